@@ -1,0 +1,64 @@
+#include "config/window_definitions.h"
+
+namespace salvek::config {
+namespace {
+
+using shell::LogicalSize;
+using shell::WindowDefinition;
+
+struct Flags {
+  bool centered, resizable, focusable, transparent, decorated, always_on_top, skip_taskbar, shadow;
+};
+
+WindowDefinition make(const char* label, const char* page, const char* title, double w, double h,
+                      std::optional<LogicalSize> min, std::optional<LogicalSize> max, Flags f) {
+  WindowDefinition d;
+  d.label = label;
+  d.page = page;
+  d.title = title;
+  d.width = w;
+  d.height = h;
+  d.min_size = min;
+  d.max_size = max;
+  d.create = true;
+  d.visible = false;
+  d.focused = false;
+  d.centered = f.centered;
+  d.resizable = f.resizable;
+  d.maximizable = true;
+  d.minimizable = true;
+  d.closable = true;
+  d.focusable = f.focusable;
+  d.transparent = f.transparent;
+  d.decorated = f.decorated;
+  d.always_on_top = f.always_on_top;
+  d.skip_taskbar = f.skip_taskbar;
+  d.shadow = f.shadow;
+  d.file_drop = true;
+  return d;
+}
+
+}  // namespace
+
+const std::vector<WindowDefinition>& window_definitions() {
+  // centered, resizable, focusable, transparent, decorated, on top, skip taskbar, shadow
+  static const std::vector<WindowDefinition> defs = {
+      make("main", "index.html", "ولسك", 1280, 900, std::nullopt, std::nullopt,
+           {true, true, true, false, true, false, false, true}),
+      make("strict", "index.html?strictWidget=true", "ولسك — العدّاد", 220, 90, LogicalSize{150, 68},
+           std::nullopt, {false, true, true, true, false, true, true, true}),
+      make("ring", "index.html?ringWidget=true", "ولسك — الشريط الدائري", 300, 56, LogicalSize{190, 44},
+           std::nullopt, {false, true, true, true, false, true, true, true}),
+      make("checkpoint", "index.html?checkpoint=true", "ولسك — وقت القيام", 530, 280, std::nullopt,
+           std::nullopt, {true, false, true, false, false, true, true, true}),
+      make("coaching", "index.html?coaching=true", "ولسك — تذكير لطيف", 280, 112, std::nullopt,
+           std::nullopt, {false, false, false, true, false, true, true, false}),
+      make("go-hint", "index.html?goHint=true", "ولسك — تأكيد القيام", 235, 56, std::nullopt,
+           std::nullopt, {false, false, false, true, false, true, true, false}),
+      make("pause", "index.html?pauseWidget=true", "ولسك — فتح مؤقت", 294, 76, LogicalSize{240, 72},
+           LogicalSize{720, 220}, {false, true, true, true, false, true, true, false}),
+  };
+  return defs;
+}
+
+}  // namespace salvek::config

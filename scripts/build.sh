@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Builds the page set (dist/) and the two programs: build/release/salvek and build/test/salvek.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+(cd web && npx vite build --logLevel warn)
+
+jobs=$(nproc)
+cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DSALVEK_TEST_HOOKS=OFF >/dev/null
+cmake --build build/release -j "$jobs"
+cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSALVEK_TEST_HOOKS=ON >/dev/null
+cmake --build build/test -j "$jobs"

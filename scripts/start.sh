@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Sets up, builds and starts the program. Without a display it starts a virtual one (Xvfb) and says so.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/setup.sh
+bash scripts/build.sh
+
+if [ "$(id -u)" -eq 0 ]; then
+  # The web engine's sandbox refuses to run as root.
+  export QTWEBENGINE_DISABLE_SANDBOX=1
+fi
+
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+  echo "No display found: starting the program on a virtual display (Xvfb :99) with a window manager and a tray."
+  Xvfb :99 -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
+  xvfb_pid=$!
+  trap 'kill $xvfb_pid 2>/dev/null || true' EXIT
+  export DISPLAY=:99
+  for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+  openbox >/dev/null 2>&1 &
+  tint2 >/dev/null 2>&1 &
+  exec_cmd=(dbus-run-session -- build/release/salvek "$@")
+  "${exec_cmd[@]}"
+  exit $?
+fi
+exec build/release/salvek "$@"

@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Sets up, builds and runs every test: native unit tests, page unit tests, browser tests on the plain
+# page set, the fuzz targets for a bounded time, and end-to-end tests of the real program under Xvfb.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/setup.sh
+bash scripts/build.sh
+
+step() { printf '\n== %s\n' "$*"; }
+
+step "native unit tests"
+ctest --test-dir build/test --output-on-failure -j "$(nproc)"
+
+step "page unit tests"
+(cd web && npx vitest run)
+
+step "page type check"
+(cd web && npx tsc --noEmit -p .)
+
+if [ -f tests/browser/run.sh ]; then
+  step "browser tests (plain page set in chromium)"
+  bash tests/browser/run.sh
+fi
+
+if [ -f tests/fuzz/run.sh ]; then
+  step "fuzz targets (bounded)"
+  bash tests/fuzz/run.sh
+fi
+
+if [ -f tests/e2e/run.sh ]; then
+  step "end-to-end tests (real program under Xvfb)"
+  bash tests/e2e/run.sh
+fi
+
+step "all tests passed"

@@ -1,0 +1,32 @@
+#include "focus/final_pause.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+
+namespace salvek::focus {
+
+namespace {
+constexpr int64_t kWatchIntervalMs = 500;
+}
+
+FinalPauseState make_final_pause_state(shell::AppPtr app) {
+  FinalPauseState state{std::make_shared<shell::Guarded<FinalPause>>(),
+                        std::make_shared<std::atomic<bool>>(false)};
+  auto status = app->spawn_detached_thread([app, state] {
+    for (;;) {
+      run_final_pause_tick(app, state);
+      std::this_thread::sleep_for(std::chrono::milliseconds(kWatchIntervalMs));
+    }
+  });
+  if (!status) {
+    std::fprintf(stderr, "failed to spawn thread: %s\n", status.error().c_str());
+    std::exit(101);
+  }
+  return state;
+}
+
+void run_final_pause_tick(const shell::AppPtr&, const FinalPauseState&) {}
+
+}  // namespace salvek::focus

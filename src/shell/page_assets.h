@@ -1,0 +1,22 @@
+// The embedded page set as the host holds it, and the answer to one page request.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace salvek::shell {
+
+struct AssetResponse {
+  int status = 200;           // 200, or 500 when a stream fails to decompress
+  std::string mime_type;      // e.g. "text/html"
+  std::vector<unsigned char> body;
+};
+
+struct PageAssets;  // defined with the asset table
+
+// Answers one request path (with or without query) from the embedded table. Never reads files.
+AssetResponse serve_asset(const PageAssets& assets, std::string_view request_path);
+
+}  // namespace salvek::shell

@@ -1,0 +1,220 @@
+// The shell layer: what the application's host logic sees of windows, events, services and threads.
+//
+// Two backends implement it: the Qt one (src/shell/qt_*) that runs the real program, and the in-memory
+// one (memory_shell.h) that records every call so that host logic is unit-tested without a display.
+// All coordinates and sizes here are physical pixels; the Qt backend converts to Qt's logical pixels in
+// one place.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "shell/result.h"
+#include "shell/state_registry.h"
+
+namespace salvek::shell {
+
+using Json = nlohmann::json;
+
+struct PhysicalPosition {
+  int32_t x = 0;
+  int32_t y = 0;
+  bool operator==(const PhysicalPosition&) const = default;
+};
+
+struct PhysicalSize {
+  uint32_t width = 0;
+  uint32_t height = 0;
+  bool operator==(const PhysicalSize&) const = default;
+};
+
+struct PhysicalRect {
+  PhysicalPosition position;
+  PhysicalSize size;
+  bool operator==(const PhysicalRect&) const = default;
+};
+
+struct Monitor {
+  std::string name;
+  PhysicalRect bounds;
+  PhysicalRect work_area;
+  double scale_factor = 1.0;
+};
+
+// One event delivered to a window's listeners, on the main thread.
+enum class WindowEventKind {
+  CloseRequested,
+  Resized,
+  Moved,
+  Focused,
+  Blurred,
+  ScaleFactorChanged,
+  StateChanged,  // minimized, maximized, full screen or restored
+  Destroyed,
+};
+
+class WindowEvent {
+ public:
+  explicit WindowEvent(WindowEventKind kind) : kind_(kind) {}
+  WindowEventKind kind() const { return kind_; }
+  // Only meaningful for CloseRequested: the window stays open.
+  void prevent_close() { close_prevented_ = true; }
+  bool close_prevented() const { return close_prevented_; }
+
+ private:
+  WindowEventKind kind_;
+  bool close_prevented_ = false;
+};
+
+// One PNG image of an icon set, with its square edge in pixels.
+struct IconImage {
+  uint32_t size = 0;
+  std::vector<unsigned char> png;
+};
+
+using WindowListener = std::function<void(WindowEvent&)>;
+
+// A native window with its web view. Every operation must be called on the main thread.
+class Window {
+ public:
+  virtual ~Window() = default;
+
+  virtual const std::string& label() const = 0;
+
+  virtual Status show() = 0;
+  virtual Status hide() = 0;
+  virtual Status set_focus() = 0;
+  virtual Status set_always_on_top(bool on) = 0;
+  virtual Status set_fullscreen(bool on) = 0;
+  virtual Status center() = 0;
+  virtual Status unminimize() = 0;
+  virtual Status set_click_through(bool on) = 0;
+  virtual Status set_size(PhysicalSize size) = 0;
+  virtual Status set_position(PhysicalPosition position) = 0;
+
+  virtual Result<bool> is_visible() const = 0;
+  virtual Result<bool> is_minimized() const = 0;
+  virtual Result<bool> is_fullscreen() const = 0;
+  virtual Result<double> scale_factor() const = 0;
+  virtual Result<PhysicalPosition> outer_position() const = 0;
+  virtual Result<PhysicalSize> outer_size() const = 0;
+  virtual Result<PhysicalSize> inner_size() const = 0;
+  virtual Result<std::optional<Monitor>> current_monitor() const = 0;
+
+  // Runs a script in the window's page; fire and forget.
+  virtual Status run_script(const std::string& script) = 0;
+  // Hands the window manager an icon set; it picks the sizes it wants.
+  virtual Status set_icons(const std::vector<IconImage>& images) = 0;
+
+  virtual Status add_listener(WindowListener listener) = 0;
+};
+
+using WindowPtr = std::shared_ptr<Window>;
+
+// A reply to one page request: either a JSON value or an error text. Call exactly once, from any thread.
+using Responder = std::function<void(Result<Json>)>;
+
+// One request from a page to the application's own commands (names without a "plugin:" prefix).
+struct CommandRequest {
+  std::string name;
+  // The raw JSON text the page sent as arguments, or the raw bytes of a byte body.
+  std::string body;
+  bool body_is_raw_bytes = false;
+  // Label of the window whose web view sent the request. The shell sets it from its own binding of the
+  // view, never from anything the page says.
+  std::string window_label;
+  Responder reply;
+};
+
+class App;
+using AppPtr = std::shared_ptr<App>;
+
+// Returns true when the name is one of the application's commands (the reply is then sent or pending);
+// false otherwise, and the shell answers "Command <name> not found".
+using CommandHandler = std::function<bool(const AppPtr& app, CommandRequest request)>;
+
+struct TrayMenuItem {
+  std::string id;
+  std::string text;
+};
+
+struct TraySpec {
+  std::string id;
+  std::string tooltip;
+  std::vector<IconImage> icon;
+  std::vector<TrayMenuItem> menu;
+  bool menu_on_left_click = false;
+};
+
+enum class TrayClick { Left, Right, Middle, Double };
+
+struct TrayHandlers {
+  std::function<void(const std::string& menu_item_id)> on_menu;
+  std::function<void(TrayClick click)> on_click;
+};
+
+// The start-at-login registration (an XDG autostart entry on Linux).
+class StartAtLogin {
+ public:
+  virtual ~StartAtLogin() = default;
+  virtual Result<bool> is_enabled() = 0;
+  virtual Status enable() = 0;
+  virtual Status disable() = 0;
+};
+
+// The application handle: windows by label, events, services, threads and the shared states.
+class App : public std::enable_shared_from_this<App> {
+ public:
+  virtual ~App() = default;
+
+  virtual WindowPtr find_window(std::string_view label) = 0;
+  virtual std::vector<WindowPtr> windows() = 0;
+
+  // Events to pages: to every window, or to the window with the label.
+  virtual Status emit_to_all(const std::string& event, const Json& payload) = 0;
+  virtual Status emit_to_window(const std::string& label, const std::string& event, const Json& payload) = 0;
+
+  // Queues a closure for the main thread. Fails only when the loop has ended.
+  virtual Status run_on_main_thread(std::function<void()> task) = 0;
+  // Starts a detached thread running `body`; fails with the system's text.
+  virtual Status spawn_detached_thread(std::function<void()> body) = 0;
+  // Runs `job` on the shell's blocking pool.
+  virtual Status spawn_blocking(std::function<void()> job) = 0;
+
+  virtual Status show_os_notification(const std::string& title, const std::string& body) = 0;
+  virtual Result<std::optional<Monitor>> primary_monitor() = 0;
+  virtual Status create_tray(const TraySpec& spec, TrayHandlers handlers) = 0;
+  virtual Status open_url(const std::string& url) = 0;
+  virtual StartAtLogin& start_at_login() = 0;
+  virtual Result<std::string> downloads_dir() = 0;
+
+  // Ends the loop and the process with `code`, after web storage has been flushed.
+  virtual void exit_app(int code) = 0;
+
+  // Wall clock in milliseconds since the Unix epoch (0 before 1970). Overridden by the in-memory backend.
+  virtual int64_t now_unix_ms() const;
+
+  StateRegistry& states() { return states_; }
+  template <class T>
+  bool manage_state(std::shared_ptr<T> value) {
+    return states_.manage<T>(std::move(value));
+  }
+  template <class T>
+  std::shared_ptr<T> try_get_state() const {
+    return states_.try_get<T>();
+  }
+
+ private:
+  StateRegistry states_;
+};
+
+int64_t system_now_unix_ms();
+
+}  // namespace salvek::shell
