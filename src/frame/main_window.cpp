@@ -1,0 +1,27 @@
+#include "frame/main_window.h"
+
+#include "focus/final_pause.h"
+
+namespace salvek::frame {
+
+bool is_focus_locked(const shell::AppPtr& app) {
+  auto state = app->try_get_state<focus::FinalPauseState>();
+  return state && state->focus_lock && state->focus_lock->load();
+}
+
+shell::Status show_main_window(const shell::AppPtr& app) {
+  auto main = app->find_window("main");
+  if (!main) return shell::make_error("main window not found");
+  if (auto s = main->unminimize(); !s) return s;
+  if (auto s = main->show(); !s) return s;
+  return main->set_focus();
+}
+
+shell::Status hide_main(const shell::AppPtr& app) {
+  if (is_focus_locked(app)) return {};
+  auto main = app->find_window("main");
+  if (!main) return shell::make_error("main window not found");
+  return main->hide();
+}
+
+}  // namespace salvek::frame
