@@ -197,6 +197,17 @@ Status MemoryApp::emit_to_all(const std::string& event, const Json& payload) {
   return {};
 }
 
+// Logs the text as sent, so a test sees the exact key order.
+Status MemoryApp::emit_json_text_to_all(const std::string& event, const std::string& payload_json) {
+  record("emit_to_all " + event + " " + payload_json);
+  if (should_fail("emit_to_all")) return make_error("emit failed");
+  Json payload = Json::parse(payload_json, nullptr, false);
+  if (payload.is_discarded()) return make_error("event payload is not valid JSON");
+  std::lock_guard lock(mutex_);
+  emitted_.push_back({"*", event, std::move(payload)});
+  return {};
+}
+
 Status MemoryApp::emit_to_window(const std::string& label, const std::string& event, const Json& payload) {
   record("emit_to " + label + " " + event + " " + payload.dump());
   if (should_fail("emit_to_window")) return make_error("emit failed");

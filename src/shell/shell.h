@@ -180,6 +180,14 @@ class App : public std::enable_shared_from_this<App> {
   // Events to pages: to every window, or to the window with the label.
   virtual Status emit_to_all(const std::string& event, const Json& payload) = 0;
   virtual Status emit_to_window(const std::string& label, const std::string& event, const Json& payload) = 0;
+  // Same as emit_to_all for a payload that is already JSON text, sent byte for byte (Json keeps object
+  // keys sorted, so a payload whose key order matters travels as text). The default reparses it, which
+  // loses that order; backends that send text override it.
+  virtual Status emit_json_text_to_all(const std::string& event, const std::string& payload_json) {
+    Json payload = Json::parse(payload_json, nullptr, false);
+    if (payload.is_discarded()) return make_error("event payload is not valid JSON");
+    return emit_to_all(event, payload);
+  }
 
   // Queues a closure for the main thread. Fails only when the loop has ended.
   virtual Status run_on_main_thread(std::function<void()> task) = 0;
