@@ -27,6 +27,15 @@ FinalPauseState make_final_pause_state(shell::AppPtr app) {
   return state;
 }
 
+shell::Status hide_final_pause(const shell::AppPtr& app) {
+  if (auto state = app->try_get_state<FinalPauseState>()) {
+    auto marked = state->final_pause->with([](FinalPause& p) { p.dismissed = true; });
+    if (!marked) return marked;
+  }
+  if (auto pause = app->find_window("pause")) return pause->hide();
+  return {};
+}
+
 void run_final_pause_tick(const shell::AppPtr&, const FinalPauseState&) {}
 
 }  // namespace salvek::focus

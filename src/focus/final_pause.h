@@ -29,6 +29,10 @@ struct FinalPauseState {
 // when the thread cannot be started.
 FinalPauseState make_final_pause_state(shell::AppPtr app);
 
+// Marks the running pause dismissed and hides the pause window (a missing window is no error). Shared by
+// the `hide_final_pause` command and the pause window's close request.
+shell::Status hide_final_pause(const shell::AppPtr& app);
+
 // One pass of the watcher.
 void run_final_pause_tick(const shell::AppPtr& app, const FinalPauseState& state);
 

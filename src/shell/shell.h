@@ -153,11 +153,20 @@ struct TraySpec {
   bool menu_on_left_click = false;
 };
 
-enum class TrayClick { Left, Right, Middle, Double };
+enum class TrayIconEventKind { Click, DoubleClick, Enter, Move, Leave };
+enum class MouseButton { Left, Right, Middle };
 
+// One pointer event on the tray icon.
+struct TrayIconEvent {
+  TrayIconEventKind kind = TrayIconEventKind::Click;
+  MouseButton button = MouseButton::Left;
+  bool released = true;  // for clicks: the button went up
+};
+
+// Both handlers run on the main thread.
 struct TrayHandlers {
   std::function<void(const std::string& menu_item_id)> on_menu;
-  std::function<void(TrayClick click)> on_click;
+  std::function<void(const TrayIconEvent& event)> on_icon;
 };
 
 // The start-at-login registration (an XDG autostart entry on Linux).

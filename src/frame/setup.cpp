@@ -1,0 +1,55 @@
+#include "frame/setup.h"
+
+#include "focus/final_pause.h"
+#include "frame/launch.h"
+#include "frame/listeners.h"
+#include "frame/main_window.h"
+#include "frame/placement.h"
+#include "frame/tray.h"
+#include "schedule/runtime_schedule.h"
+
+namespace salvek::frame {
+
+shell::Status setup_app(const shell::AppPtr& app) {
+  app->manage_state(schedule::start_runtime_schedule(app));
+  app->manage_state(std::make_shared<focus::FinalPauseState>(focus::make_final_pause_state(app)));
+
+  if (auto s = build_tray(app); !s) return s;
+
+  if (!launched_with_autostart()) {
+    if (auto s = show_main_window(app); !s) return s;
+  }
+
+  if (auto pause = app->find_window("pause")) {
+    if (auto s = place_widget_bottom_right(app, *pause, kPauseBottomMargin); !s) return s;
+    (void)pause->add_listener([app](shell::WindowEvent& e) { on_pause_window_event(app, e); });
+  }
+  for (const char* label : {"ring", "checkpoint"}) {
+    if (auto w = app->find_window(label)) {
+      if (std::string_view(label) == "ring") {
+        if (auto s = place_widget_bottom_right(app, *w, kRingBottomMargin); !s) return s;
+      }
+      (void)w->add_listener(on_widget_window_event);
+    }
+  }
+  if (auto strict = app->find_window("strict")) {
+    if (auto s = place_widget_bottom_right(app, *strict, kStrictBottomMargin); !s) return s;
+    (void)strict->add_listener(on_widget_window_event);
+  }
+  // The bubble and the go hint cannot take the focus, but a close request can still reach them
+  // (a window manager's close action): keep them alive by hiding them instead.
+  for (const char* label : {"coaching", "go-hint"}) {
+    if (auto w = app->find_window(label)) {
+      std::weak_ptr<shell::Window> weak = w;
+      (void)w->add_listener([weak](shell::WindowEvent& e) { on_passive_window_event(weak, e); });
+    }
+  }
+  if (auto main = app->find_window("main")) {
+    apply_window_icons_for_dpi(*main);
+    std::weak_ptr<shell::Window> weak = main;
+    (void)main->add_listener([app, weak](shell::WindowEvent& e) { on_main_window_event(app, weak, e); });
+  }
+  return {};
+}
+
+}  // namespace salvek::frame

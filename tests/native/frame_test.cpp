@@ -1,0 +1,321 @@
+// The native frame on the in-memory shell: placement, the login-launch rule, the tray, the listeners
+// and the setup order.
+#include <gtest/gtest.h>
+
+#include "focus/final_pause.h"
+#include "frame/launch.h"
+#include "frame/listeners.h"
+#include "frame/main_window.h"
+#include "frame/placement.h"
+#include "frame/setup.h"
+#include "frame/tray.h"
+#include "shell/memory_shell.h"
+
+namespace {
+
+using salvek::shell::MemoryApp;
+using salvek::shell::PhysicalPosition;
+using salvek::shell::PhysicalRect;
+using salvek::shell::PhysicalSize;
+using salvek::shell::WindowEventKind;
+using namespace salvek::frame;
+
+using Log = std::vector<std::string>;
+
+TEST(Placement, BottomRightOfTheWorkArea) {
+  struct Case {
+    PhysicalRect area;
+    PhysicalSize outer;
+    int32_t margin;
+    PhysicalPosition expected;
+  };
+  const std::vector<Case> cases = {
+      {{{0, 0}, {1920, 1040}}, {300, 56}, kRingBottomMargin, {1604, 972}},
+      {{{0, 0}, {1920, 1040}}, {220, 90}, kStrictBottomMargin, {1684, 934}},
+      {{{0, 0}, {1920, 1040}}, {294, 76}, kPauseBottomMargin, {1610, 952}},
+      // Taskbar at the top: the work area starts lower, the widget still sits above its bottom edge.
+      {{{0, 40}, {1920, 1040}}, {300, 56}, kRingBottomMargin, {1604, 1012}},
+      // A monitor left of the primary one has negative coordinates.
+      {{{-2560, 0}, {2560, 1400}}, {450, 84}, kRingBottomMargin, {-466, 1304}},
+      // Scale 1.5: sizes are physical, so the arithmetic is the same.
+      {{{0, 0}, {2880, 1560}}, {450, 84}, kRingBottomMargin, {2414, 1464}},
+      // A window wider than the work area goes off its left edge rather than wrapping into view.
+      {{{0, 0}, {800, 600}}, {1000, 100}, kRingBottomMargin, {-216, 488}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(bottom_right_position(c.area, c.outer, c.margin), c.expected)
+        << c.area.position.x << "," << c.area.position.y << " " << c.outer.width << "x" << c.outer.height;
+  }
+}
+
+TEST(Placement, UsesThePrimaryMonitorAndOnlyFailsOnTheSizeQuery) {
+  auto app = MemoryApp::with_application_windows();
+  auto ring = app->window("ring");
+  ASSERT_TRUE(place_widget_bottom_right(app, *ring, kRingBottomMargin).ok());
+  EXPECT_EQ(ring->state.position, (PhysicalPosition{1604, 972}));
+
+  // No work area reported: the whole monitor counts.
+  app->primary->work_area = {};
+  ASSERT_TRUE(place_widget_bottom_right(app, *ring, kRingBottomMargin).ok());
+  EXPECT_EQ(ring->state.position, (PhysicalPosition{1604, 1012}));
+
+  app->primary.reset();
+  app->take_log();
+  EXPECT_TRUE(place_widget_bottom_right(app, *ring, kRingBottomMargin).ok());
+  EXPECT_EQ(app->take_log(), Log{});
+
+  app->primary = salvek::shell::Monitor{"m", {{0, 0}, {1920, 1080}}, {{0, 0}, {1920, 1040}}, 1.0};
+  app->fail = {"ring.outer_size"};
+  auto failed = place_widget_bottom_right(app, *ring, kRingBottomMargin);
+  ASSERT_FALSE(failed.ok());
+  EXPECT_EQ(failed.error(), "outer_size failed");
+
+  app->fail = {"ring.set_position"};
+  EXPECT_TRUE(place_widget_bottom_right(app, *ring, kRingBottomMargin).ok());
+}
+
+TEST(Launch, AutostartArgumentRule) {
+  struct Case {
+    std::vector<std::string> args;
+    bool has_any;       // argv_has_autostart: any element, the first included
+    bool own_launch;    // launched_with_autostart: after the program path only
+  };
+  const std::vector<Case> cases = {
+      {{"salvek"}, false, false},
+      {{"salvek", "--autostart"}, true, true},
+      {{"--autostart"}, true, false},
+      {{"salvek", "x", "--autostart", "y"}, true, true},
+      {{"salvek", "--Autostart"}, false, false},
+      {{"salvek", " --autostart"}, false, false},
+      {{"salvek", "--autostart "}, false, false},
+      {{"salvek", "--autostart=1"}, false, false},
+      {{"salvek", "-autostart"}, false, false},
+      {{"salvek", "/autostart"}, false, false},
+      {{}, false, false},
+  };
+  for (const auto& c : cases) {
+    std::string shown;
+    for (const auto& a : c.args) shown += "[" + a + "]";
+    EXPECT_EQ(argv_has_autostart(c.args), c.has_any) << shown;
+    set_process_arguments(c.args);
+    EXPECT_EQ(launched_with_autostart(), c.own_launch) << shown;
+  }
+  set_process_arguments({});
+}
+
+struct FrameTest : ::testing::Test {
+  std::shared_ptr<MemoryApp> app = MemoryApp::with_application_windows();
+  salvek::focus::FinalPauseState final_state{std::make_shared<salvek::shell::Guarded<salvek::focus::FinalPause>>(),
+                                              std::make_shared<std::atomic<bool>>(false)};
+  void SetUp() override { app->manage_state(std::make_shared<salvek::focus::FinalPauseState>(final_state)); }
+  void lock(bool on) { final_state.focus_lock->store(on); }
+};
+
+TEST_F(FrameTest, SecondInstanceShowsMainUnlessLoginLaunch) {
+  on_second_instance(app, {"salvek", "--autostart", "extra"}, "/tmp");
+  EXPECT_EQ(app->take_log(), Log{});
+  app->window("main")->state.minimized = true;
+  on_second_instance(app, {"salvek", "--unknown"}, "/tmp");
+  EXPECT_EQ(app->take_log(), (Log{"main.unminimize", "main.show", "main.set_focus"}));
+  // Locked in full screen: shown and focused again, full screen untouched.
+  lock(true);
+  on_second_instance(app, {"salvek"}, "/");
+  EXPECT_EQ(app->take_log(), (Log{"main.unminimize", "main.show", "main.set_focus"}));
+}
+
+TEST_F(FrameTest, TrayMenu) {
+  ASSERT_TRUE(build_tray(app).ok());
+  ASSERT_TRUE(app->tray.has_value());
+  EXPECT_EQ(app->tray->id, "main-tray");
+  EXPECT_EQ(app->tray->tooltip, "ولسك");
+  EXPECT_FALSE(app->tray->menu_on_left_click);
+  ASSERT_EQ(app->tray->menu.size(), 4u);
+  const std::vector<std::pair<std::string, std::string>> menu = {
+      {"show", "فتح ولسك"}, {"hide", "إخفاء النافذة"}, {"about", "عن ولسك"}, {"quit", "خروج"}};
+  for (size_t i = 0; i < menu.size(); ++i) {
+    EXPECT_EQ(app->tray->menu[i].id, menu[i].first);
+    EXPECT_EQ(app->tray->menu[i].text, menu[i].second);
+  }
+  ASSERT_EQ(app->tray->icon.size(), 1u);
+  EXPECT_EQ(app->tray->icon[0].size, 32u);
+  app->take_log();
+
+  struct Case {
+    std::string id;
+    bool locked;
+    Log expected;
+  };
+  const std::vector<Case> cases = {
+      {"show", false, {"main.unminimize", "main.show", "main.set_focus"}},
+      {"show", true, {"main.unminimize", "main.show", "main.set_focus"}},
+      {"hide", false, {"main.hide"}},
+      {"hide", true, {}},
+      {"about", false, {"main.unminimize", "main.show", "main.set_focus", "emit_to_all salvek-open-about null"}},
+      {"about", true, {}},
+      {"quit", true, {"exit 0"}},
+      {"Quit", false, {}},
+      {"other", false, {}},
+  };
+  for (const auto& c : cases) {
+    lock(c.locked);
+    app->tray_handlers.on_menu(c.id);
+    EXPECT_EQ(app->take_log(), c.expected) << c.id << " locked=" << c.locked;
+  }
+
+  // About: when main cannot be shown, no event is sent.
+  lock(false);
+  app->fail = {"main.show"};
+  handle_tray_menu_event(app, "about");
+  EXPECT_EQ(app->take_log(), (Log{"main.unminimize", "main.show"}));
+}
+
+TEST_F(FrameTest, TrayIconLeftReleaseTogglesMain) {
+  using salvek::shell::MouseButton;
+  using salvek::shell::TrayIconEvent;
+  using salvek::shell::TrayIconEventKind;
+  auto main = app->window("main");
+  const TrayIconEvent left_up{TrayIconEventKind::Click, MouseButton::Left, true};
+
+  for (const TrayIconEvent& ignored :
+       {TrayIconEvent{TrayIconEventKind::Click, MouseButton::Left, false},
+        TrayIconEvent{TrayIconEventKind::Click, MouseButton::Right, true},
+        TrayIconEvent{TrayIconEventKind::Click, MouseButton::Middle, true},
+        TrayIconEvent{TrayIconEventKind::DoubleClick, MouseButton::Left, true},
+        TrayIconEvent{TrayIconEventKind::Enter, MouseButton::Left, true}}) {
+    handle_tray_icon_event(app, ignored);
+  }
+  EXPECT_EQ(app->take_log(), Log{});
+
+  handle_tray_icon_event(app, left_up);  // hidden: show
+  EXPECT_EQ(app->take_log(), (Log{"main.unminimize", "main.show", "main.set_focus"}));
+  main->state.minimized = true;  // a minimized window counts as visible
+  handle_tray_icon_event(app, left_up);
+  EXPECT_EQ(app->take_log(), (Log{"main.hide"}));
+  handle_tray_icon_event(app, left_up);
+  EXPECT_EQ(app->take_log(), (Log{"main.unminimize", "main.show", "main.set_focus"}));
+  lock(true);
+  handle_tray_icon_event(app, left_up);
+  EXPECT_EQ(app->take_log(), Log{});
+  // A failed visibility query counts as hidden.
+  app->fail = {"main.is_visible"};
+  handle_tray_icon_event(app, left_up);
+  EXPECT_EQ(app->take_log(), (Log{"main.unminimize", "main.show", "main.set_focus"}));
+  app->remove_window("main");
+  handle_tray_icon_event(app, left_up);
+  EXPECT_EQ(app->take_log(), Log{});
+}
+
+TEST_F(FrameTest, MainWindowListener) {
+  auto main = app->window("main");
+  std::weak_ptr<salvek::shell::Window> weak = main;
+  ASSERT_TRUE(main->add_listener([this, weak](salvek::shell::WindowEvent& e) { on_main_window_event(app, weak, e); }).ok());
+  app->take_log();
+
+  // Unlocked close: refused, then out of full screen and on-top, hidden; each step tried even after a failure.
+  app->fail = {"main.set_fullscreen"};
+  EXPECT_TRUE(main->deliver(WindowEventKind::CloseRequested));
+  EXPECT_EQ(app->take_log(), (Log{"main.set_fullscreen false", "main.set_always_on_top false", "main.hide"}));
+  app->fail.clear();
+
+  lock(true);
+  EXPECT_TRUE(main->deliver(WindowEventKind::CloseRequested));
+  EXPECT_EQ(app->take_log(), Log{});
+  EXPECT_TRUE(hide_main(app).ok());
+  EXPECT_EQ(app->take_log(), Log{});
+
+  // Locked minimize comes back restored and focused; the focus is tried even when the restore failed.
+  main->state.minimized = true;
+  app->fail = {"main.unminimize"};
+  main->deliver(WindowEventKind::StateChanged);
+  EXPECT_EQ(app->take_log(), (Log{"main.unminimize", "main.set_focus"}));
+  app->fail.clear();
+  lock(false);
+  main->deliver(WindowEventKind::StateChanged);
+  EXPECT_EQ(app->take_log(), Log{});
+
+  main->deliver(WindowEventKind::ScaleFactorChanged);
+  EXPECT_EQ(app->take_log(), (Log{"main.set_icons 16,20,24,28,32,40,48,64"}));
+
+  // hide_main does not touch full screen or on-top.
+  EXPECT_TRUE(hide_main(app).ok());
+  EXPECT_EQ(app->take_log(), (Log{"main.hide"}));
+  app->remove_window("main");
+  EXPECT_EQ(hide_main(app).error(), "main window not found");
+  EXPECT_EQ(show_main_window(app).error(), "main window not found");
+}
+
+TEST_F(FrameTest, WidgetPauseAndPassiveListeners) {
+  salvek::shell::WindowEvent close(WindowEventKind::CloseRequested);
+  on_widget_window_event(close);
+  EXPECT_TRUE(close.close_prevented());
+
+  final_state.final_pause->with([](salvek::focus::FinalPause& p) { p.pause_until_ms = 5; });
+  salvek::shell::WindowEvent pause_close(WindowEventKind::CloseRequested);
+  on_pause_window_event(app, pause_close);
+  EXPECT_TRUE(pause_close.close_prevented());
+  EXPECT_EQ(app->take_log(), (Log{"pause.hide"}));
+  EXPECT_TRUE(final_state.final_pause->with([](salvek::focus::FinalPause& p) { return p.dismissed; }).value());
+
+  std::weak_ptr<salvek::shell::Window> coaching = app->window("coaching");
+  salvek::shell::WindowEvent passive_close(WindowEventKind::CloseRequested);
+  on_passive_window_event(coaching, passive_close);
+  EXPECT_TRUE(passive_close.close_prevented());
+  EXPECT_EQ(app->take_log(), (Log{"coaching.hide"}));
+  salvek::shell::WindowEvent moved(WindowEventKind::Moved);
+  on_passive_window_event(coaching, moved);
+  EXPECT_FALSE(moved.close_prevented());
+}
+
+TEST(Setup, OrderOfSteps) {
+  for (bool autostart : {false, true}) {
+    auto app = MemoryApp::with_application_windows();
+    set_process_arguments(autostart ? std::vector<std::string>{"salvek", "--autostart"}
+                                    : std::vector<std::string>{"salvek"});
+    ASSERT_TRUE(setup_app(app).ok());
+    Log expected = {"spawn_detached_thread", "spawn_detached_thread", "create_tray main-tray"};
+    if (!autostart) expected.insert(expected.end(), {"main.unminimize", "main.show", "main.set_focus"});
+    expected.insert(expected.end(),
+                    {"pause.set_position 1610,952", "pause.add_listener", "ring.set_position 1604,972",
+                     "ring.add_listener", "checkpoint.add_listener", "strict.set_position 1684,934",
+                     "strict.add_listener", "coaching.add_listener", "go-hint.add_listener",
+                     "main.set_icons 16,20,24,28,32,40,48,64", "main.add_listener"});
+    EXPECT_EQ(app->take_log(), expected) << "autostart=" << autostart;
+    EXPECT_NE(app->try_get_state<salvek::focus::FinalPauseState>(), nullptr);
+  }
+  set_process_arguments({});
+}
+
+TEST(Setup, FailuresThatEndStartUp) {
+  struct Case {
+    std::string fail;
+    std::string error;  // empty: setup still succeeds
+  };
+  const std::vector<Case> cases = {
+      {"create_tray", "tray failed"},
+      {"main.show", "show failed"},
+      {"ring.outer_size", "outer_size failed"},
+      {"primary_monitor", ""},
+      {"ring.set_position", ""},
+      {"main.add_listener", ""},
+  };
+  set_process_arguments({"salvek"});
+  for (const auto& c : cases) {
+    auto app = MemoryApp::with_application_windows();
+    app->fail = {c.fail};
+    auto status = setup_app(app);
+    if (c.error.empty()) {
+      EXPECT_TRUE(status.ok()) << c.fail;
+    } else {
+      ASSERT_FALSE(status.ok()) << c.fail;
+      EXPECT_EQ(status.error(), c.error);
+    }
+  }
+  // Missing windows are skipped without error.
+  auto app = MemoryApp::with_application_windows();
+  app->remove_window("pause");
+  app->remove_window("strict");
+  EXPECT_TRUE(setup_app(app).ok());
+  set_process_arguments({});
+}
+
+}  // namespace
