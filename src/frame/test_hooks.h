@@ -1,0 +1,13 @@
+// Commands that exist only in test builds (SALVEK_TEST_HOOKS), so end-to-end tests can reach states the
+// prayer screen would otherwise have to produce. A release build answers none of them.
+#pragma once
+
+#include "shell/shell.h"
+
+namespace salvek::frame {
+
+// Handles "__test_set_focus_lock" {"locked": bool} in test builds and returns true; false for every
+// other name and always false in a release build.
+bool handle_test_command(const shell::AppPtr& app, shell::CommandRequest& request);
+
+}  // namespace salvek::frame
