@@ -3,6 +3,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+# The pages carry their own time-zone rules, refreshed from the system tzdata when it is newer.
+if [ -f /usr/share/zoneinfo/tzdata.zi ]; then node web/prayer/tz/generate.mjs; fi
 (cd web && npx vite build --logLevel warn)
 
 jobs=$(nproc)
