@@ -1,0 +1,358 @@
+// Requests through the dispatcher on the in-memory shell: exact reply and exact window calls.
+#include "frame/dispatcher.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "focus/final_pause.h"
+#include "schedule/runtime_schedule.h"
+#include "shell/memory_shell.h"
+
+namespace {
+
+using salvek::focus::FinalPause;
+using salvek::focus::FinalPauseState;
+using salvek::shell::Json;
+using salvek::shell::MemoryApp;
+using salvek::shell::Result;
+
+enum class Lock { Unregistered, Off, On, Poisoned };
+
+struct Case {
+  const char* what;
+  const char* window = "main";
+  std::string name;
+  std::string body = "{}";
+  bool raw = false;
+  // Arrangement of the shell before the request.
+  std::vector<std::string> visible = {};
+  std::vector<std::string> removed = {};
+  std::set<std::string> fail = {};
+  Lock lock = Lock::Off;
+  bool schedule_registered = true;
+  // Expected outcome: not handled (no reply), a null reply, or an error text; then the window calls.
+  bool handled = true;
+  std::optional<std::string> error = std::nullopt;
+  std::vector<std::string> log = {};
+};
+
+const char* const kRestricted = "This command is restricted to the main window";
+const char* const kPending = "not available yet";
+const char* const kPoisoned = "poisoned lock: another task failed inside";
+
+std::string bad(const std::string& key, const std::string& command, const std::string& reason) {
+  return "invalid args `" + key + "` for command `" + command + "`: " + reason;
+}
+std::string missing(const std::string& key, const std::string& command) {
+  return bad(key, command, "command " + command + " missing required key " + key);
+}
+std::string wrong(const std::string& key, const std::string& command, const std::string& found,
+                  const std::string& expected) {
+  return bad(key, command, "invalid type: " + found + ", expected " + expected);
+}
+std::string bad_i64(const std::string& key, const std::string& found) {
+  return wrong(key, "sync_final_focus", found, "a signed 64-bit integer");
+}
+const std::string kRawReason = "the arguments arrived as a raw byte body, expected a JSON object";
+
+const std::vector<std::string> kPresentHidden = {"strict.set_always_on_top false", "strict.show",
+                                                 "strict.set_always_on_top true"};
+const std::vector<std::string> kStartFocus = {"main.show", "main.set_always_on_top true", "main.set_fullscreen true",
+                                              "main.set_focus"};
+const std::vector<std::string> kEndFocus = {"main.set_fullscreen false", "main.set_always_on_top false",
+                                            "main.show"};
+
+const std::vector<Case>& cases() {
+  static const std::vector<Case> table = {
+      // Names match byte for byte; anything else is left to the shell's "Command <name> not found".
+      {.what = "unknown name", .name = "quit", .handled = false},
+      {.what = "case differs", .name = "Quit_app", .handled = false},
+      {.what = "trailing space", .name = "quit_app ", .handled = false},
+      {.what = "prefix", .name = "show_mai", .handled = false},
+      {.what = "longer than a name", .name = "sync_runtime_schedule_commands", .handled = false},
+      {.what = "empty name", .name = "", .handled = false},
+      {.what = "embedded NUL", .name = std::string("hide_main\0", 10), .handled = false},
+      {.what = "shell command name", .name = "plugin:window|is_visible", .handled = false},
+
+      {.what = "quit ends with 0", .window = "ring", .name = "quit_app", .log = {"exit 0"}},
+      {.what = "show_main restores, shows, focuses", .window = "strict", .name = "show_main",
+       .log = {"main.unminimize", "main.show", "main.set_focus"}},
+      {.what = "show_main without main", .name = "show_main", .removed = {"main"},
+       .error = "main window not found"},
+      {.what = "show_main stops at the failed show", .name = "show_main", .fail = {"main.show"},
+       .error = "show failed", .log = {"main.unminimize", "main.show"}},
+      {.what = "hide_main", .window = "pause", .name = "hide_main", .log = {"main.hide"}},
+      {.what = "hide_main under the focus lock", .name = "hide_main", .lock = Lock::On},
+
+      {.what = "show_widget", .name = "show_widget", .error = "widget window not found"},
+      {.what = "hide_widget", .name = "hide_widget", .error = "widget window not found"},
+      {.what = "toggle_widget", .window = "ring", .name = "toggle_widget", .error = "widget window not found"},
+
+      // Commands without JSON arguments ignore whatever the page sends.
+      {.what = "show_strict_widget on a hidden widget", .window = "ring", .name = "show_strict_widget",
+       .body = "[1,2]", .log = kPresentHidden},
+      {.what = "show_strict_widget with a raw body", .name = "show_strict_widget", .body = "\xff\x00", .raw = true,
+       .log = kPresentHidden},
+      {.what = "show_strict_widget with a null body", .name = "show_strict_widget", .body = "null",
+       .log = kPresentHidden},
+      {.what = "show_strict_widget on a visible widget", .name = "show_strict_widget", .visible = {"strict"},
+       .log = {"strict.set_always_on_top true"}},
+      {.what = "show_strict_widget without strict", .name = "show_strict_widget", .removed = {"strict"},
+       .error = "strict window not found"},
+      {.what = "show_strict_widget, failed visibility query", .name = "show_strict_widget",
+       .fail = {"strict.is_visible"}, .error = "is_visible failed"},
+      {.what = "show_strict_widget, failed show", .name = "show_strict_widget", .fail = {"strict.show"},
+       .error = "show failed", .log = {"strict.set_always_on_top false", "strict.show"}},
+      {.what = "hide_strict_widget leaves the go hint", .name = "hide_strict_widget",
+       .visible = {"strict", "go-hint"}, .log = {"strict.hide"}},
+      {.what = "hide_strict_widget without strict", .name = "hide_strict_widget", .removed = {"strict"},
+       .error = "strict window not found"},
+
+      {.what = "reminder ring shown", .window = "ring", .name = "set_reminder_widget",
+       .body = R"({"variant":"ring","visible":true})",
+       .log = {"ring.set_always_on_top false", "ring.show", "ring.set_always_on_top true"}},
+      {.what = "reminder: only exactly \"ring\" picks ring", .name = "set_reminder_widget",
+       .body = R"({"variant":"Ring","visible":true,"extra":[1]})", .log = kPresentHidden},
+      {.what = "reminder classic hidden hides the go hint first", .name = "set_reminder_widget",
+       .body = R"({"variant":"classic","visible":false})", .log = {"go-hint.hide", "strict.hide"}},
+      {.what = "reminder: the go hint's failure is ignored", .name = "set_reminder_widget",
+       .body = R"({"variant":"ring","visible":false})", .fail = {"go-hint.hide"},
+       .log = {"go-hint.hide", "ring.hide"}},
+      {.what = "reminder without a go hint", .name = "set_reminder_widget",
+       .body = R"({"variant":"ring","visible":false})", .removed = {"go-hint"}, .log = {"ring.hide"}},
+      {.what = "reminder target missing", .name = "set_reminder_widget",
+       .body = R"({"variant":"ring","visible":false})", .removed = {"ring"}, .error = "reminder window not found"},
+      {.what = "reminder variant not a string", .name = "set_reminder_widget", .body = R"({"variant":5,"visible":true})",
+       .error = wrong("variant", "set_reminder_widget", "integer `5`", "a string")},
+      {.what = "reminder variant null", .name = "set_reminder_widget", .body = R"({"variant":null,"visible":true})",
+       .error = wrong("variant", "set_reminder_widget", "null", "a string")},
+      {.what = "reminder visible missing", .name = "set_reminder_widget", .body = R"({"variant":"ring"})",
+       .error = missing("visible", "set_reminder_widget")},
+
+      {.what = "checkpoint shown", .window = "ring", .name = "set_ring_checkpoint", .body = R"({"visible":true})",
+       .log = {"checkpoint.center", "checkpoint.show", "checkpoint.set_focus"}},
+      {.what = "checkpoint already visible is centred again", .name = "set_ring_checkpoint",
+       .body = R"({"visible":true})", .visible = {"checkpoint"},
+       .log = {"checkpoint.center", "checkpoint.show", "checkpoint.set_focus"}},
+      {.what = "checkpoint hidden", .window = "checkpoint", .name = "set_ring_checkpoint",
+       .body = R"({"visible":false})", .log = {"checkpoint.hide"}},
+      {.what = "checkpoint centring fails", .name = "set_ring_checkpoint", .body = R"({"visible":true})",
+       .fail = {"checkpoint.center"}, .error = "center failed", .log = {"checkpoint.center"}},
+      {.what = "checkpoint missing", .name = "set_ring_checkpoint", .body = R"({"visible":true})",
+       .removed = {"checkpoint"}, .error = "checkpoint not found"},
+      {.what = "checkpoint visible 1, read before the look-up", .name = "set_ring_checkpoint",
+       .body = R"({"visible":1})", .removed = {"checkpoint"},
+       .error = wrong("visible", "set_ring_checkpoint", "integer `1`", "a boolean")},
+      {.what = "checkpoint visible 0", .name = "set_ring_checkpoint", .body = R"({"visible":0})",
+       .error = wrong("visible", "set_ring_checkpoint", "integer `0`", "a boolean")},
+      {.what = "checkpoint visible \"true\"", .name = "set_ring_checkpoint", .body = R"({"visible":"true"})",
+       .error = wrong("visible", "set_ring_checkpoint", "string \"true\"", "a boolean")},
+      {.what = "checkpoint arguments as an array", .name = "set_ring_checkpoint", .body = "[true]",
+       .error = missing("visible", "set_ring_checkpoint")},
+      {.what = "checkpoint arguments null", .name = "set_ring_checkpoint", .body = "null",
+       .error = missing("visible", "set_ring_checkpoint")},
+      {.what = "checkpoint raw body", .name = "set_ring_checkpoint", .body = R"({"visible":true})", .raw = true,
+       .error = bad("visible", "set_ring_checkpoint", kRawReason)},
+      {.what = "checkpoint body that is not JSON", .name = "set_ring_checkpoint", .body = R"({"visible":tru})",
+       .error = bad("visible", "set_ring_checkpoint", "the arguments are not valid JSON (at byte 15)")},
+
+      {.what = "start focus mode", .window = "strict", .name = "start_focus_mode", .log = kStartFocus},
+      {.what = "start focus mode under the lock", .name = "start_focus_mode", .lock = Lock::On, .log = kStartFocus},
+      {.what = "start focus mode stops at full screen", .name = "start_focus_mode", .fail = {"main.set_fullscreen"},
+       .error = "set_fullscreen failed",
+       .log = {"main.show", "main.set_always_on_top true", "main.set_fullscreen true"}},
+      {.what = "start focus mode without main", .name = "start_focus_mode", .removed = {"main"},
+       .error = "main window not found"},
+      {.what = "end focus mode", .name = "end_focus_mode", .log = kEndFocus},
+      {.what = "end focus mode before the final-pause state", .name = "end_focus_mode", .lock = Lock::Unregistered,
+       .log = kEndFocus},
+      {.what = "end focus mode under the lock", .name = "end_focus_mode", .lock = Lock::On},
+      {.what = "end focus mode under the lock, no main", .name = "end_focus_mode", .removed = {"main"},
+       .lock = Lock::On},
+      {.what = "end focus mode without main", .name = "end_focus_mode", .removed = {"main"},
+       .error = "main window not found"},
+      {.what = "end focus mode stops at always-on-top", .name = "end_focus_mode",
+       .fail = {"main.set_always_on_top"}, .error = "set_always_on_top failed",
+       .log = {"main.set_fullscreen false", "main.set_always_on_top false"}},
+
+      {.what = "hide the pause", .window = "pause", .name = "hide_final_pause", .visible = {"pause"},
+       .log = {"pause.hide"}},
+      {.what = "hide the pause, no window", .name = "hide_final_pause", .removed = {"pause"}},
+      {.what = "hide the pause, poisoned", .name = "hide_final_pause", .lock = Lock::Poisoned, .error = kPoisoned},
+      {.what = "hide the pause, failed hide", .name = "hide_final_pause", .fail = {"pause.hide"},
+       .error = "hide failed", .log = {"pause.hide"}},
+
+      // Later bodies: their inputs are read exactly already.
+      {.what = "go hint visible \"true\"", .window = "ring", .name = "set_go_hint",
+       .body = R"({"visible":"true","progress":0.5,"message":"x"})",
+       .error = wrong("visible", "set_go_hint", "string \"true\"", "a boolean")},
+      {.what = "go hint without message", .name = "set_go_hint", .body = R"({"visible":true,"progress":0.5})",
+       .error = missing("message", "set_go_hint")},
+      {.what = "go hint progress as text", .name = "set_go_hint",
+       .body = R"({"visible":true,"progress":"0.5","message":"x"})",
+       .error = wrong("progress", "set_go_hint", "string \"0.5\"", "a number")},
+      {.what = "go hint message null", .name = "set_go_hint", .body = R"({"visible":true,"progress":1,"message":null})",
+       .error = wrong("message", "set_go_hint", "null", "a string")},
+      {.what = "go hint integer and exponent progress", .name = "set_go_hint",
+       .body = R"({"visible":false,"progress":1e3,"message":""})", .error = kPending},
+      {.what = "coaching shape absent", .name = "set_coaching_bubble", .body = R"({"variant":"ring","visible":true})",
+       .error = kPending},
+      {.what = "coaching shape null", .name = "set_coaching_bubble",
+       .body = R"({"variant":"ring","visible":true,"shape":null})", .error = kPending},
+      {.what = "coaching shape 5", .name = "set_coaching_bubble",
+       .body = R"({"variant":"ring","visible":true,"shape":5})",
+       .error = wrong("shape", "set_coaching_bubble", "integer `5`", "a string or null")},
+      {.what = "coaching arguments as an array", .name = "set_coaching_bubble", .body = R"(["ring",true])",
+       .error = missing("variant", "set_coaching_bubble")},
+
+      {.what = "final focus 1.5", .name = "sync_final_focus", .body = R"({"endMs":1.5,"pauseUntilMs":0})",
+       .error = bad_i64("endMs", "floating point `1.5`")},
+      {.what = "final focus 1.0", .name = "sync_final_focus", .body = R"({"endMs":1.0,"pauseUntilMs":0})",
+       .error = bad_i64("endMs", "floating point `1.0`")},
+      {.what = "final focus 1e3", .name = "sync_final_focus", .body = R"({"endMs":1e3,"pauseUntilMs":0})",
+       .error = bad_i64("endMs", "floating point `1000.0`")},
+      {.what = "final focus 2^63", .name = "sync_final_focus",
+       .body = R"({"endMs":9223372036854775808,"pauseUntilMs":0})",
+       .error = bad_i64("endMs", "integer `9223372036854775808`")},
+      {.what = "final focus below -2^63", .name = "sync_final_focus",
+       .body = R"({"endMs":0,"pauseUntilMs":-9223372036854775809})",
+       .error = bad_i64("pauseUntilMs", "floating point `-9.223372036854776e+18`")},
+      {.what = "final focus pauseUntilMs missing", .name = "sync_final_focus", .body = R"({"endMs":1})",
+       .error = missing("pauseUntilMs", "sync_final_focus")},
+      {.what = "final focus bad argument from pause: arguments first", .window = "pause", .name = "sync_final_focus",
+       .body = R"({"endMs":"1","pauseUntilMs":0})", .error = bad_i64("endMs", "string \"1\"")},
+      {.what = "final focus valid from pause", .window = "pause", .name = "sync_final_focus",
+       .body = R"({"endMs":9223372036854775807,"pauseUntilMs":-9223372036854775808})", .error = kRestricted},
+      {.what = "final focus from \"Main\"", .window = "Main", .name = "sync_final_focus",
+       .body = R"({"endMs":1,"pauseUntilMs":0})", .error = kRestricted},
+      {.what = "final focus from \"main \"", .window = "main ", .name = "sync_final_focus",
+       .body = R"({"endMs":1,"pauseUntilMs":0})", .error = kRestricted},
+      {.what = "final focus valid from main", .name = "sync_final_focus", .body = R"({"endMs":1,"pauseUntilMs":0})",
+       .error = kPending},
+      {.what = "final focus without its state", .name = "sync_final_focus", .body = R"({"endMs":1.5})",
+       .lock = Lock::Unregistered,
+       .error = "state `FinalPauseState` is not registered, so command `sync_final_focus` cannot run"},
+      {.what = "get final pause without its state", .window = "pause", .name = "get_final_pause",
+       .lock = Lock::Unregistered,
+       .error = "state `FinalPauseState` is not registered, so command `get_final_pause` cannot run"},
+      {.what = "get final pause", .window = "pause", .name = "get_final_pause", .error = kPending},
+      {.what = "return final pause without its state", .window = "pause", .name = "return_final_pause",
+       .lock = Lock::Unregistered,
+       .error = "state `FinalPauseState` is not registered, so command `return_final_pause` cannot run"},
+
+      {.what = "startup status from a widget", .window = "strict", .name = "startup_status", .error = kRestricted},
+      {.what = "startup status from main", .name = "startup_status", .body = "[]", .error = kPending},
+      {.what = "startup setting bad, from a widget", .window = "strict", .name = "sync_startup_setting",
+       .body = R"({"desired":"yes"})", .error = wrong("desired", "sync_startup_setting", "string \"yes\"", "a boolean")},
+      {.what = "startup setting valid, from a widget", .window = "strict", .name = "sync_startup_setting",
+       .body = R"({"desired":true})", .error = kRestricted},
+      {.what = "startup setting from main", .name = "sync_startup_setting", .body = R"({"desired":false})",
+       .error = kPending},
+
+      {.what = "calendar missing content from a widget", .window = "ring", .name = "save_prayer_calendar",
+       .body = R"({"startDate":"2026-01-01","endDate":"2026-01-31"})", .error = missing("content", "save_prayer_calendar")},
+      {.what = "calendar valid from a widget", .window = "ring", .name = "save_prayer_calendar",
+       .body = R"({"startDate":"a","endDate":"b","content":"c"})", .error = kRestricted},
+      {.what = "calendar raw body", .name = "save_prayer_calendar", .body = "BEGIN:VCALENDAR", .raw = true,
+       .error = bad("startDate", "save_prayer_calendar", kRawReason)},
+      {.what = "calendar from main", .name = "save_prayer_calendar",
+       .body = R"({"startDate":"a","endDate":"b","content":"c"})", .error = kPending},
+      {.what = "calendar when the pool is closed", .name = "save_prayer_calendar", .fail = {"spawn_blocking"},
+       .error = "the pool is closed"},
+
+      {.what = "schedule malformed from a widget", .window = "ring", .name = "sync_runtime_schedule_command",
+       .body = R"({"payload":5})",
+       .error = wrong("payload", "sync_runtime_schedule_command", "integer `5`", "a schedule payload")},
+      {.what = "schedule missing payload from a widget", .window = "ring", .name = "sync_runtime_schedule_command",
+       .body = R"({"events":[]})", .error = missing("payload", "sync_runtime_schedule_command")},
+      {.what = "schedule valid from a widget", .window = "ring", .name = "sync_runtime_schedule_command",
+       .body = R"({"payload":{"events":[]}})", .error = kRestricted},
+      {.what = "schedule without its state", .name = "sync_runtime_schedule_command", .body = R"({"payload":5})",
+       .schedule_registered = false,
+       .error = "state `RuntimeScheduleState` is not registered, so command `sync_runtime_schedule_command` cannot run"},
+  };
+  return table;
+}
+
+struct Outcome {
+  bool handled = false;
+  std::vector<Result<Json>> replies;
+  std::vector<std::string> log;
+};
+
+Outcome run(const Case& c) {
+  auto app = MemoryApp::with_application_windows();
+  for (const auto& label : c.visible) app->window(label)->state.visible = true;
+  for (const auto& label : c.removed) app->remove_window(label);
+  if (c.lock != Lock::Unregistered) {
+    auto state = std::make_shared<FinalPauseState>(FinalPauseState{
+        std::make_shared<salvek::shell::Guarded<FinalPause>>(), std::make_shared<std::atomic<bool>>(c.lock == Lock::On)});
+    if (c.lock == Lock::Poisoned) state->final_pause->poison();
+    app->manage_state(state);
+  }
+  if (c.schedule_registered) app->manage_state(std::make_shared<salvek::schedule::RuntimeScheduleState>());
+  app->fail = c.fail;
+
+  auto outcome = std::make_shared<Outcome>();
+  salvek::shell::CommandRequest request;
+  request.name = c.name;
+  request.body = c.body;
+  request.body_is_raw_bytes = c.raw;
+  request.window_label = c.window;
+  request.reply = [outcome](Result<Json> r) { outcome->replies.push_back(std::move(r)); };
+  outcome->handled = salvek::frame::call_command_dispatcher(app, std::move(request));
+  app->drain_blocking();
+  app->drain_main_thread();
+  outcome->log = app->take_log();
+  return *outcome;
+}
+
+TEST(Dispatcher, RequestTable) {
+  for (const auto& c : cases()) {
+    SCOPED_TRACE(c.what);
+    const Outcome out = run(c);
+    EXPECT_EQ(out.handled, c.handled);
+    if (!c.handled) {
+      EXPECT_TRUE(out.replies.empty());
+    } else {
+      ASSERT_EQ(out.replies.size(), 1u);
+      const auto& reply = out.replies[0];
+      if (c.error) {
+        ASSERT_FALSE(reply.ok()) << reply.value().dump();
+        EXPECT_EQ(reply.error(), *c.error);
+      } else {
+        ASSERT_TRUE(reply.ok()) << reply.error();
+        EXPECT_TRUE(reply.value().is_null()) << reply.value().dump();
+      }
+    }
+    EXPECT_THAT(out.log, ::testing::ElementsAreArray(c.log));
+  }
+}
+
+TEST(Dispatcher, CalendarSaveRepliesFromItsTaskOnly) {
+  auto app = MemoryApp::with_application_windows();
+  std::vector<Result<Json>> replies;
+  salvek::shell::CommandRequest request;
+  request.name = "save_prayer_calendar";
+  request.body = R"({"startDate":"a","endDate":"b"})";
+  request.window_label = "ring";
+  request.reply = [&](Result<Json> r) { replies.push_back(std::move(r)); };
+  EXPECT_TRUE(salvek::frame::dispatch_command(app, std::move(request)));
+  EXPECT_TRUE(replies.empty());
+  EXPECT_EQ(app->drain_blocking(), 1u);
+  ASSERT_EQ(replies.size(), 1u);
+  EXPECT_EQ(replies[0].error(), missing("content", "save_prayer_calendar"));
+}
+
+TEST(Dispatcher, MainWindowGuardIsByteExact) {
+  using salvek::frame::ensure_main_window;
+  EXPECT_TRUE(ensure_main_window("main").ok());
+  for (std::string_view label : {"Main", "main ", "mai", "mainx", "", "strict"}) {
+    auto s = ensure_main_window(label);
+    ASSERT_FALSE(s.ok()) << label;
+    EXPECT_EQ(s.error(), kRestricted);
+  }
+  EXPECT_FALSE(ensure_main_window(std::string_view("main\0", 5)).ok());
+}
+
+}  // namespace
