@@ -1,0 +1,114 @@
+// Writing the user's data to web storage. A group of keys is written in one attempt: when any
+// write fails (the quota, a storage the page may not use), every key already written in that
+// attempt gets its previous text back, so the stored data never ends up half new, half old.
+//
+// Values that a reader has to refuse are never destroyed by the next write: before a key whose
+// stored text cannot be read is overwritten, that text is set aside under a backup key. A backup
+// key holds a JSON array of such texts, oldest first, each kept once.
+
+import { parseJson } from './plain';
+
+export type KeyValueStorage = Pick<Storage, 'getItem' | 'setItem' | 'removeItem'>;
+
+/** One write of a group: the key's new text, or null to remove the key. */
+export interface StoredWrite {
+  key: string;
+  text: string | null;
+}
+
+export type WriteOutcome = { ok: true } | { ok: false; message: string };
+
+/** Refused stored configurations, kept before the default overwrites them. */
+export const REFUSED_CONFIG_BACKUP_KEY = 'salvek.refusedConfig';
+/** Stored prayer-record maps that held records the reader had to leave out. */
+export const UNREADABLE_PRAYERS_BACKUP_KEY = 'salvek.unreadablePrayers';
+/** Saved-place lists that could not be read, kept for a later recovery. */
+export const UNREADABLE_PLACES_BACKUP_KEY = 'salvek.unreadableSavedPlaces';
+
+/** The page's local storage, or null where the page may not use it. */
+export function pageStorage(): KeyValueStorage | null {
+  try {
+    return globalThis.localStorage ?? null;
+  } catch {
+    return null;
+  }
+}
+
+/** The stored text of a key; null when absent or when storage cannot be read. */
+export function readStoredText(storage: KeyValueStorage | null, key: string): string | null {
+  if (!storage) return null;
+  try {
+    return storage.getItem(key);
+  } catch {
+    return null;
+  }
+}
+
+/**
+ * Writes every entry in order. On the first failure the keys touched so far are put back to
+ * their previous texts (or removed when they had none) and false is returned.
+ */
+export function writeStoredTexts(storage: KeyValueStorage | null, writes: readonly StoredWrite[]): boolean {
+  if (!storage) return false;
+  const previous: Array<[string, string | null]> = [];
+  try {
+    for (const write of writes) {
+      previous.push([write.key, storage.getItem(write.key)]);
+      if (write.text === null) storage.removeItem(write.key);
+      else storage.setItem(write.key, write.text);
+    }
+    return true;
+  } catch {
+    for (const [key, text] of previous.reverse()) {
+      try {
+        if (text === null) storage.removeItem(key);
+        else storage.setItem(key, text);
+      } catch {
+        // Nothing more can be done; the failure is reported to the caller.
+      }
+    }
+    return false;
+  }
+}
+
+/** The texts set aside under a backup key, oldest first. */
+export function readSetAside(storage: KeyValueStorage | null, backupKey: string): string[] {
+  const stored = readStoredText(storage, backupKey);
+  if (stored === null || stored === '') return [];
+  const parsed = parseJson(stored);
+  if (Array.isArray(parsed) && parsed.every((item) => typeof item === 'string')) return parsed as string[];
+  // Not written by us: keep the whole text as one entry rather than losing it.
+  return [stored];
+}
+
+/** The write that adds the text to a backup key, or null when it is kept there already. */
+export function setAsideWrite(
+  storage: KeyValueStorage | null,
+  backupKey: string,
+  text: string,
+): StoredWrite | null {
+  const kept = readSetAside(storage, backupKey);
+  if (kept.includes(text)) return null;
+  return { key: backupKey, text: JSON.stringify([...kept, text]) };
+}
+
+/**
+ * The writes that replace a key's stored text: first, when the current text is one a reader
+ * would refuse or partly drop, that text goes to the backup key.
+ */
+export function guardedWrites(
+  storage: KeyValueStorage | null,
+  key: string,
+  text: string | null,
+  backupKey: string,
+  losesData: (storedText: string) => boolean,
+): StoredWrite[] {
+  const writes: StoredWrite[] = [];
+  const current = readStoredText(storage, key);
+  if (current !== null && current !== text && losesData(current)) {
+    const backup = setAsideWrite(storage, backupKey, current);
+    if (backup) writes.push(backup);
+  }
+  writes.push({ key, text });
+  return writes;
+}
