@@ -1,20 +1,54 @@
 #include "schedule/runtime_schedule.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
+#include <limits>
 #include <thread>
+
+#include "frame/command_args.h"
+#include "schedule/reminder_presentation.h"
 
 namespace salvek::schedule {
 
-std::shared_ptr<RuntimeScheduleState> start_runtime_schedule(shell::AppPtr app) {
-  auto state = std::make_shared<RuntimeScheduleState>();
-  auto status = app->spawn_detached_thread([app, state] {
-    for (;;) {
+using shell::make_error;
+using shell::Result;
+using shell::Status;
+
+namespace {
+
+constexpr const char* kRuntimeEvent = "prayer-runtime-event";
+
+void print_diagnostic(const std::string& text) {
+  std::fprintf(stderr, "reminder presentation: %s\n", text.c_str());
+}
+
+// The thread's body: a pass, then a pause, forever. An exception out of a pass (the lock is then
+// poisoned, so later passes do nothing) must not end the process.
+void run_schedule_loop(const shell::AppPtr& app, const std::shared_ptr<RuntimeScheduleState>& state) {
+  for (;;) {
+    try {
       run_schedule_tick(app, *state);
-      std::this_thread::sleep_for(std::chrono::milliseconds(TICK_INTERVAL_MS));
+    } catch (const std::exception& e) {
+      print_diagnostic(e.what());
+    } catch (...) {
+      print_diagnostic("unknown failure");
     }
-  });
+    std::this_thread::sleep_for(std::chrono::milliseconds(TICK_INTERVAL_MS));
+  }
+}
+
+}  // namespace
+
+std::shared_ptr<RuntimeScheduleState> new_runtime_schedule_state() {
+  return std::make_shared<RuntimeScheduleState>();
+}
+
+std::shared_ptr<RuntimeScheduleState> start_runtime_schedule(shell::AppPtr app) {
+  auto state = new_runtime_schedule_state();
+  auto status = app->spawn_detached_thread([app, ticker_state = state] { run_schedule_loop(app, ticker_state); });
   if (!status) {
     std::fprintf(stderr, "failed to spawn thread: %s\n", status.error().c_str());
     std::exit(101);
@@ -22,6 +56,83 @@ std::shared_ptr<RuntimeScheduleState> start_runtime_schedule(shell::AppPtr app) 
   return state;
 }
 
-void run_schedule_tick(const shell::AppPtr&, RuntimeScheduleState&) {}
+Result<RuntimeSchedulePayload> extract_schedule_payload_arg(frame::CommandArgs& args) {
+  constexpr const char* kKey = "payload";
+  auto member = args.member(kKey);
+  if (!member) return make_error(member.error());
+  if (member.value() == nullptr) {
+    return make_error(args.invalid(kKey, frame::missing_key_reason(args.command(), kKey)));
+  }
+  auto payload = deserialize_runtime_schedule_payload(*member.value());
+  if (!payload) return make_error(args.invalid(kKey, payload.error()));
+  return payload;
+}
+
+Result<RuntimeSchedulePayload> extract_schedule_payload_arg(const std::string& body) {
+  frame::CommandArgs args(kScheduleCommand, body, false);
+  return extract_schedule_payload_arg(args);
+}
+
+Status sync_runtime_schedule_command(RuntimeScheduleState& state, RuntimeSchedulePayload payload) {
+  return state.schedule.with([&](ScheduleData& data) {
+    std::set<std::string> listed;
+    for (const auto& e : payload.events) listed.insert(e.id);
+    prune_fired_event_ids_by_set(data.fired, listed);
+    data.events = std::move(payload.events);
+  });
+}
+
+void prune_fired_event_ids_by_set(std::set<std::string>& fired, const std::set<std::string>& keep) {
+  std::erase_if(fired, [&](const std::string& id) { return !keep.contains(id); });
+}
+
+void prune_fired_event_ids(std::set<std::string>& fired, const std::vector<RuntimeScheduledEvent>& events) {
+  std::erase_if(fired, [&](const std::string& id) {
+    return std::none_of(events.begin(), events.end(), [&](const RuntimeScheduledEvent& e) { return e.id == id; });
+  });
+}
+
+bool is_event_due(const RuntimeScheduledEvent& event, int64_t now) {
+  int64_t end = 0;
+  if (event.expires_at_ms) {
+    end = *event.expires_at_ms;
+  } else if (event.at_ms > std::numeric_limits<int64_t>::max() - DEFAULT_EVENT_WINDOW_MS) {
+    return false;
+  } else {
+    end = event.at_ms + DEFAULT_EVENT_WINDOW_MS;
+  }
+  return event.at_ms <= now && now < end;
+}
+
+std::vector<RuntimeScheduledEvent> take_due_events(ScheduleData& data, int64_t now) {
+  prune_fired_event_ids(data.fired, data.events);
+  // Only the due events are copied out: the rest of the list stays untouched under the lock.
+  std::vector<RuntimeScheduledEvent> due;
+  for (const auto& event : data.events) {
+    if (data.fired.contains(event.id) || !is_event_due(event, now)) continue;
+    data.fired.insert(event.id);
+    due.push_back(event);
+  }
+  return due;
+}
+
+void run_schedule_tick(const shell::AppPtr& app, RuntimeScheduleState& state) {
+  const int64_t now = app->now_unix_ms();
+  auto due = state.schedule.with([&](ScheduleData& data) { return take_due_events(data, now); });
+  if (!due) return;  // poisoned: nothing is printed, presented or emitted
+  for (auto& event : due.value()) {
+    std::string payload = serialize_runtime_scheduled_event(event);
+    // One closure per event keeps "present, emit" in list order on the main thread's queue.
+    auto posted = app->run_on_main_thread([app, event, payload] {
+      present_reminder(app, event);
+      (void)app->emit_json_text_to_all(kRuntimeEvent, payload);
+    });
+    if (!posted) {
+      // The loop has ended: no window can be changed any more, but the pages are still told.
+      print_diagnostic(posted.error());
+      (void)app->emit_json_text_to_all(kRuntimeEvent, payload);
+    }
+  }
+}
 
 }  // namespace salvek::schedule

@@ -1,30 +1,73 @@
-// The host's reminder schedule: the shared state and the thread that presents due reminders.
+// The host's reminder schedule: the shared state, the hand-over command and the thread that presents
+// due reminders.
+//
+// The page hands over its whole list; the host keeps it as received and remembers which ids it has
+// presented, so an event is presented once while its id stays listed. The lock is held for in-memory
+// work only: windows, notifications and events are handled after it is released.
 #pragma once
 
 #include <memory>
+#include <set>
+#include <string>
+#include <vector>
 
+#include "schedule/schedule_event.h"
 #include "shell/guarded.h"
 #include "shell/shell.h"
+
+namespace salvek::frame {
+class CommandArgs;
+}
 
 namespace salvek::schedule {
 
 inline constexpr int64_t TICK_INTERVAL_MS = 500;
 inline constexpr int64_t DEFAULT_EVENT_WINDOW_MS = 120000;
 
-// The event list last received and the ids already fired.
+inline constexpr const char* kScheduleCommand = "sync_runtime_schedule_command";
+
+// The event list last received and the ids already fired. Every fired id is carried by some listed
+// event (restored by each hand-over and each tick).
 struct ScheduleData {
-  // Filled in with the schedule reader and ticker.
+  std::vector<RuntimeScheduledEvent> events;
+  std::set<std::string> fired;
 };
 
 struct RuntimeScheduleState {
   shell::Guarded<ScheduleData> schedule;
 };
 
+std::shared_ptr<RuntimeScheduleState> new_runtime_schedule_state();
+
 // Creates the state and starts the detached schedule thread; ends the process when the thread cannot
 // be started.
 std::shared_ptr<RuntimeScheduleState> start_runtime_schedule(shell::AppPtr app);
 
-// One pass of the schedule thread.
+// Reads the `payload` argument of the schedule command. The error is the complete invalid-arguments
+// text for `payload` (missing member, or the reader's reason).
+shell::Result<RuntimeSchedulePayload> extract_schedule_payload_arg(frame::CommandArgs& args);
+shell::Result<RuntimeSchedulePayload> extract_schedule_payload_arg(const std::string& body);
+
+// Body of the schedule command, run once the caller passed the main-window check: replaces the list
+// and forgets fired ids the new list no longer carries. Fails only on a poisoned lock.
+shell::Status sync_runtime_schedule_command(RuntimeScheduleState& state, RuntimeSchedulePayload payload);
+
+// Keeps in `fired` only the ids in `keep`.
+void prune_fired_event_ids_by_set(std::set<std::string>& fired, const std::set<std::string>& keep);
+// Keeps in `fired` only the ids some event of `events` carries.
+void prune_fired_event_ids(std::set<std::string>& fired, const std::vector<RuntimeScheduledEvent>& events);
+
+// Whether the event is due at `now`: from `atMs` (inclusive) to `expiresAtMs`, or `atMs` plus the
+// default window, (exclusive). A default end beyond the 64-bit range means the event never falls due.
+bool is_event_due(const RuntimeScheduledEvent& event, int64_t now);
+
+// Under the lock: prunes `fired`, then takes the due events not yet fired, in list order, marking
+// their ids fired (so a second event with the same id is skipped).
+std::vector<RuntimeScheduledEvent> take_due_events(ScheduleData& data, int64_t now);
+
+// One pass of the schedule thread: takes the due events under the lock, then, for each in list order,
+// presents it on the main thread and emits "prayer-runtime-event" with it to every window. A poisoned
+// lock makes the pass do nothing.
 void run_schedule_tick(const shell::AppPtr& app, RuntimeScheduleState& state);
 
 }  // namespace salvek::schedule

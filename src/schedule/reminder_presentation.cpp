@@ -1,0 +1,44 @@
+#include "schedule/reminder_presentation.h"
+
+#include <cstdio>
+
+#include "focus/widget_commands.h"
+
+namespace salvek::schedule {
+
+namespace {
+
+void present_focus(const shell::AppPtr& app) {
+  for (const char* label : {"ring", "checkpoint", "coaching", "strict"}) {
+    if (auto w = app->find_window(label)) (void)w->hide();
+  }
+  // Not restored from minimized first: showing and focusing is what the focus asks for.
+  if (auto main = app->find_window("main")) {
+    (void)main->show();
+    (void)main->set_always_on_top(true);
+    (void)main->set_fullscreen(true);
+    (void)main->set_focus();
+  }
+}
+
+}  // namespace
+
+const char* countdown_widget_label(const RuntimeScheduledEvent& event) {
+  return event.strict_style && *event.strict_style == "ring" ? "ring" : "strict";
+}
+
+void present_reminder(const shell::AppPtr& app, const RuntimeScheduledEvent& event) {
+  if (event.show_strict) {
+    if (auto widget = app->find_window(countdown_widget_label(event))) {
+      if (auto s = focus::present_widget(*widget); !s) {
+        std::fprintf(stderr, "reminder presentation: %s\n", s.error().c_str());
+      }
+    }
+  } else if (event.start_focus) {
+    if (!event.final_experimental) present_focus(app);
+  } else {
+    (void)app->show_os_notification(event.title, event.body);
+  }
+}
+
+}  // namespace salvek::schedule

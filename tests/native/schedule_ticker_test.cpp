@@ -1,0 +1,265 @@
+// The schedule ticker against the in-memory shell: a fake clock, the main-thread queue and the log of
+// every window operation, notification and emitted event.
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "schedule/runtime_schedule.h"
+#include "shell/memory_shell.h"
+
+namespace {
+
+using salvek::schedule::is_event_due;
+using salvek::schedule::RuntimeScheduledEvent;
+using salvek::schedule::RuntimeScheduleState;
+using salvek::schedule::run_schedule_tick;
+using salvek::schedule::serialize_runtime_scheduled_event;
+using salvek::schedule::sync_runtime_schedule_command;
+using salvek::shell::MemoryApp;
+using Log = std::vector<std::string>;
+
+constexpr int64_t kMax = std::numeric_limits<int64_t>::max();
+constexpr int64_t kMin = std::numeric_limits<int64_t>::min();
+
+RuntimeScheduledEvent event(const std::string& id, int64_t at_ms, std::optional<int64_t> expires_at_ms = {}) {
+  RuntimeScheduledEvent e;
+  e.id = id;
+  e.at_ms = at_ms;
+  e.expires_at_ms = expires_at_ms;
+  e.title = "title " + id;
+  e.body = "body " + id;
+  return e;
+}
+
+RuntimeScheduledEvent widget(const std::string& id, int64_t at_ms, std::optional<std::string> style) {
+  auto e = event(id, at_ms);
+  e.show_strict = true;
+  e.strict_style = std::move(style);
+  return e;
+}
+
+std::string emitted(const RuntimeScheduledEvent& e) {
+  return "emit_to_all prayer-runtime-event " + serialize_runtime_scheduled_event(e);
+}
+
+class ScheduleTicker : public ::testing::Test {
+ protected:
+  void hand_over(std::vector<RuntimeScheduledEvent> events) {
+    ASSERT_TRUE(sync_runtime_schedule_command(*state, {std::move(events)}));
+  }
+
+  // One pass at `now`, then the main thread runs what the pass queued; returns the log of both.
+  Log tick_at(int64_t now) {
+    app->take_log();
+    app->now_ms = now;
+    run_schedule_tick(app, *state);
+    app->drain_main_thread();
+    return app->take_log();
+  }
+
+  std::shared_ptr<MemoryApp> app = MemoryApp::with_application_windows();
+  std::shared_ptr<RuntimeScheduleState> state = salvek::schedule::new_runtime_schedule_state();
+};
+
+TEST_F(ScheduleTicker, EachPresentationKind) {
+  auto focus = event("focus", 0);
+  focus.start_focus = true;
+  auto final_screen = focus;
+  final_screen.id = "final";
+  final_screen.final_experimental = true;
+  auto widget_over_focus = widget("both", 0, "ring");
+  widget_over_focus.start_focus = true;
+  const Log focus_ops = {"ring.hide",      "checkpoint.hide",          "coaching.hide",
+                         "strict.hide",    "main.show",                "main.set_always_on_top true",
+                         "main.set_fullscreen true", "main.set_focus"};
+  const Log shown_ring = {"ring.set_always_on_top false", "ring.show", "ring.set_always_on_top true"};
+  const Log shown_strict = {"strict.set_always_on_top false", "strict.show", "strict.set_always_on_top true"};
+  struct Case {
+    RuntimeScheduledEvent event;
+    Log presentation;
+  };
+  const Case cases[] = {
+      {widget("ring", 0, "ring"), shown_ring},
+      {widget("Ring", 0, "Ring"), shown_strict},
+      {widget("ring-blank", 0, "ring "), shown_strict},
+      {widget("no-style", 0, std::nullopt), shown_strict},
+      {widget_over_focus, shown_ring},
+      {focus, focus_ops},
+      {final_screen, {}},
+      {event("plain", 0), {"notify title plain|body plain"}},
+  };
+  for (const auto& c : cases) {
+    app = MemoryApp::with_application_windows();
+    state = salvek::schedule::new_runtime_schedule_state();
+    hand_over({c.event});
+    Log expected = c.presentation;
+    expected.push_back(emitted(c.event));
+    EXPECT_EQ(tick_at(0), expected) << c.event.id;
+  }
+}
+
+TEST_F(ScheduleTicker, WindowsChangeOnlyOnTheMainThread) {
+  auto e = widget("ring", 0, "ring");
+  hand_over({e});
+  run_schedule_tick(app, *state);
+  EXPECT_TRUE(app->log().empty());
+  EXPECT_EQ(app->drain_main_thread(), 1u);
+  EXPECT_EQ(app->log().back(), emitted(e));
+}
+
+TEST_F(ScheduleTicker, AlreadyVisibleWidgetIsOnlyKeptOnTop) {
+  app->window("ring")->state.visible = true;
+  hand_over({widget("w", 0, "ring")});
+  EXPECT_EQ(tick_at(0).front(), "ring.set_always_on_top true");
+  EXPECT_TRUE(app->window("ring")->state.always_on_top);
+}
+
+TEST_F(ScheduleTicker, DueWindow) {
+  struct Case {
+    int64_t at;
+    std::optional<int64_t> expires;
+    int64_t now;
+    bool due;
+  };
+  const Case cases[] = {
+      {100, 200, 100, true},
+      {100, 200, 99, false},
+      {100, 200, 199, true},
+      {100, 200, 200, false},
+      {100, std::nullopt, 100 + 119999, true},
+      {100, std::nullopt, 100 + 120000, false},
+      {100, 100, 100, false},  // empty window
+      {100, 50, 100, false},   // window ends before it starts
+      {-10, 10, 0, true},      // clock before 1970 reads 0
+      {kMin, std::nullopt, kMin, true},
+      {kMin, kMax, kMax - 1, true},
+      // The default end would pass the 64-bit range: never due, not wrapped into a negative end.
+      {kMax - 10, std::nullopt, kMax - 1, false},
+      {kMax - 120000, std::nullopt, kMax - 1, true},
+      {kMax, kMax, kMax, false},
+  };
+  for (const auto& c : cases) {
+    auto e = event("e", c.at, c.expires);
+    EXPECT_EQ(is_event_due(e, c.now), c.due) << c.at << " " << (c.expires ? *c.expires : -1) << " " << c.now;
+  }
+  // The same judgement inside a pass.
+  hand_over({event("late", kMax - 10), event("span", -10, 10)});
+  EXPECT_EQ(tick_at(0), (Log{"notify title span|body span", emitted(event("span", -10, 10))}));
+  EXPECT_EQ(tick_at(kMax - 1), Log{});
+}
+
+TEST_F(ScheduleTicker, EachIdFiresOnceWhileListed) {
+  auto first = event("a", 1000);
+  hand_over({first});
+  EXPECT_EQ(tick_at(999), Log{});
+  EXPECT_EQ(tick_at(1000).size(), 2u);  // notification and emission
+  EXPECT_EQ(tick_at(1500), Log{});
+
+  // Handed over again, even with a new time, the fired id is not presented again.
+  hand_over({event("a", 2000)});
+  EXPECT_EQ(tick_at(2000), Log{});
+
+  // Dropped, then listed again while due: presented once more.
+  hand_over({event("b", 0, kMax)});
+  EXPECT_EQ(tick_at(2100).size(), 2u);
+  hand_over({event("a", 2000), event("b", 0, kMax)});
+  EXPECT_EQ(tick_at(2200), (Log{"notify title a|body a", emitted(event("a", 2000))}));
+}
+
+TEST_F(ScheduleTicker, ExpiredBeforeAnyPassIsNeverPresented) {
+  hand_over({event("gone", 1000, 2000)});
+  EXPECT_EQ(tick_at(2000), Log{});
+  EXPECT_EQ(tick_at(1500), (Log{"notify title gone|body gone", emitted(event("gone", 1000, 2000))}))
+      << "still listed and not fired, so a clock set back finds it due";
+}
+
+TEST_F(ScheduleTicker, DueEventsInListOrderAndDuplicateIdsOnce) {
+  auto ring = widget("x", 0, "ring");
+  auto again = event("x", 0);
+  auto note = event("y", 0);
+  hand_over({ring, event("later", 10), again, note});
+  Log log = tick_at(5);
+  EXPECT_EQ(log, (Log{"ring.set_always_on_top false", "ring.show", "ring.set_always_on_top true", emitted(ring),
+                      "notify title y|body y", emitted(note)}));
+  EXPECT_EQ(tick_at(10), (Log{"notify title later|body later", emitted(event("later", 10))}));
+}
+
+TEST_F(ScheduleTicker, MissingWindowsAreSkipped) {
+  app->remove_window("ring");
+  app->remove_window("checkpoint");
+  auto ring = widget("w", 0, "ring");
+  auto focus = event("f", 0);
+  focus.start_focus = true;
+  hand_over({ring, focus});
+  EXPECT_EQ(tick_at(0), (Log{emitted(ring), "coaching.hide", "strict.hide", "main.show", "main.set_always_on_top true",
+                              "main.set_fullscreen true", "main.set_focus", emitted(focus)}));
+  EXPECT_TRUE(app->window("main")->state.fullscreen);
+}
+
+TEST_F(ScheduleTicker, FailuresAreDroppedOrPrintedAndTheEventIsStillEmitted) {
+  auto ring = widget("w", 0, "ring");
+  auto focus = event("f", 0);
+  focus.start_focus = true;
+  auto note = event("n", 0);
+  hand_over({ring, focus, note});
+  app->fail = {"ring.show", "ring.hide", "main.show", "main.set_fullscreen", "notify", "emit_to_all"};
+  testing::internal::CaptureStderr();
+  Log log = tick_at(0);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "reminder presentation: show failed\n");
+  EXPECT_EQ(log, (Log{"ring.set_always_on_top false", "ring.show", emitted(ring), "ring.hide", "checkpoint.hide",
+                      "coaching.hide", "strict.hide", "main.show", "main.set_always_on_top true",
+                      "main.set_fullscreen true", "main.set_focus", emitted(focus), "notify title n|body n",
+                      emitted(note)}));
+  // Not retried: the ids are fired.
+  app->fail.clear();
+  EXPECT_EQ(tick_at(1), Log{});
+}
+
+TEST_F(ScheduleTicker, ClosedLoopStillTellsThePages) {
+  auto e = widget("w", 0, "ring");
+  hand_over({e});
+  app->fail = {"run_on_main_thread"};
+  testing::internal::CaptureStderr();
+  Log log = tick_at(0);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "reminder presentation: the event loop is closed\n");
+  EXPECT_EQ(log, Log{emitted(e)});
+}
+
+TEST_F(ScheduleTicker, PoisonedLockMakesATickDoNothing) {
+  hand_over({widget("w", 0, "ring"), event("n", 0)});
+  state->schedule.poison();
+  testing::internal::CaptureStderr();
+  app->now_ms = 0;
+  run_schedule_tick(app, *state);
+  EXPECT_EQ(app->drain_main_thread(), 0u);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  EXPECT_TRUE(app->log().empty());
+  EXPECT_TRUE(app->emitted().empty());
+}
+
+TEST_F(ScheduleTicker, HandOverAfterThePassDoesNotWithdrawItsEvents) {
+  auto e = event("n", 0);
+  hand_over({e});
+  app->now_ms = 0;
+  run_schedule_tick(app, *state);
+  hand_over({});
+  app->drain_main_thread();
+  EXPECT_EQ(app->take_log(), (Log{"notify title n|body n", emitted(e)}));
+}
+
+TEST(ScheduleStart, StartsOneDetachedThreadWithAnEmptySchedule) {
+  auto app = std::make_shared<MemoryApp>();
+  auto state = salvek::schedule::start_runtime_schedule(app);
+  ASSERT_NE(state, nullptr);
+  EXPECT_EQ(app->spawned.size(), 1u);
+  EXPECT_EQ(app->log(), Log{"spawn_detached_thread"});
+  auto empty = state->schedule.with([](salvek::schedule::ScheduleData& d) { return d.events.empty() && d.fired.empty(); });
+  ASSERT_TRUE(empty);
+  EXPECT_TRUE(empty.value());
+  app->spawned.clear();  // the kept body holds the app
+}
+
+}  // namespace
