@@ -86,6 +86,9 @@ Result<const Json*> CommandArgs::arguments() {
         value_ = Json::parse(body_);
       } catch (const Json::parse_error& e) {
         parse_error_ = "the arguments are not valid JSON (at byte " + std::to_string(e.byte) + ")";
+      } catch (const Json::exception&) {
+        // A number too large for a double (1e400) is refused by the parser with its own exception.
+        parse_error_ = "the arguments are not valid JSON (a number is out of range)";
       }
     }
     body_.clear();

@@ -155,6 +155,9 @@ const std::vector<Case>& cases() {
        .error = bad("visible", "set_ring_checkpoint", kRawReason)},
       {.what = "checkpoint body that is not JSON", .name = "set_ring_checkpoint", .body = R"({"visible":tru})",
        .error = bad("visible", "set_ring_checkpoint", "the arguments are not valid JSON (at byte 15)")},
+      {.what = "checkpoint body with a number beyond a double", .name = "set_ring_checkpoint",
+       .body = R"({"other":-1e400,"visible":true})",
+       .error = bad("visible", "set_ring_checkpoint", "the arguments are not valid JSON (a number is out of range)")},
 
       {.what = "start focus mode", .window = "strict", .name = "start_focus_mode", .log = kStartFocus},
       {.what = "start focus mode under the lock", .name = "start_focus_mode", .lock = Lock::On, .log = kStartFocus},
