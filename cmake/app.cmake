@@ -1,0 +1,40 @@
+# The Qt program `salvek` (build/<config>/salvek) and the Qt test executable for tests/native/qt_*_test.cpp.
+#
+# The Qt backend (files named qt_*.cpp) is the static library `salvek_qt`, so the Qt tests link the same
+# code the program runs; the entry and start-up (src/lib) and the embedded page set go into the program.
+find_package(Qt6 REQUIRED COMPONENTS Core Gui Widgets Network DBus WebEngineCore WebEngineWidgets WebChannel)
+
+set(SALVEK_QT_LIB_SOURCES ${SALVEK_QT_SOURCES})
+list(FILTER SALVEK_QT_LIB_SOURCES EXCLUDE REGEX "/src/lib/")
+set(SALVEK_ENTRY_SOURCES ${SALVEK_QT_SOURCES})
+list(FILTER SALVEK_ENTRY_SOURCES INCLUDE REGEX "/src/lib/")
+
+file(GLOB_RECURSE SALVEK_QT_HEADERS CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/src/*/qt_*.h")
+
+add_library(salvek_qt STATIC ${SALVEK_QT_LIB_SOURCES} ${SALVEK_QT_HEADERS})
+set_target_properties(salvek_qt PROPERTIES AUTOMOC ON)
+target_link_libraries(salvek_qt PUBLIC salvek_core
+  Qt6::Core Qt6::Gui Qt6::Widgets Qt6::Network Qt6::DBus
+  Qt6::WebEngineCore Qt6::WebEngineWidgets Qt6::WebChannel)
+qt_add_resources(salvek_qt salvek_bridge_resources
+  PREFIX "/salvek"
+  BASE "${CMAKE_SOURCE_DIR}/src/shell/bridge"
+  FILES "${CMAKE_SOURCE_DIR}/src/shell/bridge/salvek_bridge.js")
+
+add_executable(salvek ${SALVEK_ENTRY_SOURCES})
+target_link_libraries(salvek PRIVATE salvek_qt salvek_assets)
+set_target_properties(salvek PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}")
+
+if(SALVEK_BUILD_TESTS)
+  file(GLOB SALVEK_QT_TEST_SOURCES CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/tests/native/qt_*_test.cpp")
+  if(SALVEK_QT_TEST_SOURCES)
+    find_package(GTest REQUIRED)
+    add_executable(salvek_qt_tests ${SALVEK_QT_TEST_SOURCES})
+    set_target_properties(salvek_qt_tests PROPERTIES AUTOMOC ON)
+    target_link_libraries(salvek_qt_tests PRIVATE salvek_qt GTest::gtest GTest::gtest_main GTest::gmock)
+    include(GoogleTest)
+    # Offscreen platform: no X server needed; one process per test keeps QApplication state apart.
+    gtest_discover_tests(salvek_qt_tests DISCOVERY_TIMEOUT 60
+      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  endif()
+endif()

@@ -1,0 +1,166 @@
+#include "lib/entry.h"
+
+#include <pthread.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <QCoreApplication>
+
+#include "config/identity.h"
+#include "config/window_definitions.h"
+#include "frame/dispatcher.h"
+#include "frame/launch.h"
+#include "frame/setup.h"
+#include "frame/test_hooks.h"
+#include "shell/allowlist.h"
+#include "shell/embedded_assets.h"
+#include "shell/permissions.h"
+#include "shell/qt_app.h"
+#include "shell/qt_single_instance.h"
+#include "shell/qt_tray.h"
+#include "shell/xdg_autostart.h"
+
+namespace salvek::lib {
+namespace {
+
+constexpr size_t kContextThreadStack = 8 * 1024 * 1024;
+constexpr const char* kAutostartArgument = "--autostart";
+
+int g_argc = 0;
+char** g_argv = nullptr;
+
+std::vector<std::string> command_line() {
+  std::vector<std::string> args;
+  for (int i = 0; i < g_argc; ++i) args.emplace_back(g_argv[i]);
+  return args;
+}
+
+std::filesystem::path executable_path() {
+  std::error_code ec;
+  auto p = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (!ec) return p;
+  return g_argc > 0 ? std::filesystem::absolute(g_argv[0], ec) : std::filesystem::path("salvek");
+}
+
+// What the context-building thread hands back: the compiled-in settings the shell runs with.
+struct BuiltContext {
+  std::vector<shell::WindowDefinition> windows;
+  const shell::PageAssets* assets = nullptr;
+};
+
+void* build_context_thread(void* out) {
+  auto* ctx = static_cast<BuiltContext*>(out);
+  ctx->windows = config::window_definitions();
+  ctx->assets = &assets::embedded_page_assets();
+  // The permission table is expanded here once, so that no page call pays for it.
+  (void)shell::command_authority();
+  return nullptr;
+}
+
+// Builds the compiled-in context on its own thread with an 8 MiB stack and waits for it.
+BuiltContext build_context() {
+  BuiltContext ctx;
+  pthread_attr_t attr;
+  pthread_attr_init(&attr);
+  pthread_attr_setstacksize(&attr, kContextThreadStack);
+  pthread_t thread;
+  const int rc = pthread_create(&thread, &attr, build_context_thread, &ctx);
+  pthread_attr_destroy(&attr);
+  if (rc != 0) {
+    std::fprintf(stderr, "unable to create thread with 8MiB stack: %s\n", std::strerror(rc));
+    std::exit(1);
+  }
+  pthread_join(thread, nullptr);
+  return ctx;
+}
+
+}  // namespace
+
+void set_command_line(int argc, char** argv) {
+  g_argc = argc;
+  g_argv = argv;
+  frame::set_process_arguments(command_line());
+}
+
+void program_entry() { run(); }
+
+void run() {
+  // 1. The builder: everything the shell is given before it runs.
+  shell::QtAppOptions options;
+
+  // 2. Single instance, first: a later launch hands over its arguments and ends before any window or
+  // tray icon exists.
+  options.single_instance = [](const shell::AppPtr& app) {
+    static shell::SingleInstance* instance = nullptr;
+    instance = new shell::SingleInstance(QString::fromStdString(config::xdg_runtime_dir().string()),
+                                         QString::fromUtf8(config::kIdentifier.data(),
+                                                           static_cast<qsizetype>(config::kIdentifier.size())));
+    instance->setParent(QCoreApplication::instance());
+    std::error_code ec;
+    const std::string cwd = std::filesystem::current_path(ec).string();
+    std::weak_ptr<shell::App> weak = app;
+    const auto role = instance->claim(command_line(), cwd, [weak](const std::vector<std::string>& args,
+                                                                  const std::string& dir) {
+      if (auto a = weak.lock()) frame::on_second_instance(a, args, dir);
+    });
+    if (role == shell::SingleInstance::Role::Failed) {
+      // Without the lock the program still runs, only without the hand-over.
+      std::fprintf(stderr, "single instance: %s\n", qPrintable(instance->error()));
+    }
+    return role != shell::SingleInstance::Role::Secondary;
+  };
+
+  // 3. Desktop notifications.
+  // NOTE(schedule): wire the freedesktop notification service (src/shell/qt_notifications.h) here.
+
+  // 4. Start at login, with the launch argument that marks a login start.
+  options.start_at_login = [] {
+    return std::make_unique<shell::XdgStartAtLogin>(config::autostart_entry_path(), std::string(config::kProductName),
+                                                    executable_path(), std::vector<std::string>{kAutostartArgument});
+  };
+
+  // 5. Opening an address with the default handler, restricted to the allow-list.
+  options.open_check = [](std::string_view url) -> shell::Status {
+    if (shell::external_link_allowed(url)) return {};
+    return shell::make_error(shell::external_link_refusal_text());
+  };
+  options.tray = [](const shell::TraySpec& spec, shell::TrayHandlers handlers) {
+    return shell::create_qt_tray(spec, std::move(handlers), QCoreApplication::instance());
+  };
+  options.command_allowed = [](std::string_view label, std::string_view key) {
+    return shell::command_allowed(label, key);
+  };
+  options.command_refusal = [](std::string_view label, std::string_view key) {
+    return shell::command_refusal_text(label, key);
+  };
+
+  // 6. The application's own commands (test builds first offer them to the test hooks).
+  options.commands = [](const shell::AppPtr& app, shell::CommandRequest request) {
+    if (frame::handle_test_command(app, request)) return true;
+    return frame::call_command_dispatcher(app, std::move(request));
+  };
+
+  // 7. The setup hook.
+  options.setup = frame::setup_app;
+
+  // 8-9. The page assets and the compiled-in context, built on their own thread.
+  BuiltContext ctx = build_context();
+  options.windows = std::move(ctx.windows);
+  const shell::PageAssets* assets = ctx.assets;
+  options.serve_asset = [assets](std::string_view path) { return shell::serve_asset(*assets, path); };
+
+  // 10-11. Build and run; the process ends with the loop's code.
+  const int code = shell::run_qt_app(g_argc, g_argv, std::move(options));
+  // Detached background threads still loop: end the process without running static destructors under
+  // them. Web storage has been written by the engine's shutdown already.
+  std::fflush(nullptr);
+  std::_Exit(code);
+}
+
+}  // namespace salvek::lib

@@ -1,0 +1,18 @@
+// The process entry of the native host and its start-up.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace salvek::lib {
+
+// Remembers the process's command line (argv as given); called by main before program_entry.
+void set_command_line(int argc, char** argv);
+
+// The process entry: calls run and nothing else.
+[[noreturn]] void program_entry();
+
+// Builds the application on the Qt shell, runs its loop and ends the process with the loop's exit code.
+[[noreturn]] void run();
+
+}  // namespace salvek::lib

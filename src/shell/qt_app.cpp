@@ -1,0 +1,328 @@
+#include "shell/qt_app.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <system_error>
+#include <thread>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QProcess>
+#include <QScreen>
+#include <QStandardPaths>
+#include <QThread>
+#include <QThreadPool>
+#include <QUrl>
+#include <QWebEngineProfile>
+#include <QWebEngineSettings>
+
+#include "config/identity.h"
+#include "shell/qt_scheme.h"
+#include "shell/qt_signals.h"
+#include "shell/qt_window.h"
+
+namespace salvek::shell {
+namespace {
+
+// Hidden widget pages must keep ticking: no timer throttling, no renderer backgrounding.
+constexpr const char* kChromiumFlags =
+    "--disable-background-timer-throttling --disable-renderer-backgrounding "
+    "--disable-backgrounding-occluded-windows";
+
+constexpr int kBlockingThreads = 4;
+
+QString qstr(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+
+// Never enabled, never changes: the stand-in when the application registers no start-at-login service.
+class NoStartAtLogin final : public StartAtLogin {
+ public:
+  Result<bool> is_enabled() override { return false; }
+  Status enable() override { return make_error("start at login is not available"); }
+  Status disable() override { return {}; }
+};
+
+// Engine switches come from the environment; set them here so that whatever the program inherits, the
+// engine runs with ours. A DevTools port exists only in test builds.
+void prepare_engine_environment() {
+  if (::geteuid() == 0) ::setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 1);  // the sandbox refuses root
+  ::setenv("QTWEBENGINE_CHROMIUM_FLAGS", kChromiumFlags, 1);
+  ::unsetenv("QTWEBENGINE_REMOTE_DEBUGGING");
+#ifdef SALVEK_TEST_HOOKS
+  if (const char* port = std::getenv("SALVEK_DEVTOOLS_PORT"); port && *port) {
+    char* end = nullptr;
+    const long n = std::strtol(port, &end, 10);
+    if (end && *end == '\0' && n > 0 && n < 65536) {
+      ::setenv("QTWEBENGINE_REMOTE_DEBUGGING", ("127.0.0.1:" + std::to_string(n)).c_str(), 1);
+    } else {
+      std::fprintf(stderr, "SALVEK_DEVTOOLS_PORT ignored: not a port number\n");
+    }
+  }
+#endif
+}
+
+}  // namespace
+
+QtApp::QtApp(QtAppOptions options) : options_(std::move(options)), pool_(std::make_unique<QThreadPool>()) {
+  pool_->setMaxThreadCount(kBlockingThreads);
+  start_at_login_ = options_.start_at_login ? options_.start_at_login() : nullptr;
+  if (!start_at_login_) start_at_login_ = std::make_unique<NoStartAtLogin>();
+
+  // One named, persistent profile for every view: local storage and IndexedDB are shared, and a write in
+  // one window fires `storage` in the others.
+  profile_ = new QWebEngineProfile(qstr(config::kIdentifier), &main_object_);
+  const QString data_dir = QString::fromStdString(config::web_profile_dir().string());
+  profile_->setPersistentStoragePath(data_dir);
+  profile_->setCachePath(data_dir + QStringLiteral("/cache"));
+  profile_->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
+  profile_->setPersistentCookiesPolicy(QWebEngineProfile::AllowPersistentCookies);
+  profile_->settings()->setAttribute(QWebEngineSettings::LocalStorageEnabled, true);
+  profile_->settings()->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
+  profile_->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
+  scheme_handler_ = new QtSchemeHandler(options_.serve_asset, &main_object_);
+  profile_->installUrlSchemeHandler(page_scheme_name(), scheme_handler_);
+}
+
+QtApp::~QtApp() {
+  for (auto& [label, window] : windows_) window->release();
+  windows_.clear();
+}
+
+WindowPtr QtApp::find_window(std::string_view label) {
+  auto it = windows_.find(label);
+  if (it == windows_.end()) return nullptr;
+  return it->second;
+}
+
+std::vector<WindowPtr> QtApp::windows() {
+  std::vector<WindowPtr> out;
+  for (const auto& label : order_) {
+    if (auto w = find_window(label)) out.push_back(w);
+  }
+  return out;
+}
+
+void QtApp::forget_window(const std::string& label) {
+  auto it = windows_.find(label);
+  if (it == windows_.end()) return;
+  it->second->release();
+  windows_.erase(it);
+}
+
+Status QtApp::emit_to_all(const std::string& event, const Json& payload) {
+  if (QThread::currentThread() != main_object_.thread()) {
+    return run_on_main_thread([this, event, payload] { (void)emit_to_all(event, payload); });
+  }
+  for (const auto& w : windows()) static_cast<QtWindow&>(*w).send_event(event, payload);
+  return {};
+}
+
+Status QtApp::emit_json_text_to_all(const std::string& event, const std::string& payload_json) {
+  if (QThread::currentThread() != main_object_.thread()) {
+    return run_on_main_thread([this, event, payload_json] { (void)emit_json_text_to_all(event, payload_json); });
+  }
+  if (Json::parse(payload_json, nullptr, false).is_discarded()) return make_error("event payload is not valid JSON");
+  for (const auto& w : windows()) static_cast<QtWindow&>(*w).send_event_text(event, payload_json);
+  return {};
+}
+
+Status QtApp::emit_to_window(const std::string& label, const std::string& event, const Json& payload) {
+  if (QThread::currentThread() != main_object_.thread()) {
+    return run_on_main_thread([this, label, event, payload] { (void)emit_to_window(label, event, payload); });
+  }
+  auto w = find_window(label);
+  if (!w) return make_error(label + " window not found");
+  static_cast<QtWindow&>(*w).send_event(event, payload);
+  return {};
+}
+
+Status QtApp::run_on_main_thread(std::function<void()> task) {
+  if (loop_ended_) return make_error("the event loop has ended");
+  const bool posted = QMetaObject::invokeMethod(
+      &main_object_,
+      [task = std::move(task)] {
+        try {
+          task();
+        } catch (const std::exception& e) {
+          std::fprintf(stderr, "main-thread task failed: %s\n", e.what());
+        } catch (...) {
+          std::fprintf(stderr, "main-thread task failed\n");
+        }
+      },
+      Qt::QueuedConnection);
+  if (!posted) return make_error("the event loop has ended");
+  return {};
+}
+
+Status QtApp::spawn_detached_thread(std::function<void()> body) {
+  try {
+    std::thread(std::move(body)).detach();
+  } catch (const std::system_error& e) {
+    return make_error(e.what());
+  }
+  return {};
+}
+
+Status QtApp::spawn_blocking(std::function<void()> job) {
+  pool_->start([job = std::move(job)] {
+    try {
+      job();
+    } catch (...) {
+      std::fprintf(stderr, "blocking job failed\n");
+    }
+  });
+  return {};
+}
+
+Status QtApp::show_os_notification(const std::string& title, const std::string& body) {
+  if (!options_.notify) return make_error("desktop notifications are not available");
+  return options_.notify(title, body);
+}
+
+Result<std::optional<Monitor>> QtApp::primary_monitor() {
+  QScreen* screen = QGuiApplication::primaryScreen();
+  if (!screen) return std::optional<Monitor>{};
+  return std::optional<Monitor>{monitor_from_screen(*screen)};
+}
+
+Result<std::vector<Monitor>> QtApp::available_monitors() {
+  std::vector<Monitor> out;
+  for (QScreen* screen : QGuiApplication::screens()) out.push_back(monitor_from_screen(*screen));
+  return out;
+}
+
+Status QtApp::create_tray(const TraySpec& spec, TrayHandlers handlers) {
+  if (!options_.tray) return make_error("the tray is not available");
+  return options_.tray(spec, std::move(handlers));
+}
+
+Status QtApp::open_url(const std::string& url) {
+  if (!options_.open_check) return make_error("opening addresses is not available");
+  if (auto allowed = options_.open_check(url); !allowed) return allowed;
+  // An argument vector, never a shell: the address cannot become a command.
+  if (!QProcess::startDetached(QStringLiteral("xdg-open"), {QString::fromStdString(url)})) {
+    return make_error("failed to start xdg-open");
+  }
+  return {};
+}
+
+Result<std::string> QtApp::downloads_dir() {
+  const QString dir = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+  if (dir.isEmpty()) return make_error("downloads folder not found");
+  return dir.toStdString();
+}
+
+void QtApp::exit_app(int code) {
+  if (QThread::currentThread() != main_object_.thread()) {
+    (void)run_on_main_thread([this, code] { exit_app(code); });
+    return;
+  }
+  exit_code_ = code;
+  QCoreApplication::exit(code);
+}
+
+Status QtApp::start_dragging(Window& window) {
+  static_cast<QtWindow&>(window).start_system_move();
+  return {};
+}
+
+Status QtApp::start_resize_dragging(Window& window, ResizeDirection direction) {
+  Qt::Edges edges;
+  switch (direction) {
+    case ResizeDirection::East: edges = Qt::RightEdge; break;
+    case ResizeDirection::West: edges = Qt::LeftEdge; break;
+    case ResizeDirection::North: edges = Qt::TopEdge; break;
+    case ResizeDirection::South: edges = Qt::BottomEdge; break;
+    case ResizeDirection::NorthEast: edges = Qt::TopEdge | Qt::RightEdge; break;
+    case ResizeDirection::NorthWest: edges = Qt::TopEdge | Qt::LeftEdge; break;
+    case ResizeDirection::SouthEast: edges = Qt::BottomEdge | Qt::RightEdge; break;
+    case ResizeDirection::SouthWest: edges = Qt::BottomEdge | Qt::LeftEdge; break;
+  }
+  static_cast<QtWindow&>(window).start_system_resize(edges);
+  return {};
+}
+
+void QtApp::handle_page_call(const std::string& label, bool local_page, const std::string& name,
+                             const std::string& args_json, Responder reply) {
+  PageCallRouting routing;
+  routing.commands = options_.commands;
+  routing.allowed = options_.command_allowed;
+  routing.refusal = options_.command_refusal;
+  routing.local_page = local_page;
+  route_page_call(shared_from_this(), label, name, args_json, routing, *this, std::move(reply));
+}
+
+Status QtApp::create_windows() {
+  const QString base = qstr(config::kPageScheme) + QStringLiteral("://") + qstr(config::kPageHost) + "/";
+  for (const auto& def : options_.windows) {
+    if (!def.create) continue;
+    if (windows_.count(def.label)) return make_error("duplicate window label " + def.label);
+    auto window = std::make_shared<QtWindow>(*this, def, profile_);
+    windows_.emplace(def.label, window);
+    order_.push_back(def.label);
+    window->load(QUrl(base + QString::fromStdString(def.page)));
+    if (def.visible) (void)window->show();
+  }
+  return {};
+}
+
+int QtApp::exec() {
+  auto self = shared_from_this();
+  if (options_.single_instance && !options_.single_instance(self)) return 0;
+
+  if (!install_quit_signals(&main_object_, [this](int) { exit_app(0); })) {
+    std::fprintf(stderr, "quit signals not installed: %s\n", std::strerror(errno));
+  }
+
+  if (auto s = create_windows(); !s) {
+    std::fprintf(stderr, "Failed to setup app: %s\n", s.error().c_str());
+    return 1;
+  }
+  if (options_.setup) {
+    Status s = make_error("setup failed");
+    try {
+      s = options_.setup(self);
+    } catch (const std::exception& e) {
+      s = make_error(e.what());
+    }
+    if (!s) {
+      std::fprintf(stderr, "Failed to setup app: %s\n", s.error().c_str());
+      return 1;
+    }
+  }
+
+  const int code = QApplication::exec();
+  loop_ended_ = true;
+  pool_->waitForDone(2000);
+  // Pages go before the profile, and the profile before the engine: that order writes web storage out.
+  for (auto& [label, window] : windows_) window->release();
+  delete scheme_handler_;
+  scheme_handler_ = nullptr;
+  delete profile_;
+  profile_ = nullptr;
+  return code;
+}
+
+int run_qt_app(int argc, char** argv, QtAppOptions options) {
+  prepare_engine_environment();
+  register_page_scheme();
+  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+
+  // The engine reads switches from the command line too: give Qt the program path only.
+  int qt_argc = 1;
+  char* qt_argv[] = {argc > 0 ? argv[0] : const_cast<char*>("salvek"), nullptr};
+  QApplication application(qt_argc, qt_argv);
+  QApplication::setApplicationName(qstr(config::kProductName));
+  QApplication::setApplicationVersion(qstr(config::kVersion));
+  QApplication::setDesktopFileName(qstr(config::kIdentifier));
+  QApplication::setQuitOnLastWindowClosed(false);
+
+  int code = 0;
+  {
+    auto app = std::make_shared<QtApp>(std::move(options));
+    code = app->exec();
+  }
+  return code;
+}
+
+}  // namespace salvek::shell

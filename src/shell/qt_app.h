@@ -1,0 +1,112 @@
+// The Qt backend of the shell: one QApplication, one persistent web profile shared by every view, one
+// native window with a web view per window definition, and the services of the App interface.
+//
+// Threads: the process's main thread runs the Qt event loop and owns every window; run_on_main_thread
+// posts closures to it (safe from any thread); spawn_blocking uses a small QThreadPool;
+// spawn_detached_thread starts a detached std::thread.
+#pragma once
+
+#include <atomic>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <QObject>
+#include <QPointer>
+
+#include "shell/page_assets.h"
+#include "shell/page_calls.h"
+#include "shell/shell.h"
+#include "shell/window_definition.h"
+
+class QThreadPool;
+class QWebEngineProfile;
+
+namespace salvek::shell {
+
+class QtWindow;
+class QtSchemeHandler;
+
+// Everything the application hands the shell before it runs.
+struct QtAppOptions {
+  std::vector<WindowDefinition> windows;
+  // Answers every page request; called on the main thread.
+  std::function<AssetResponse(std::string_view request_path)> serve_asset;
+  CommandHandler commands;
+  // Runs once on the main thread after every window exists; a failure ends start-up.
+  std::function<Status(const AppPtr&)> setup;
+  // Runs before any window exists. False: another instance took over and this process ends (code 0).
+  std::function<bool(const AppPtr&)> single_instance;
+  // The tray service (one icon per spec id); unset: creating a tray fails.
+  std::function<Status(const TraySpec& spec, TrayHandlers handlers)> tray;
+  // The desktop-notification service.
+  std::function<Status(const std::string& title, const std::string& body)> notify;
+  // Start at login: the registration; unset gives a registration that is never enabled.
+  std::function<std::unique_ptr<StartAtLogin>()> start_at_login;
+  // The open-with-default-handler service's check: success when the address may be opened, otherwise
+  // the refusal. Unset: nothing is opened.
+  std::function<Status(std::string_view url)> open_check;
+  // Shell-command permissions per window label, and the refusal text.
+  PermissionCheck command_allowed;
+  RefusalText command_refusal;
+};
+
+class QtApp final : public App, public ShellCommandHost {
+ public:
+  explicit QtApp(QtAppOptions options);
+  ~QtApp() override;
+
+  WindowPtr find_window(std::string_view label) override;
+  std::vector<WindowPtr> windows() override;
+  Status emit_to_all(const std::string& event, const Json& payload) override;
+  Status emit_to_window(const std::string& label, const std::string& event, const Json& payload) override;
+  Status emit_json_text_to_all(const std::string& event, const std::string& payload_json) override;
+  Status run_on_main_thread(std::function<void()> task) override;
+  Status spawn_detached_thread(std::function<void()> body) override;
+  Status spawn_blocking(std::function<void()> job) override;
+  Status show_os_notification(const std::string& title, const std::string& body) override;
+  Result<std::optional<Monitor>> primary_monitor() override;
+  Status create_tray(const TraySpec& spec, TrayHandlers handlers) override;
+  Status open_url(const std::string& url) override;
+  StartAtLogin& start_at_login() override { return *start_at_login_; }
+  Result<std::string> downloads_dir() override;
+  void exit_app(int code) override;
+
+  // ShellCommandHost
+  Status start_dragging(Window& window) override;
+  Status start_resize_dragging(Window& window, ResizeDirection direction) override;
+  Result<std::vector<Monitor>> available_monitors() override;
+
+  // Called by a window's host object for every page call.
+  void handle_page_call(const std::string& label, bool local_page, const std::string& name,
+                        const std::string& args_json, Responder reply);
+  // A window that closed for good leaves the label table.
+  void forget_window(const std::string& label);
+
+  // Creates the windows, runs setup and the loop; returns the exit code.
+  int exec();
+
+ private:
+  Status create_windows();
+
+  QtAppOptions options_;
+  QObject main_object_;  // lives on the main thread: target of posted closures
+  std::unique_ptr<QThreadPool> pool_;
+  QWebEngineProfile* profile_ = nullptr;
+  QtSchemeHandler* scheme_handler_ = nullptr;
+  std::map<std::string, std::shared_ptr<QtWindow>, std::less<>> windows_;
+  std::vector<std::string> order_;
+  std::unique_ptr<StartAtLogin> start_at_login_;
+  std::atomic<bool> loop_ended_{false};
+  int exit_code_ = 0;
+};
+
+// Prepares the process (engine switches, the page scheme, signal handling), builds the QApplication and
+// the app, and runs it. Returns the exit code. `argv` is the process's own; the engine sees only argv[0],
+// so no command-line switch reaches it.
+int run_qt_app(int argc, char** argv, QtAppOptions options);
+
+}  // namespace salvek::shell

@@ -1,0 +1,79 @@
+#include "shell/qt_bridge.h"
+
+#include <atomic>
+#include <memory>
+
+#include <QFile>
+#include <QPointer>
+#include <QThread>
+#include <QWebEngineScript>
+
+#include "config/identity.h"
+#include "shell/qt_app.h"
+#include "shell/qt_window.h"
+
+namespace salvek::shell {
+namespace {
+
+QString read_resource(const QString& path) {
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly)) return {};
+  return QString::fromUtf8(f.readAll());
+}
+
+QString dump(const Json& value) {
+  return QString::fromStdString(value.dump(-1, ' ', false, Json::error_handler_t::replace));
+}
+
+}  // namespace
+
+HostObject::HostObject(QtWindow& window, QObject* parent) : QObject(parent), window_(window) {}
+
+void HostObject::call(int id, const QString& name, const QString& argsJson) {
+  // The reply may come from any thread: it is marshalled back to this object's thread, and only the
+  // first answer to a request counts.
+  QPointer<HostObject> self(this);
+  auto answered = std::make_shared<std::atomic<bool>>(false);
+  Responder respond = [self, id, answered](Result<Json> result) {
+    if (answered->exchange(true)) return;
+    const bool ok = result.ok();
+    const QString payload = ok ? dump(result.value()) : QString::fromStdString(result.error());
+    auto send = [self, id, ok, payload] {
+      if (self) emit self->reply(id, ok, payload);
+    };
+    if (self && QThread::currentThread() == self->thread()) {
+      send();
+    } else if (self) {
+      QMetaObject::invokeMethod(self.data(), send, Qt::QueuedConnection);
+    }
+  };
+
+  bool local_page = false;
+  if (auto* view = window_.view()) {
+    const QUrl url = view->page()->url();
+    local_page = url.scheme() == QString::fromUtf8(config::kPageScheme.data(), config::kPageScheme.size()) &&
+                 url.host() == QString::fromUtf8(config::kPageHost.data(), config::kPageHost.size());
+  }
+  window_.app().handle_page_call(window_.label(), local_page, name.toStdString(), argsJson.toStdString(),
+                                 std::move(respond));
+}
+
+QString bridge_script_source(const std::string& label) {
+  const QString channel = read_resource(QStringLiteral(":/qtwebchannel/qwebchannel.js"));
+  QString wrapper = read_resource(QStringLiteral(":/salvek/salvek_bridge.js"));
+  if (channel.isEmpty() || wrapper.isEmpty()) return {};
+  wrapper.replace(QStringLiteral("__SALVEK_LABEL__"), dump(Json(label)));
+  return channel + QStringLiteral("\n;\n") + wrapper;
+}
+
+QWebEngineScript bridge_script(const std::string& label) {
+  QWebEngineScript script;
+  script.setName(QStringLiteral("salvek-bridge"));
+  script.setInjectionPoint(QWebEngineScript::DocumentCreation);
+  script.setWorldId(QWebEngineScript::MainWorld);
+  script.setRunsOnSubFrames(false);
+  script.setSourceCode(bridge_script_source(label));
+  return script;
+}
+
+}  // namespace salvek::shell

@@ -1,0 +1,44 @@
+// The host side of the page bridge: one HostObject per window, published as "salvekHost" on the web
+// channel of that window's page. The page calls `call(id, name, argsJson)` and gets `reply(id, ok,
+// payload)`; host events reach the page as `event(name, payloadJson)`.
+//
+// The channel exposes every public slot, signal and property of the object, so this class has exactly
+// one public slot and two signals and nothing else public in its meta-object.
+#pragma once
+
+#include <string>
+
+#include <QObject>
+#include <QString>
+
+class QWebEngineScript;
+
+namespace salvek::shell {
+
+class QtWindow;
+
+class HostObject final : public QObject {
+  Q_OBJECT
+ public:
+  HostObject(QtWindow& window, QObject* parent);
+
+ public slots:
+  void call(int id, const QString& name, const QString& argsJson);
+
+ signals:
+  void reply(int id, bool ok, const QString& payload);
+  void event(const QString& name, const QString& payloadJson);
+
+ private:
+  QtWindow& window_;
+};
+
+// The script injected into every page at document creation (main world): Qt's qwebchannel.js followed by
+// the wrapper that defines window.__SALVEK_BRIDGE__ for the window `label`, and the fetch shim for the
+// page scheme. Empty when a resource is missing (the build embeds both).
+QString bridge_script_source(const std::string& label);
+
+// The same, as a QWebEngineScript ready to insert into a page's script collection.
+QWebEngineScript bridge_script(const std::string& label);
+
+}  // namespace salvek::shell

@@ -1,0 +1,59 @@
+#include "shell/qt_scheme.h"
+
+#include <QBuffer>
+#include <QUrl>
+#include <QWebEngineUrlRequestJob>
+#include <QWebEngineUrlScheme>
+
+#include "config/identity.h"
+
+namespace salvek::shell {
+
+QByteArray page_scheme_name() {
+  return QByteArray(config::kPageScheme.data(), static_cast<qsizetype>(config::kPageScheme.size()));
+}
+
+QString page_host() {
+  return QString::fromUtf8(config::kPageHost.data(), static_cast<qsizetype>(config::kPageHost.size()));
+}
+
+void register_page_scheme() {
+  QWebEngineUrlScheme scheme(page_scheme_name());
+  // Host syntax gives the pages a real origin (salvek://localhost) and Secure makes it a secure
+  // context; CORS lets module scripts and XHR load from it.
+  scheme.setSyntax(QWebEngineUrlScheme::Syntax::Host);
+  scheme.setDefaultPort(QWebEngineUrlScheme::PortUnspecified);
+  scheme.setFlags(QWebEngineUrlScheme::SecureScheme | QWebEngineUrlScheme::CorsEnabled);
+  QWebEngineUrlScheme::registerScheme(scheme);
+}
+
+QtSchemeHandler::QtSchemeHandler(Serve serve, QObject* parent)
+    : QWebEngineUrlSchemeHandler(parent), serve_(std::move(serve)) {}
+
+void QtSchemeHandler::requestStarted(QWebEngineUrlRequestJob* job) {
+  const QUrl url = job->requestUrl();
+  if (job->requestMethod() != "GET" || url.host() != page_host() || !serve_) {
+    job->fail(QWebEngineUrlRequestJob::RequestDenied);
+    return;
+  }
+  QByteArray path = url.path(QUrl::FullyEncoded).toUtf8();
+  if (path.isEmpty()) path = "/";
+  if (url.hasQuery()) path += "?" + url.query(QUrl::FullyEncoded).toUtf8();
+
+  AssetResponse response = serve_(std::string_view(path.constData(), static_cast<size_t>(path.size())));
+  if (response.status == 404) {
+    job->fail(QWebEngineUrlRequestJob::UrlNotFound);
+    return;
+  }
+  if (response.status != 200) {
+    job->fail(QWebEngineUrlRequestJob::RequestFailed);
+    return;
+  }
+  // The job owns the buffer: it is read after this returns and freed with the job.
+  auto* buffer = new QBuffer(job);
+  buffer->setData(reinterpret_cast<const char*>(response.body.data()), static_cast<qsizetype>(response.body.size()));
+  buffer->open(QIODevice::ReadOnly);
+  job->reply(QByteArray::fromStdString(response.mime_type), buffer);
+}
+
+}  // namespace salvek::shell

@@ -1,0 +1,33 @@
+// The page scheme (salvek://localhost/...): registered before the QApplication exists, answered from
+// the embedded page set on the main thread.
+#pragma once
+
+#include <functional>
+#include <string_view>
+
+#include <QWebEngineUrlSchemeHandler>
+
+#include "shell/page_assets.h"
+
+namespace salvek::shell {
+
+// Registers the scheme as a secure, CORS-enabled scheme with host syntax. Call before QApplication.
+void register_page_scheme();
+
+// The scheme's name and its origin's host, as Qt strings.
+QByteArray page_scheme_name();
+QString page_host();
+
+class QtSchemeHandler final : public QWebEngineUrlSchemeHandler {
+  Q_OBJECT
+ public:
+  using Serve = std::function<AssetResponse(std::string_view request_path)>;
+  QtSchemeHandler(Serve serve, QObject* parent);
+
+  void requestStarted(QWebEngineUrlRequestJob* job) override;
+
+ private:
+  Serve serve_;
+};
+
+}  // namespace salvek::shell

@@ -1,0 +1,400 @@
+#include "shell/qt_window.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QPixmap>
+#include <QScreen>
+#include <QTimer>
+#include <QWebChannel>
+#include <QWebEngineProfile>
+#include <QWebEngineScriptCollection>
+#include <QWindow>
+
+#include "shell/page_calls.h"
+#include "shell/qt_app.h"
+#include "shell/qt_bridge.h"
+#include "shell/qt_scheme.h"
+
+namespace salvek::shell {
+namespace {
+
+constexpr const char* kClosedText = "window closed";
+
+QRect to_physical_rect(const QRect& r, double dpr) {
+  return QRect(to_physical_px(r.x(), dpr), to_physical_px(r.y(), dpr), to_physical_px(r.width(), dpr),
+               to_physical_px(r.height(), dpr));
+}
+
+PhysicalRect shell_rect(const QRect& r) {
+  return PhysicalRect{{r.x(), r.y()},
+                      {static_cast<uint32_t>(std::max(0, r.width())), static_cast<uint32_t>(std::max(0, r.height()))}};
+}
+
+}  // namespace
+
+int to_physical_px(double logical, double device_pixel_ratio) {
+  return static_cast<int>(std::lround(logical * device_pixel_ratio));
+}
+
+double to_logical_px(double physical, double device_pixel_ratio) {
+  return device_pixel_ratio > 0 ? physical / device_pixel_ratio : physical;
+}
+
+Monitor monitor_from_screen(const QScreen& screen) {
+  const double dpr = screen.devicePixelRatio();
+  Monitor m;
+  m.name = screen.name().toStdString();
+  m.scale_factor = dpr;
+  m.bounds = shell_rect(to_physical_rect(screen.geometry(), dpr));
+  m.work_area = shell_rect(to_physical_rect(screen.availableGeometry(), dpr));
+  return m;
+}
+
+// ---- QtPage ----
+
+QtPage::QtPage(QWebEngineProfile* profile, QObject* parent) : QWebEnginePage(profile, parent) {}
+
+bool QtPage::acceptNavigationRequest(const QUrl& url, NavigationType, bool) {
+  // The pages never leave the application's own origin; external links go through the shell's open
+  // command and its allow-list instead.
+  return url.scheme().toUtf8() == page_scheme_name() && url.host() == page_host();
+}
+
+QWebEnginePage* QtPage::createWindow(WebWindowType) { return nullptr; }
+
+void QtPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString& message, int line,
+                                      const QString& source) {
+#ifdef SALVEK_TEST_HOOKS
+  // Test builds pass page messages on, so end-to-end failures show the page's side.
+  std::fprintf(stderr, "page[%s] %d %s (%s:%d)\n", qPrintable(objectName()), static_cast<int>(level),
+               qPrintable(message), qPrintable(source), line);
+#else
+  (void)level, (void)message, (void)line, (void)source;
+#endif
+}
+
+// ---- QtWindowView ----
+
+QtWindowView::QtWindowView(QtWindow& owner) : QWebEngineView(static_cast<QWidget*>(nullptr)), owner_(owner) {}
+
+bool QtWindowView::event(QEvent* e) {
+  switch (e->type()) {
+    case QEvent::Move: owner_.on_moved(); break;
+    case QEvent::Resize: owner_.on_resized(); break;
+    case QEvent::WindowStateChange: owner_.deliver(WindowEventKind::StateChanged); break;
+    case QEvent::WindowActivate: owner_.deliver(WindowEventKind::Focused); break;
+    case QEvent::WindowDeactivate: owner_.deliver(WindowEventKind::Blurred); break;
+    case QEvent::ScreenChangeInternal: owner_.on_moved(); break;
+    default: break;
+  }
+  return QWebEngineView::event(e);
+}
+
+void QtWindowView::closeEvent(QCloseEvent* e) {
+  if (owner_.deliver(WindowEventKind::CloseRequested)) {
+    e->ignore();
+    return;
+  }
+  e->accept();
+  owner_.on_closed_for_good();
+}
+
+// ---- QtWindow ----
+
+QtWindow::QtWindow(QtApp& app, const WindowDefinition& def, QWebEngineProfile* profile)
+    : app_(app), label_(def.label), resizable_(def.resizable) {
+  view_ = new QtWindowView(*this);
+  view_->setAttribute(Qt::WA_DeleteOnClose, false);
+
+  // A window without a taskbar button is a tool window; the main window stays a normal one (a tool
+  // window cannot go full screen).
+  Qt::WindowFlags flags = def.skip_taskbar ? Qt::Tool : Qt::Window;
+  if (!def.decorated) flags |= Qt::FramelessWindowHint;
+  if (def.always_on_top) flags |= Qt::WindowStaysOnTopHint;
+  if (!def.focusable) {
+    flags |= Qt::WindowDoesNotAcceptFocus;
+    view_->setAttribute(Qt::WA_ShowWithoutActivating);
+  }
+  if (!def.maximizable) flags &= ~Qt::WindowMaximizeButtonHint;
+  if (!def.minimizable) flags &= ~Qt::WindowMinimizeButtonHint;
+  view_->setWindowFlags(flags);  // before the native window exists: nothing is re-created
+  view_->setWindowTitle(QString::fromStdString(def.title));
+
+  page_ = new QtPage(profile, view_);
+  page_->setObjectName(QString::fromStdString(label_));
+  if (def.transparent) {
+    view_->setAttribute(Qt::WA_TranslucentBackground);
+    page_->setBackgroundColor(Qt::transparent);
+  }
+
+  channel_ = new QWebChannel(page_);
+  host_ = new HostObject(*this, channel_);
+  channel_->registerObject(QStringLiteral("salvekHost"), host_);
+  page_->setWebChannel(channel_);
+  page_->scripts().insert(bridge_script(label_));
+  view_->setPage(page_);
+
+  const QSize size(static_cast<int>(std::lround(def.width)), static_cast<int>(std::lround(def.height)));
+  if (!def.resizable) {
+    view_->setFixedSize(size);
+  } else {
+    if (def.min_size) {
+      view_->setMinimumSize(static_cast<int>(std::lround(def.min_size->width)),
+                            static_cast<int>(std::lround(def.min_size->height)));
+    }
+    if (def.max_size) {
+      view_->setMaximumSize(static_cast<int>(std::lround(def.max_size->width)),
+                            static_cast<int>(std::lround(def.max_size->height)));
+    }
+    view_->resize(size);
+  }
+  last_dpr_ = view_->devicePixelRatioF();
+  if (def.centered) (void)center();
+}
+
+QtWindow::~QtWindow() { release(); }
+
+void QtWindow::release() {
+  if (view_) {
+    QtWindowView* v = view_;
+    view_ = nullptr;
+    page_ = nullptr;
+    channel_ = nullptr;
+    host_ = nullptr;
+    delete v;  // its page, channel and host object are its children
+  }
+}
+
+void QtWindow::load(const QUrl& url) {
+  if (view_) view_->setUrl(url);
+}
+
+Status QtWindow::need_view() const {
+  if (!view_) return make_error(kClosedText);
+  return {};
+}
+
+double QtWindow::dpr() const { return view_ ? view_->devicePixelRatioF() : 1.0; }
+int QtWindow::to_physical(double logical) const { return to_physical_px(logical, dpr()); }
+double QtWindow::to_logical(double physical) const { return to_logical_px(physical, dpr()); }
+
+void QtWindow::set_native_flag(Qt::WindowType flag, bool on) {
+  Qt::WindowFlags flags = view_->windowFlags();
+  flags.setFlag(flag, on);
+  // QWidget::setWindowFlags would destroy and re-create a shown window. Record the flag on the widget
+  // without telling the window system, then change it on the native window, which on X11 updates the
+  // window's state in place.
+  view_->overrideWindowFlags(flags);
+  if (QWindow* w = view_->windowHandle()) w->setFlag(flag, on);
+}
+
+Status QtWindow::show() {
+  if (auto s = need_view(); !s) return s;
+  view_->show();
+  return {};
+}
+
+Status QtWindow::hide() {
+  if (auto s = need_view(); !s) return s;
+  view_->hide();
+  return {};
+}
+
+Status QtWindow::set_focus() {
+  if (auto s = need_view(); !s) return s;
+  view_->raise();
+  view_->activateWindow();
+  return {};
+}
+
+Status QtWindow::set_always_on_top(bool on) {
+  if (auto s = need_view(); !s) return s;
+  set_native_flag(Qt::WindowStaysOnTopHint, on);
+  if (on && view_->isVisible()) view_->raise();
+  return {};
+}
+
+Status QtWindow::set_fullscreen(bool on) {
+  if (auto s = need_view(); !s) return s;
+  Qt::WindowStates state = view_->windowState();
+  state.setFlag(Qt::WindowFullScreen, on);
+  if (on) state.setFlag(Qt::WindowMinimized, false);
+  view_->setWindowState(state);
+  return {};
+}
+
+Status QtWindow::center() {
+  if (auto s = need_view(); !s) return s;
+  QScreen* screen = view_->screen() ? view_->screen() : QGuiApplication::primaryScreen();
+  if (!screen) return make_error("no monitor found");
+  const QRect area = screen->availableGeometry();
+  const QSize outer = view_->frameGeometry().size();
+  view_->move(area.x() + (area.width() - outer.width()) / 2, area.y() + (area.height() - outer.height()) / 2);
+  return {};
+}
+
+Status QtWindow::unminimize() {
+  if (auto s = need_view(); !s) return s;
+  if (view_->windowState() & Qt::WindowMinimized) {
+    view_->setWindowState(view_->windowState() & ~Qt::WindowMinimized);
+  }
+  return {};
+}
+
+Status QtWindow::set_click_through(bool on) {
+  if (auto s = need_view(); !s) return s;
+  set_native_flag(Qt::WindowTransparentForInput, on);
+  return {};
+}
+
+Status QtWindow::set_size(PhysicalSize size) {
+  if (auto s = need_view(); !s) return s;
+  const QSize logical(static_cast<int>(std::lround(to_logical(size.width))),
+                      static_cast<int>(std::lround(to_logical(size.height))));
+  if (!resizable_) {
+    view_->setFixedSize(logical);  // the user cannot resize it; the application still can
+  } else {
+    view_->resize(logical);
+  }
+  return {};
+}
+
+Status QtWindow::set_position(PhysicalPosition position) {
+  if (auto s = need_view(); !s) return s;
+  view_->move(static_cast<int>(std::lround(to_logical(position.x))),
+              static_cast<int>(std::lround(to_logical(position.y))));
+  return {};
+}
+
+Result<bool> QtWindow::is_visible() const {
+  if (auto s = need_view(); !s) return make_error(s.error());
+  return view_->isVisible();
+}
+
+Result<bool> QtWindow::is_minimized() const {
+  if (auto s = need_view(); !s) return make_error(s.error());
+  return view_->isMinimized();
+}
+
+Result<bool> QtWindow::is_fullscreen() const {
+  if (auto s = need_view(); !s) return make_error(s.error());
+  return view_->isFullScreen();
+}
+
+Result<double> QtWindow::scale_factor() const {
+  if (auto s = need_view(); !s) return make_error(s.error());
+  return dpr();
+}
+
+Result<PhysicalPosition> QtWindow::outer_position() const {
+  if (auto s = need_view(); !s) return make_error(s.error());
+  const QPoint p = view_->frameGeometry().topLeft();
+  return PhysicalPosition{to_physical(p.x()), to_physical(p.y())};
+}
+
+Result<PhysicalSize> QtWindow::outer_size() const {
+  if (auto s = need_view(); !s) return make_error(s.error());
+  const QSize sz = view_->frameGeometry().size();
+  return PhysicalSize{static_cast<uint32_t>(to_physical(sz.width())), static_cast<uint32_t>(to_physical(sz.height()))};
+}
+
+Result<PhysicalSize> QtWindow::inner_size() const {
+  if (auto s = need_view(); !s) return make_error(s.error());
+  const QSize sz = view_->size();
+  return PhysicalSize{static_cast<uint32_t>(to_physical(sz.width())), static_cast<uint32_t>(to_physical(sz.height()))};
+}
+
+Result<std::optional<Monitor>> QtWindow::current_monitor() const {
+  if (auto s = need_view(); !s) return make_error(s.error());
+  QScreen* screen = view_->screen();
+  if (!screen) return std::optional<Monitor>{};
+  return std::optional<Monitor>{monitor_from_screen(*screen)};
+}
+
+Status QtWindow::run_script(const std::string& script) {
+  if (auto s = need_view(); !s) return s;
+  page_->runJavaScript(QString::fromStdString(script));
+  return {};
+}
+
+Status QtWindow::set_icons(const std::vector<IconImage>& images) {
+  if (auto s = need_view(); !s) return s;
+  QIcon icon;
+  for (const auto& image : images) {
+    QPixmap pixmap;
+    if (!pixmap.loadFromData(image.png.data(), static_cast<uint>(image.png.size()), "PNG")) {
+      return make_error("invalid icon image of size " + std::to_string(image.size));
+    }
+    icon.addPixmap(pixmap);
+  }
+  view_->setWindowIcon(icon);
+  return {};
+}
+
+Status QtWindow::add_listener(WindowListener listener) {
+  if (!listener) return make_error("empty listener");
+  listeners_.push_back(std::move(listener));
+  return {};
+}
+
+bool QtWindow::deliver(WindowEventKind kind) {
+  WindowEvent event(kind);
+  // A listener may add listeners; it runs on the list as it was when the event came.
+  const auto listeners = listeners_;
+  for (const auto& listener : listeners) {
+    try {
+      listener(event);
+    } catch (...) {
+      // Listeners report nothing: a failure in one is dropped and the others still run.
+    }
+  }
+  return event.close_prevented();
+}
+
+void QtWindow::send_event(const std::string& name, const Json& payload) {
+  send_event_text(name, payload.dump(-1, ' ', false, Json::error_handler_t::replace));
+}
+
+void QtWindow::send_event_text(const std::string& name, const std::string& payload_json) {
+  if (!host_) return;
+  emit host_->event(QString::fromStdString(name), QString::fromStdString(payload_json));
+}
+
+void QtWindow::start_system_move() {
+  if (view_ && view_->windowHandle()) view_->windowHandle()->startSystemMove();
+}
+
+void QtWindow::start_system_resize(Qt::Edges edges) {
+  if (view_ && view_->windowHandle()) view_->windowHandle()->startSystemResize(edges);
+}
+
+void QtWindow::on_moved() {
+  if (!view_) return;
+  const double now = dpr();
+  if (now != last_dpr_) {
+    last_dpr_ = now;
+    deliver(WindowEventKind::ScaleFactorChanged);
+  }
+  deliver(WindowEventKind::Moved);
+  if (auto p = outer_position(); p) send_event("salvek://window-moved", to_json(p.value()));
+}
+
+void QtWindow::on_resized() {
+  if (!view_) return;
+  deliver(WindowEventKind::Resized);
+  if (auto s = inner_size(); s) send_event("salvek://window-resized", to_json(s.value()));
+}
+
+void QtWindow::on_closed_for_good() {
+  deliver(WindowEventKind::Destroyed);
+  // Leave the label table after the close event has finished with this object.
+  QtApp* app = &app_;
+  const std::string label = label_;
+  QTimer::singleShot(0, [app, label] { app->forget_window(label); });
+}
+
+}  // namespace salvek::shell

@@ -1,0 +1,130 @@
+// One native window of the Qt backend: a top-level QWebEngineView with its page, its web channel and
+// its host object. Qt works in logical pixels, the shell interface in physical ones: every conversion goes
+// through to_physical/to_logical below, which use the window's devicePixelRatio.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <QPointer>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+
+#include "shell/shell.h"
+#include "shell/window_definition.h"
+
+class QScreen;
+class QWebChannel;
+class QWebEngineProfile;
+
+namespace salvek::shell {
+
+class QtApp;
+class QtWindow;
+class HostObject;
+
+// Logical (Qt) and physical (shell) pixels, for one device pixel ratio.
+int to_physical_px(double logical, double device_pixel_ratio);
+double to_logical_px(double physical, double device_pixel_ratio);
+// A screen as the shell describes monitors (physical pixels).
+Monitor monitor_from_screen(const QScreen& screen);
+
+// The page of one window: stays on the application's own origin and opens no new windows.
+class QtPage final : public QWebEnginePage {
+  Q_OBJECT
+ public:
+  QtPage(QWebEngineProfile* profile, QObject* parent);
+
+ protected:
+  bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool is_main_frame) override;
+  QWebEnginePage* createWindow(WebWindowType type) override;
+  void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString& message, int line,
+                                const QString& source) override;
+};
+
+// The top-level widget: turns Qt's window events into the shell's.
+class QtWindowView final : public QWebEngineView {
+  Q_OBJECT
+ public:
+  explicit QtWindowView(QtWindow& owner);
+
+ protected:
+  bool event(QEvent* e) override;
+  void closeEvent(QCloseEvent* e) override;
+
+ private:
+  QtWindow& owner_;
+};
+
+class QtWindow final : public Window, public std::enable_shared_from_this<QtWindow> {
+ public:
+  QtWindow(QtApp& app, const WindowDefinition& def, QWebEngineProfile* profile);
+  ~QtWindow() override;
+
+  const std::string& label() const override { return label_; }
+
+  Status show() override;
+  Status hide() override;
+  Status set_focus() override;
+  Status set_always_on_top(bool on) override;
+  Status set_fullscreen(bool on) override;
+  Status center() override;
+  Status unminimize() override;
+  Status set_click_through(bool on) override;
+  Status set_size(PhysicalSize size) override;
+  Status set_position(PhysicalPosition position) override;
+
+  Result<bool> is_visible() const override;
+  Result<bool> is_minimized() const override;
+  Result<bool> is_fullscreen() const override;
+  Result<double> scale_factor() const override;
+  Result<PhysicalPosition> outer_position() const override;
+  Result<PhysicalSize> outer_size() const override;
+  Result<PhysicalSize> inner_size() const override;
+  Result<std::optional<Monitor>> current_monitor() const override;
+
+  Status run_script(const std::string& script) override;
+  Status set_icons(const std::vector<IconImage>& images) override;
+  Status add_listener(WindowListener listener) override;
+
+  // Sends one event to this window's page.
+  void send_event(const std::string& name, const Json& payload);
+  void send_event_text(const std::string& name, const std::string& payload_json);
+  void start_system_move();
+  void start_system_resize(Qt::Edges edges);
+  // Loads the window's page (after the bridge is in place).
+  void load(const QUrl& url);
+
+  // From the view: returns whether a close request was prevented.
+  bool deliver(WindowEventKind kind);
+  void on_moved();
+  void on_resized();
+  void on_closed_for_good();
+  // Deletes the view and its page (at shutdown, before the profile goes); later operations fail.
+  void release();
+
+  QtWindowView* view() const { return view_; }
+  QtApp& app() { return app_; }
+
+ private:
+  Status need_view() const;
+  double dpr() const;
+  // The one place where Qt's logical pixels meet the shell's physical ones.
+  int to_physical(double logical) const;
+  double to_logical(double physical) const;
+  // Changes a window flag without re-creating the native window (no unmap/remap of a shown window).
+  void set_native_flag(Qt::WindowType flag, bool on);
+
+  QtApp& app_;
+  std::string label_;
+  QPointer<QtWindowView> view_;
+  QtPage* page_ = nullptr;
+  QWebChannel* channel_ = nullptr;
+  HostObject* host_ = nullptr;
+  std::vector<WindowListener> listeners_;
+  double last_dpr_ = 1.0;
+  bool resizable_ = true;
+};
+
+}  // namespace salvek::shell
