@@ -1,6 +1,8 @@
+/// <reference types="vitest/config" />
 import { defineConfig } from 'vite';
 import react from '@vitejs/plugin-react';
 import { fileURLToPath } from 'node:url';
+import { pageFonts } from './backgrounds/fonts';
 
 const here = fileURLToPath(new URL('.', import.meta.url));
 
@@ -8,8 +10,9 @@ const here = fileURLToPath(new URL('.', import.meta.url));
 // The web engine is Chromium 102, so both the script and the CSS target it.
 export default defineConfig({
   root: here,
-  base: './',
-  plugins: [react()],
+  // Absolute asset addresses: a page served for an unknown path still finds its script and sheet.
+  base: '/',
+  plugins: [react(), pageFonts()],
   build: {
     outDir: fileURLToPath(new URL('../dist', import.meta.url)),
     emptyOutDir: true,
