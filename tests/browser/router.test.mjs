@@ -1,0 +1,118 @@
+// The page router on the built page set in a plain browser (Debian's chromium, no host bridge): each
+// window's query flag mounts its view and marks the page root with its surface classes.
+import { after, before, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { mkdtempSync, rmSync } from 'node:fs';
+import { createRequire } from 'node:module';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+import { serveFolder } from './static_server.mjs';
+
+const require = createRequire(new URL('../../web/package.json', import.meta.url));
+const { chromium } = require('playwright-core');
+
+const dist = fileURLToPath(new URL('../../dist', import.meta.url));
+const flags = [
+  '--headless',
+  '--no-sandbox',
+  '--disable-gpu',
+  '--no-first-run',
+  '--disable-background-networking',
+  '--disable-component-update',
+  '--disable-sync',
+];
+
+let server;
+let context;
+let profile;
+let page;
+let errors = [];
+
+before(async () => {
+  server = await serveFolder(dist);
+  profile = mkdtempSync(join(tmpdir(), 'salvek-browser-'));
+  context = await chromium.launchPersistentContext(profile, {
+    executablePath: '/usr/bin/chromium',
+    headless: true,
+    args: flags,
+  });
+  page = context.pages()[0] ?? (await context.newPage());
+  page.on('pageerror', (e) => errors.push(e.message));
+});
+
+after(async () => {
+  await context?.close();
+  await server?.close();
+  if (profile) rmSync(profile, { recursive: true, force: true });
+});
+
+// What one address mounts: the views under #root in order, and the classes of the page root.
+async function route(query) {
+  errors = [];
+  await page.goto(`${server.url}/index.html${query}`, { waitUntil: 'domcontentloaded' });
+  await page.waitForSelector('#root [data-view]', { state: 'attached' });
+  const result = await page.evaluate(() => ({
+    views: [...document.querySelectorAll('#root > [data-view]')].map(
+      (el) => el.dataset.view + (el.dataset.variant ? `:${el.dataset.variant}` : ''),
+    ),
+    classes: [...document.documentElement.classList].sort(),
+    dir: document.documentElement.dir,
+    lang: document.documentElement.lang,
+  }));
+  assert.deepEqual(errors, []);
+  return result;
+}
+
+const table = [
+  // the seven windows' addresses
+  ['', ['AppRoot', 'AboutHost'], []],
+  ['?strictWidget=true', ['CountdownWidget:classic'], []],
+  ['?ringWidget=true', ['CountdownWidget:ring'], []],
+  ['?checkpoint=true', ['RingCheckpointWindow'], []],
+  ['?coaching=true', ['CoachingBubbleWindow'], ['coaching-surface']],
+  ['?goHint=true', ['GoHintWindow'], ['go-hint-surface']],
+  ['?pauseWidget=true', ['PauseWindow'], ['pause-widget-surface']],
+  // precedence and several surfaces at once
+  ['?goHint=true&pauseWidget=true', ['GoHintWindow'], ['go-hint-surface', 'pause-widget-surface']],
+  ['?coaching=true&checkpoint=true', ['CoachingBubbleWindow'], ['coaching-surface']],
+  ['?strictWidget=true&ringWidget=true', ['CountdownWidget:ring'], []],
+  // only the exact value counts, and only its first occurrence
+  ['?ringWidget=TRUE', ['AppRoot', 'AboutHost'], []],
+  ['?ringWidget=1', ['AppRoot', 'AboutHost'], []],
+  ['?RingWidget=true', ['AppRoot', 'AboutHost'], []],
+  ['?goHint=false&goHint=true', ['AppRoot', 'AboutHost'], []],
+  ['?unknown=true', ['AppRoot', 'AboutHost'], []],
+];
+
+for (const [query, views, classes] of table) {
+  test(`index.html${query || ' (no query)'}`, async () => {
+    const r = await route(query);
+    assert.deepEqual(r.views, views);
+    assert.deepEqual(r.classes, classes);
+    assert.equal(r.dir, 'rtl');
+    assert.equal(r.lang, 'ar');
+  });
+}
+
+test('the style sheet and its fonts load', async () => {
+  await page.goto(`${server.url}/index.html`);
+  const loaded = await page.evaluate(async () => {
+    // load() resolves with the faces it fetched for the text: none when the family has no rule.
+    const faces = async (font, text) =>
+      (await document.fonts.load(font, text)).map((f) => `${f.family.replace(/"/g, '')}:${f.status}`);
+    return {
+      alexandria: await faces('700 16px Alexandria', 'سلام abc'),
+      amiri: await faces('400 16px Amiri', 'سلام'),
+      symbols: await faces('400 24px "Material Symbols Outlined"', 'home'),
+      sheets: document.styleSheets.length,
+    };
+  });
+  assert.deepEqual(loaded, {
+    alexandria: ['Alexandria:loaded', 'Alexandria:loaded'], // the Arabic and the Latin subset
+    amiri: ['Amiri:loaded'],
+    symbols: ['Material Symbols Outlined:loaded'],
+    sheets: 1,
+  });
+});

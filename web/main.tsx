@@ -1,0 +1,5 @@
+// Entry of the page set: the one style sheet, then the router mounts this window's view.
+import './backgrounds/styles/index.css';
+import { mountWindowView } from './frame/router';
+
+mountWindowView(window.location.search, document.documentElement, document.getElementById('root')!);

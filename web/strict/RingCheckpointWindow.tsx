@@ -1,0 +1,8 @@
+// Placeholder until this view is built: shows its own name so the routing can be seen and tested.
+export default function RingCheckpointWindow() {
+  return (
+    <div dir="rtl" data-view="RingCheckpointWindow">
+      RingCheckpointWindow
+    </div>
+  );
+}
