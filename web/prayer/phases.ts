@@ -1,0 +1,188 @@
+// The stage of a plan's journey at an instant, whether the plan needs the user now, the snooze
+// answer within its limits, and the stored answers map.
+import type { DayPlan } from './plans';
+
+export type PhaseName = 'free' | 'wind-down' | 'prepare' | 'leave' | 'late' | 'expired' | 'snoozed';
+
+export interface PlanPhase {
+  label: string;
+  at: number;
+  phase: PhaseName;
+  progress: number;
+}
+
+export type ResponseKind = 'going' | 'snoozed' | 'excuse';
+
+// Stored as written by the main window and read without validation: any field may be missing or,
+// in a hand-edited store, of the wrong type. The readers below treat a wrong type as missing.
+export interface PrayerResponse {
+  kind?: ResponseKind;
+  until?: number;
+  count?: number;
+  updatedAt?: number;
+  place?: 'home' | 'mosque';
+  confirmAfter?: number;
+}
+
+export type ResponsesMap = Record<string, PrayerResponse>;
+
+export const RESPONSES_STORAGE_KEY = 'salvek.responses';
+
+type PlanInstants = Pick<
+  DayPlan,
+  'windDownAt' | 'stopWorkAt' | 'arriveAt' | 'latestLeaveHomeAt' | 'estimatedIqamahAt' | 'latestStopWorkAt'
+>;
+
+function stageProgress(t: number, from: number, to: number): number {
+  return (t - from) / Math.max(1, to - from);
+}
+
+export function planPhase(plan: PlanInstants, t: number): PlanPhase {
+  if (t < plan.windDownAt) {
+    return { label: 'تبدأ التهيئة بعد', at: plan.windDownAt, phase: 'free', progress: 0 };
+  }
+  if (t < plan.stopWorkAt) {
+    return {
+      label: 'متبقي للقيام والاستعداد',
+      at: plan.stopWorkAt,
+      phase: 'wind-down',
+      progress: stageProgress(t, plan.windDownAt, plan.stopWorkAt),
+    };
+  }
+  if (t < plan.arriveAt) {
+    return {
+      label: 'متبقي للاستعداد والوصول للمسجد',
+      at: plan.arriveAt,
+      phase: 'prepare',
+      progress: stageProgress(t, plan.stopWorkAt, plan.arriveAt),
+    };
+  }
+  if (t < plan.latestLeaveHomeAt) {
+    return { label: 'آخر مغادرة للحاق بالإقامة بعد', at: plan.latestLeaveHomeAt, phase: 'leave', progress: 1 };
+  }
+  if (t < plan.estimatedIqamahAt) {
+    return { label: 'متبقي للإقامة التقديرية', at: plan.estimatedIqamahAt, phase: 'late', progress: 1 };
+  }
+  return { label: 'انتهى موعد الإقامة التقديري', at: t, phase: 'expired', progress: 1 };
+}
+
+function finiteOr(value: unknown, fallback: number): number {
+  return typeof value === 'number' && Number.isFinite(value) ? value : fallback;
+}
+
+/** The answer's kind when it is one of the three, else none (an answer holding only `confirmAfter`). */
+export function responseKind(answer: PrayerResponse | null | undefined): ResponseKind | undefined {
+  const kind = answer?.kind;
+  return kind === 'going' || kind === 'snoozed' || kind === 'excuse' ? kind : undefined;
+}
+
+/** Snoozes used so far; a missing or unreadable count is 0. */
+export function responseCount(answer: PrayerResponse | null | undefined): number {
+  const count = finiteOr(answer?.count, 0);
+  return count > 0 ? count : 0;
+}
+
+/** When a snooze ends; missing means it is already over. */
+export function responseUntil(answer: PrayerResponse | null | undefined): number {
+  return finiteOr(answer?.until, 0);
+}
+
+/** Before this instant the main window does not ask whether the prayer was performed. */
+export function responseConfirmAfter(answer: PrayerResponse | null | undefined): number {
+  return finiteOr(answer?.confirmAfter, 0);
+}
+
+export function needsIntervention(
+  plan: PlanInstants,
+  t: number,
+  answer: PrayerResponse | null | undefined,
+): boolean {
+  const kind = responseKind(answer);
+  if (kind === 'going' || kind === 'excuse') return false;
+  if (t < plan.stopWorkAt || t >= plan.estimatedIqamahAt) return false;
+  if (kind === 'snoozed') return t >= responseUntil(answer);
+  return true;
+}
+
+export interface SnoozeLimits {
+  snooze: number;
+  maxSnoozes: number;
+}
+
+export interface SnoozeAnswer {
+  kind: 'snoozed';
+  until: number;
+  count: number;
+  updatedAt: number;
+}
+
+/** The text the main window shows when `snoozeResponse` refuses. */
+export const SNOOZE_REFUSED_TEXT = 'التأجيل غير متاح؛ يمكنك القيام أو اختيار عذر.';
+
+/**
+ * A new snooze answer, or null when the snooze is refused. The count carried by any earlier answer
+ * counts, so a going answer does not reset the allowance; a snooze never reaches past the last
+ * moment to stop work and still catch the iqamah.
+ */
+export function snoozeResponse(
+  plan: Pick<DayPlan, 'latestStopWorkAt'>,
+  t: number,
+  config: SnoozeLimits,
+  answer: PrayerResponse | null | undefined,
+): SnoozeAnswer | null {
+  const used = responseCount(answer);
+  if (used >= config.maxSnoozes) return null;
+  if (t >= plan.latestStopWorkAt) return null;
+  const until = Math.min(t + config.snooze * 60_000, plan.latestStopWorkAt);
+  if (!(until > t)) return null;
+  return { kind: 'snoozed', until, count: used + 1, updatedAt: t };
+}
+
+function isPlainObject(value: unknown): value is Record<string, unknown> {
+  return typeof value === 'object' && value !== null && !Array.isArray(value);
+}
+
+/**
+ * The answers map as stored. An absent, unreadable or non-object value reads as an empty map;
+ * entries are not validated (the readers above tolerate any field).
+ */
+export function parseResponses(text: string | null | undefined): ResponsesMap {
+  if (typeof text !== 'string') return {};
+  try {
+    const value: unknown = JSON.parse(text);
+    return isPlainObject(value) ? (value as ResponsesMap) : {};
+  } catch {
+    return {};
+  }
+}
+
+export function readResponses(storage: Pick<Storage, 'getItem'> | undefined = defaultStorage()): ResponsesMap {
+  if (!storage) return {};
+  try {
+    return parseResponses(storage.getItem(RESPONSES_STORAGE_KEY));
+  } catch {
+    return {};
+  }
+}
+
+/** Writes the whole map; false when storage refused it (the caller keeps the map in memory). */
+export function writeResponses(
+  map: ResponsesMap,
+  storage: Pick<Storage, 'setItem'> | undefined = defaultStorage(),
+): boolean {
+  if (!storage) return false;
+  try {
+    storage.setItem(RESPONSES_STORAGE_KEY, JSON.stringify(map));
+    return true;
+  } catch {
+    return false;
+  }
+}
+
+function defaultStorage(): Storage | undefined {
+  try {
+    return typeof localStorage === 'undefined' ? undefined : localStorage;
+  } catch {
+    return undefined;
+  }
+}
