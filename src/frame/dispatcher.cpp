@@ -90,16 +90,6 @@ Result<Json> save_prayer_calendar(std::string_view window_label, const AppPtr&, 
   return make_error(kNotAvailable);
 }
 
-// The schedule payload as far as the frame can tell: an object, or an array holding one element.
-Status read_schedule_payload(CommandArgs& args) {
-  auto member = args.member("payload");
-  if (!member) return make_error(member.error());
-  const Json* payload = member.value();
-  if (payload == nullptr) return make_error(args.invalid("payload", missing_key_reason(args.command(), "payload")));
-  if (payload->is_object() || (payload->is_array() && payload->size() == 1)) return {};
-  return make_error(args.invalid("payload", invalid_type_reason(*payload, "a schedule payload")));
-}
-
 }  // namespace pending
 
 // ---- one entry per command: read the inputs in order, run the body, reply ----
@@ -238,10 +228,10 @@ void run_sync_runtime_schedule_command(const AppPtr& app, CommandRequest& reques
   auto state = managed_state<schedule::RuntimeScheduleState>(app, "RuntimeScheduleState", request.name);
   if (!read(state, request)) return;
   CommandArgs args(request);
-  auto payload = pending::read_schedule_payload(args);
+  auto payload = schedule::extract_schedule_payload_arg(args);
   if (!read(payload, request)) return;
   if (auto guard = ensure_main_window(request.window_label); !guard) return reply_status(request, std::move(guard));
-  reply_status(request, make_error(pending::kNotAvailable));
+  reply_status(request, schedule::sync_runtime_schedule_command(*state.value(), std::move(payload.value())));
 }
 
 using Entry = void (*)(const AppPtr&, CommandRequest&);
