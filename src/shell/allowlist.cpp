@@ -89,4 +89,9 @@ std::string external_link_refusal_text() {
   return "argument at position 0 does not match the allowed addresses " + external_link_expression();
 }
 
+Status check_external_link(std::string_view url) {
+  if (external_link_allowed(url)) return ok_status();
+  return make_error(external_link_refusal_text());
+}
+
 }  // namespace salvek::shell

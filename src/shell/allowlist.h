@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "shell/result.h"
+
 namespace salvek::shell {
 
 struct ExternalLinkEntry {
@@ -28,5 +30,8 @@ const std::string& external_link_expression();
 
 // The error text of a refused address: names the refused argument's position (0) and the expression.
 std::string external_link_refusal_text();
+
+// The open service's check: success for an allowed address, else the refusal above.
+Status check_external_link(std::string_view url);
 
 }  // namespace salvek::shell

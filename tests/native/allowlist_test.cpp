@@ -99,6 +99,10 @@ TEST(ExternalLinks, RefusalNamesPositionAndExpression) {
   const std::string text = salvek::shell::external_link_refusal_text();
   EXPECT_NE(text.find("position 0"), std::string::npos);
   EXPECT_NE(text.find(salvek::shell::external_link_expression()), std::string::npos);
+  EXPECT_TRUE(salvek::shell::check_external_link("https://www.google.com/maps").ok());
+  const auto refused = salvek::shell::check_external_link("https://www.google.com/maps\n");
+  ASSERT_FALSE(refused.ok());
+  EXPECT_EQ(refused.error(), text);
 }
 
 }  // namespace
