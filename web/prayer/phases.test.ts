@@ -4,6 +4,7 @@ import {
   parseResponses,
   planPhase,
   readResponses,
+  requestSnooze,
   RESPONSES_STORAGE_KEY,
   snoozeResponse,
   writeResponses,
@@ -124,6 +125,17 @@ describe('snoozeResponse', () => {
   it('refuses with maxSnoozes 0 and once the count reaches the limit', () => {
     expect(snoozeResponse(plan, at(12, 0), { snooze: 2, maxSnoozes: 0 }, undefined)).toBeNull();
     expect(snoozeResponse(plan, at(12, 0), config, { kind: 'snoozed', count: 2, until: 0 })).toBeNull();
+  });
+
+  it('gives the refusal text once no snooze is left', () => {
+    expect(requestSnooze(plan, at(12, 20), config, undefined)).toEqual({
+      ok: false,
+      message: 'التأجيل غير متاح؛ يمكنك القيام أو اختيار عذر.',
+    });
+    expect(requestSnooze(plan, at(12, 0), config, { kind: 'snoozed', count: 1 })).toEqual({
+      ok: true,
+      answer: { kind: 'snoozed', until: at(12, 2), count: 2, updatedAt: at(12, 0) },
+    });
   });
 
   it('carries the count of a going answer', () => {

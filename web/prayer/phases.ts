@@ -138,6 +138,19 @@ export function snoozeResponse(
   return { kind: 'snoozed', until, count: used + 1, updatedAt: t };
 }
 
+export type SnoozeRequest = { ok: true; answer: SnoozeAnswer } | { ok: false; message: string };
+
+/** `snoozeResponse` with the refusal the main window shows when no snooze is left. */
+export function requestSnooze(
+  plan: Pick<DayPlan, 'latestStopWorkAt'>,
+  t: number,
+  config: SnoozeLimits,
+  answer: PrayerResponse | null | undefined,
+): SnoozeRequest {
+  const snoozed = snoozeResponse(plan, t, config, answer);
+  return snoozed ? { ok: true, answer: snoozed } : { ok: false, message: SNOOZE_REFUSED_TEXT };
+}
+
 function isPlainObject(value: unknown): value is Record<string, unknown> {
   return typeof value === 'object' && value !== null && !Array.isArray(value);
 }
