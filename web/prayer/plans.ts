@@ -230,21 +230,30 @@ interface PlanDays {
 }
 
 // Plans depend only on these fields; every other field of the configuration leaves them alone.
+const planFields = [
+  'latitude',
+  'longitude',
+  'timeZone',
+  'method',
+  'hanafi',
+  'offsets',
+  'lead',
+  'early',
+  'useCustomMosques',
+  'simpleJourney',
+  'mosques',
+  'mosqueByPrayer',
+] as const satisfies readonly (keyof PlanConfig)[];
+
 function planCacheText(config: PlanConfig): string {
-  return JSON.stringify([
-    config.latitude,
-    config.longitude,
-    config.timeZone,
-    config.method,
-    config.hanafi,
-    config.offsets,
-    config.lead,
-    config.early,
-    config.useCustomMosques,
-    config.simpleJourney,
-    config.mosques,
-    config.mosqueByPrayer,
-  ]);
+  return JSON.stringify(planFields.map((field) => config[field]));
+}
+
+/** A private copy of the fields plans read: cached plans are frozen and must not hold the caller's objects. */
+function planConfigCopy(config: PlanConfig): PlanConfig {
+  const copy: Partial<Record<keyof PlanConfig, unknown>> = {};
+  for (const field of planFields) if (config[field] !== undefined) copy[field] = cloneJson(config[field]);
+  return copy as PlanConfig;
 }
 
 // The widget windows rebuild plans on every 250 ms tick, the calendar export once per exported
@@ -254,9 +263,7 @@ const CACHE_LIMIT = 128;
 const planCache = new Map<string, PlanDays>();
 
 function solvePlanDays(shared: PlanConfig, date: CivilDate): PlanDays {
-  // Work from a private copy: the cached plans are frozen and their mosques must not be the
-  // caller's own objects.
-  const config = cloneJson(shared);
+  const config = planConfigCopy(shared);
   const params = methodParameters(config);
   const coordinates: Coordinates = { latitude: config.latitude, longitude: config.longitude };
   const days = daysFromCivil(date.year, date.month, date.day);
