@@ -239,6 +239,20 @@ TEST(ServeAsset, PageWithInlineScriptAndStylesGetsFreshNonces) {
   EXPECT_THAT(first, HasSubstr("\"<style> stays text\""));
 }
 
+TEST(ServeAsset, BuildStepReadsPagesAsTheEngineParsesThem) {
+  // Upper-case tags, a tag inside a comment, a style that already has a nonce, CRLF line breaks.
+  auto stored = lookup_asset(fixture().assets, "/crlf.html");
+  ASSERT_TRUE(stored && stored->ok());
+  const std::string page = text(stored->value());
+  EXPECT_THAT(page, HasSubstr("<!-- <style> in a comment stays as written -->"));
+  EXPECT_THAT(page, HasSubstr("<STYLE nonce=\"" + std::string(kStyleNoncePlaceholder) + "\">"));
+  EXPECT_THAT(page, HasSubstr("<style nonce=\"given\">"));
+  // The digest of the script's text after the parser turned CRLF into LF.
+  auto hashes = page_policy_hashes(fixture(), "/crlf.html");
+  ASSERT_EQ(hashes.size(), 3u);
+  EXPECT_EQ(hashes[2].source, "'sha256-wW5QVMvX1ByBkejr2HtMbWgOezcZFygeqvQe8J10U24='");
+}
+
 TEST(ServeAsset, PagePolicyHashesAreGlobalThenOwn) {
   EXPECT_EQ(page_policy_hashes(fixture(), "/index.html").size(), 2u);
   EXPECT_EQ(page_policy_hashes(fixture(), "/brand/mark.svg").size(), 2u);
