@@ -12,7 +12,10 @@
 import { createHash } from 'node:crypto';
 import { readFileSync, readdirSync, statSync, writeFileSync, existsSync, mkdirSync } from 'node:fs';
 import { dirname, join, relative, sep } from 'node:path';
-import { brotliCompressSync, constants as zc } from 'node:zlib';
+import { promisify } from 'node:util';
+import { brotliCompress, constants as zc } from 'node:zlib';
+
+const compress = promisify(brotliCompress);
 
 // Must equal kStyleNoncePlaceholder / kScriptNoncePlaceholder in src/shell/asset_table.h.
 export const STYLE_NONCE_PLACEHOLDER = 'salvek-style-nonce-placeholder-7d1f';
@@ -177,7 +180,7 @@ function cppQuote(text) {
   return cString(Buffer.from(text, 'utf8'));
 }
 
-export function embed(root) {
+export async function embed(root) {
   const files = walk(root).map((full) => {
     const rel = relative(root, full).split(sep).join('/');
     return { full, path: `/${rel}` };
@@ -198,26 +201,28 @@ export function embed(root) {
     f.bytes = bytes;
   }
 
-  // Identical contents share one stream.
-  const streams = [];
+  // Identical contents share one stream. The streams are compressed in parallel on the thread pool.
+  const pending = [];
   const streamByDigest = new Map();
   for (const f of files) {
     const digest = createHash('sha256').update(f.bytes).digest('hex');
     let index = streamByDigest.get(digest);
     if (index === undefined) {
-      const compressed = brotliCompressSync(f.bytes, {
-        params: {
-          [zc.BROTLI_PARAM_QUALITY]: 11,
-          [zc.BROTLI_PARAM_LGWIN]: 22,
-          [zc.BROTLI_PARAM_SIZE_HINT]: f.bytes.length,
-        },
-      });
-      index = streams.length;
-      streams.push(compressed);
+      index = pending.length;
+      pending.push(
+        compress(f.bytes, {
+          params: {
+            [zc.BROTLI_PARAM_QUALITY]: 11,
+            [zc.BROTLI_PARAM_LGWIN]: 22,
+            [zc.BROTLI_PARAM_SIZE_HINT]: f.bytes.length,
+          },
+        }),
+      );
       streamByDigest.set(digest, index);
     }
     f.stream = index;
   }
+  const streams = await Promise.all(pending);
 
   return { files, pages, globalHashes, streams };
 }
@@ -313,7 +318,7 @@ if (import.meta.url === `file://${process.argv[1]}`) {
     const args = parseArgs(process.argv.slice(2));
     if (!existsSync(join(args.root, 'index.html')))
       throw new Error(`${args.root}/index.html is missing: build the page set first (cd web && npx vite build)`);
-    const text = generateCpp(embed(args.root), args.namespace, args.function);
+    const text = generateCpp(await embed(args.root), args.namespace, args.function);
     mkdirSync(dirname(args.out), { recursive: true });
     // Leave an unchanged output untouched so the compiler does not run again.
     if (!existsSync(args.out) || readFileSync(args.out, 'utf8') !== text) writeFileSync(args.out, text);
