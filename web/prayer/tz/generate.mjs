@@ -5,6 +5,10 @@
 //
 //   node web/prayer/tz/generate.mjs [zoneinfo-dir]
 //
+// scripts/build.sh runs it before the page build, so a build carries the build machine's rules
+// when they are newer than the committed table. To take newer rules by hand: upgrade the tzdata
+// package (apt-get install --only-upgrade tzdata), run this script and commit the table.
+//
 // Zone and link names come from tzdata.zi; each zone's transitions and its POSIX rule for
 // later years come from its TZif file. The output is deterministic: the same tzdata gives
 // the same bytes, so regenerating on an unchanged system leaves the tree clean.

@@ -47,7 +47,7 @@ interface Zone {
   cachedOffset: number;
 }
 
-const decoded = new Map<string, Zone | null>();
+const decoded = new Map<string, Zone>();
 let lowerNames: Map<string, string> | null = null;
 
 const own = (o: object, k: string) => Object.prototype.hasOwnProperty.call(o, k);
@@ -81,12 +81,13 @@ function decode(text: string): Zone {
 }
 
 function zoneFor(name: string): Zone | null {
-  let z = decoded.get(name);
-  if (z !== undefined) return z;
+  const known = decoded.get(name);
+  if (known !== undefined) return known;
   const canon = typeof name === 'string' ? canonicalName(name) : undefined;
-  z = canon === undefined ? null : decoded.get(canon) ?? decode(ZONES[canon]);
-  if (canon !== undefined) decoded.set(canon, z);
-  if (typeof name === 'string') decoded.set(name, z);
+  if (canon === undefined) return null; // not remembered: a name box checks every keystroke
+  const z = decoded.get(canon) ?? decode(ZONES[canon]);
+  decoded.set(canon, z);
+  decoded.set(name, z);
   return z;
 }
 

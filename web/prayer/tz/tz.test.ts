@@ -34,7 +34,9 @@ const intlFormat = (zone: string) =>
 describe('zone table against Node ICU', () => {
   // Before 2000 the two differ on purpose: Debian builds the full history of zones that the
   // main tz data folds into links (Africa/Accra, America/Tijuana…), and ICU keeps EET and WET
-  // as zones of their own. "Factory" is a tz placeholder ICU does not know.
+  // as zones of their own. "Factory" is a tz placeholder ICU does not know. Should this fail
+  // after a Node or tzdata update, the two carry different rules: regenerate the table from a
+  // current tzdata (generate.mjs).
   const zones = Object.keys(ZONES).filter((z) => z !== 'Factory');
 
   test('every zone agrees twice a month from 2000 to 2060 and at each side of every transition', { timeout: 60_000 }, () => {
