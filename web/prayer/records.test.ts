@@ -1,4 +1,5 @@
-import { describe, expect, it } from 'vitest';
+import { describe, expect, expectTypeOf, it } from 'vitest';
+import type { DayPlan } from './plans';
 import { MemoryStorage } from './memoryStorage';
 import {
   createPrayerRecord,
@@ -120,6 +121,10 @@ describe('createPrayerRecord', () => {
   };
   const T0 = at('12:40');
   const T1 = at('14:00');
+
+  it('takes any day plan', () => {
+    expectTypeOf<DayPlan>().toExtend<RecordablePlan>();
+  });
 
   it('computes the route of a first record at the mosque', () => {
     const first = createPrayerRecord(plan, 'mosque', T0, undefined, { firstRow: true, caughtTakbir: false, adhkar: true, timing: 'on-time' });
