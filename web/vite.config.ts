@@ -2,7 +2,7 @@
 import { defineConfig } from 'vite';
 import react from '@vitejs/plugin-react';
 import { fileURLToPath } from 'node:url';
-import { pageFonts } from './backgrounds/fonts';
+import { pageFonts } from './backgrounds/fonts.ts';
 
 const here = fileURLToPath(new URL('.', import.meta.url));
 
