@@ -58,6 +58,7 @@ async function route(query) {
       (el) => el.dataset.view + (el.dataset.variant ? `:${el.dataset.variant}` : ''),
     ),
     classes: [...document.documentElement.classList].sort(),
+    body: [...document.body.classList].sort(),
     dir: document.documentElement.dir,
     lang: document.documentElement.lang,
   }));
@@ -65,32 +66,36 @@ async function route(query) {
   return result;
 }
 
+const W = 'strict-widget-body';
+const C = 'ring-checkpoint-body';
+// address query, views mounted, page root classes, body classes
 const table = [
   // the seven windows' addresses
-  ['', ['AppRoot', 'AboutHost'], []],
-  ['?strictWidget=true', ['CountdownWidget:classic'], []],
-  ['?ringWidget=true', ['CountdownWidget:ring'], []],
-  ['?checkpoint=true', ['RingCheckpointWindow'], []],
-  ['?coaching=true', ['CoachingBubbleWindow'], ['coaching-surface']],
-  ['?goHint=true', ['GoHintWindow'], ['go-hint-surface']],
-  ['?pauseWidget=true', ['PauseWindow'], ['pause-widget-surface']],
+  ['', ['AppRoot', 'AboutHost'], [], []],
+  ['?strictWidget=true', ['CountdownWidget:classic'], [], [W]],
+  ['?ringWidget=true', ['CountdownWidget:ring'], [], [W]],
+  ['?checkpoint=true', ['RingCheckpointWindow'], [], [C]],
+  ['?coaching=true', ['CoachingBubbleWindow'], ['coaching-surface'], []],
+  ['?goHint=true', ['GoHintWindow'], ['go-hint-surface'], []],
+  ['?pauseWidget=true', ['PauseWindow'], ['pause-widget-surface'], []],
   // precedence and several surfaces at once
-  ['?goHint=true&pauseWidget=true', ['GoHintWindow'], ['go-hint-surface', 'pause-widget-surface']],
-  ['?coaching=true&checkpoint=true', ['CoachingBubbleWindow'], ['coaching-surface']],
-  ['?strictWidget=true&ringWidget=true', ['CountdownWidget:ring'], []],
+  ['?goHint=true&pauseWidget=true', ['GoHintWindow'], ['go-hint-surface', 'pause-widget-surface'], []],
+  ['?coaching=true&checkpoint=true', ['CoachingBubbleWindow'], ['coaching-surface'], []],
+  ['?strictWidget=true&ringWidget=true', ['CountdownWidget:ring'], [], [W]],
   // only the exact value counts, and only its first occurrence
-  ['?ringWidget=TRUE', ['AppRoot', 'AboutHost'], []],
-  ['?ringWidget=1', ['AppRoot', 'AboutHost'], []],
-  ['?RingWidget=true', ['AppRoot', 'AboutHost'], []],
-  ['?goHint=false&goHint=true', ['AppRoot', 'AboutHost'], []],
-  ['?unknown=true', ['AppRoot', 'AboutHost'], []],
+  ['?ringWidget=TRUE', ['AppRoot', 'AboutHost'], [], []],
+  ['?ringWidget=1', ['AppRoot', 'AboutHost'], [], []],
+  ['?RingWidget=true', ['AppRoot', 'AboutHost'], [], []],
+  ['?goHint=false&goHint=true', ['AppRoot', 'AboutHost'], [], []],
+  ['?unknown=true', ['AppRoot', 'AboutHost'], [], []],
 ];
 
-for (const [query, views, classes] of table) {
+for (const [query, views, classes, body] of table) {
   test(`index.html${query || ' (no query)'}`, async () => {
     const r = await route(query);
     assert.deepEqual(r.views, views);
     assert.deepEqual(r.classes, classes);
+    assert.deepEqual(r.body, body);
     assert.equal(r.dir, 'rtl');
     assert.equal(r.lang, 'ar');
   });
