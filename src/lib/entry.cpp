@@ -22,6 +22,7 @@
 #include "shell/embedded_assets.h"
 #include "shell/permissions.h"
 #include "shell/qt_app.h"
+#include "shell/qt_notifications.h"
 #include "shell/qt_single_instance.h"
 #include "shell/qt_tray.h"
 #include "shell/xdg_autostart.h"
@@ -117,7 +118,7 @@ void run() {
   };
 
   // 3. Desktop notifications.
-  // NOTE(schedule): wire the freedesktop notification service (src/shell/qt_notifications.h) here.
+  options.notify = shell::post_desktop_notification;
 
   // 4. Start at login, with the launch argument that marks a login start.
   options.start_at_login = [] {
