@@ -5,6 +5,7 @@ import { after, before, describe, test } from 'node:test';
 
 import { start } from './lib/harness.mjs';
 
+const mainTitle = 'ولسك';
 const strictTitle = 'ولسك — العدّاد';
 const restricted = 'This command is restricted to the main window';
 
@@ -46,7 +47,31 @@ describe('dispatch', () => {
       if (!/_NET_WM_STATE_ABOVE/.test(state)) await new Promise((r) => setTimeout(r, 100));
     }
     assert.match(state, /_NET_WM_STATE_ABOVE/);
+    // Already shown: only on-top is set again, on the same native window, which stays mapped.
+    assert.equal(await app.invoke('ring', 'show_strict_widget', {}), null);
+    assert.deepEqual(await app.windowIds(strictTitle), [id]);
+    assert.equal(await app.isMapped(id), true);
     assert.equal(await app.invoke('strict', 'hide_strict_widget', {}), null);
+  });
+
+  test('focus mode puts main full screen and back on the same native window', async () => {
+    const id = await app.waitForMappedWindow(mainTitle);
+    const stateOf = () => app.xprop(id, '_NET_WM_STATE');
+    const waitState = async (re, want) => {
+      let s = '';
+      for (let i = 0; i < 50; i++) {
+        s = await stateOf();
+        if (re.test(s) === want) break;
+        await new Promise((r) => setTimeout(r, 100));
+      }
+      return s;
+    };
+    assert.equal(await app.invoke('main', 'start_focus_mode', {}), null);
+    assert.match(await waitState(/_NET_WM_STATE_FULLSCREEN/, true), /_NET_WM_STATE_FULLSCREEN/);
+    assert.equal(await app.invoke('main', 'end_focus_mode', {}), null);
+    assert.doesNotMatch(await waitState(/_NET_WM_STATE_FULLSCREEN/, false), /_NET_WM_STATE_FULLSCREEN/);
+    assert.deepEqual(await app.windowIds(mainTitle), [id]);
+    assert.equal(await app.isMapped(id), true);
   });
 
   test('quit_app ends the process with code 0', async () => {
