@@ -95,7 +95,20 @@ describe('lookup', () => {
       manualOffsets: {},
       highLatitudeRule: 'none',
     });
-    expect('fajrAngle' in defaultMethodParameters({ fajrAngle: undefined })).toBe(false);
+  });
+
+  test.each([
+    'fajrAngle',
+    'ishaAngle',
+    'ishaFixedMinutes',
+    'sunriseAngle',
+    'asrShadowFactor',
+    'dhuhrOffsetMinutes',
+    'asrOffsetMinutes',
+    'manualOffsets',
+    'highLatitudeRule',
+  ] as const)('%s given as absent stays absent', (field) => {
+    expect(field in defaultMethodParameters({ [field]: undefined })).toBe(false);
   });
 });
 

@@ -26,7 +26,7 @@ export function defaultMethodParameters(fields: Partial<MethodParameters> = {}):
     if (fields[key] === undefined) delete p[key];
     else (p as unknown as Record<string, unknown>)[key] = fields[key];
   }
-  p.manualOffsets = { ...p.manualOffsets };
+  if (p.manualOffsets) p.manualOffsets = { ...p.manualOffsets };
   return p;
 }
 
