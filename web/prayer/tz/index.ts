@@ -114,9 +114,12 @@ function offsetSeconds(z: Zone, s: number): number {
   return (z.cachedOffset = z.after[a]);
 }
 
-/** True when `name` is a zone or link name of the tz database (ASCII case ignored). */
+/**
+ * True when `name` is a zone or link name of the tz database (ASCII case ignored) that a date-time
+ * formatter would take. "Factory" is no place's zone: the database's stand-in for "not set yet".
+ */
 export function isValidTimeZone(name: unknown): boolean {
-  return typeof name === 'string' && zoneFor(name) !== null;
+  return typeof name === 'string' && zoneFor(name) !== null && canonicalName(name) !== 'Factory';
 }
 
 /** The zone's UTC offset at the instant in milliseconds (east positive); NaN when unknown. */

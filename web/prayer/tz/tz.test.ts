@@ -110,6 +110,8 @@ describe('names', () => {
     ['', false],
     ['posixrules', false],
     ['tzdata.zi', false],
+    ['Factory', false],
+    ['factory', false],
     ['../Africa/Cairo', false],
     ['toString', false],
     ['__proto__', false],
