@@ -18,6 +18,7 @@
 #include "frame/launch.h"
 #include "frame/setup.h"
 #include "frame/test_hooks.h"
+#include "lib/host_test_hooks.h"
 #include "shell/allowlist.h"
 #include "shell/embedded_assets.h"
 #include "shell/permissions.h"
@@ -143,7 +144,7 @@ void run() {
 
   // 6. The application's own commands (test builds first offer them to the test hooks).
   options.commands = [](const shell::AppPtr& app, shell::CommandRequest request) {
-    if (frame::handle_test_command(app, request)) return true;
+    if (frame::handle_test_command(app, request) || handle_host_test_command(app, request)) return true;
     return frame::call_command_dispatcher(app, std::move(request));
   };
 

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <memory>
 
+#include <QEvent>
 #include <QFile>
 #include <QPointer>
 #include <QThread>
@@ -28,6 +29,14 @@ QString dump(const Json& value) {
 }  // namespace
 
 HostObject::HostObject(QtWindow& window, QObject* parent) : QObject(parent), window_(window) {}
+
+bool HostObject::event(QEvent* e) {
+  if (e->type() == QEvent::DeferredDelete) {
+    e->ignore();
+    return true;
+  }
+  return QObject::event(e);
+}
 
 void HostObject::call(int id, const QString& name, const QString& argsJson) {
   // The reply may come from any thread: it is marshalled back to this object's thread, and only the

@@ -29,6 +29,11 @@ class HostObject final : public QObject {
   void reply(int id, bool ok, const QString& payload);
   void event(const QString& name, const QString& payloadJson);
 
+ protected:
+  // QObject's own deleteLater is visible on the channel; a page calling it must not take the bridge
+  // away, so deferred deletion is refused (the window deletes this object directly).
+  bool event(QEvent* e) override;
+
  private:
   QtWindow& window_;
 };

@@ -152,6 +152,9 @@ QtWindow::QtWindow(QtApp& app, const WindowDefinition& def, QWebEngineProfile* p
     }
     view_->resize(size);
   }
+  // The native window exists from the start (unmapped while hidden): the window manager and tests see
+  // all seven with their titles, and later flag changes go to it in place.
+  view_->winId();
   last_dpr_ = view_->devicePixelRatioF();
   if (def.centered) (void)center();
 }
@@ -260,6 +263,8 @@ Status QtWindow::set_size(PhysicalSize size) {
   } else {
     view_->resize(logical);
   }
+  // Qt holds a hidden widget's resize event back until it is shown; the page hears of it now.
+  if (!view_->isVisible()) on_resized();
   return {};
 }
 
@@ -267,6 +272,7 @@ Status QtWindow::set_position(PhysicalPosition position) {
   if (auto s = need_view(); !s) return s;
   view_->move(static_cast<int>(std::lround(to_logical(position.x))),
               static_cast<int>(std::lround(to_logical(position.y))));
+  if (!view_->isVisible()) on_moved();
   return {};
 }
 
