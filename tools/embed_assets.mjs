@@ -126,7 +126,6 @@ export function rewriteHtml(html) {
   const out = [];
   const inlineHashes = [];
   let i = 0;
-  const lower = html.toLowerCase();
   while (i < html.length) {
     const lt = html.indexOf('<', i);
     if (lt < 0) { out.push(html.slice(i)); break; }
@@ -143,7 +142,11 @@ export function rewriteHtml(html) {
     const tag = m[1].toLowerCase();
     let attrs = m[2];
     const bodyStart = lt + m[0].length;
-    const close = lower.indexOf(`</${tag}`, bodyStart);
+    // Searched in the page itself: lower-casing the whole text can change its length ("İ" becomes two
+    // code units) and shift every index after it.
+    const closeTag = new RegExp(`</${tag}`, 'ig');
+    closeTag.lastIndex = bodyStart;
+    const close = closeTag.exec(html)?.index ?? -1;
     const bodyEnd = close < 0 ? html.length : close;
     const body = html.slice(bodyStart, bodyEnd);
     if (tag === 'style') {

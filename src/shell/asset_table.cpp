@@ -351,7 +351,9 @@ AssetResponse serve_asset(const PageAssets& assets, std::string_view request_pat
     return r;
   }
   const std::string_view found_path = found->path;
-  std::string type = mime_type_for(found_path, bytes.value());
+  // The type follows the path asked for (a missing ".svg" keeps the SVG type); the policy follows the
+  // page that was found.
+  std::string type = mime_type_for(key, bytes.value());
   if (ends_with(found_path, ".html")) {
     r = html_response(assets, found_path, std::move(bytes).value());
   } else {

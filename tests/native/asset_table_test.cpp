@@ -144,7 +144,9 @@ TEST(ServeAsset, PathTable) {
       {"/%2e%2e/%2e%2e/etc/passwd", "/index.html", "text/html"},
       {"/..%2f..%2fetc%2fpasswd", "/index.html", "text/html"},
       {"/brand/mark%2Dcopy.svg", "/brand/mark-copy.svg", "image/svg+xml"},  // decoded, then looked up
-      {"/brand/%zz.svg", "/index.html", "text/html"},
+      // The type comes from the path asked for: an SVG name is never sniffed, even when the page answers.
+      {"/brand/%zz.svg", "/index.html", "image/svg+xml"},
+      {"/brand/missing.svg", "/index.html", "image/svg+xml"},
       {"/assets/missing-Zz9.js", "/index.html", "text/html"},
       {"/fonts/missing.woff2", "/index.html", "text/html"},
       {"/about", "/about.html", "text/html"},
@@ -240,7 +242,8 @@ TEST(ServeAsset, PageWithInlineScriptAndStylesGetsFreshNonces) {
 }
 
 TEST(ServeAsset, BuildStepReadsPagesAsTheEngineParsesThem) {
-  // Upper-case tags, a tag inside a comment, a style that already has a nonce, CRLF line breaks.
+  // Upper-case tags, a tag inside a comment, a style that already has a nonce, CRLF line breaks, and a
+  // letter before the script ("İ") whose lower-case form is longer than itself.
   auto stored = lookup_asset(fixture().assets, "/crlf.html");
   ASSERT_TRUE(stored && stored->ok());
   const std::string page = text(stored->value());
