@@ -16,7 +16,7 @@ const std::vector<std::string> kAllowed = {
     "https://maker.example.com/en",
     "https://code.example.net/example-owner-a/prayer-times-windows",
     "https://code.example.net/example-owner-b/prayer-times-mac",
-    "https://www.maps.example.org/maps",
+    "https://www.google.com/maps",
     "https://open-meteo.com/",
     "https://www.geonames.org/",
     "https://creativecommons.org/licenses/by/4.0/",
@@ -35,7 +35,8 @@ TEST(ExternalLinks, TheTenAddressesInOrder) {
 // pick: they must stay under the reserved example domains so that no real person, company or program
 // is named.
 TEST(ExternalLinks, OwnValuesStayUnderReservedExampleDomains) {
-  const std::vector<std::string_view> named_sources = {"openMeteo", "geoNames", "ccBy40"};
+  // The map service and the city-data sources are services the user relies on, not values of our own.
+  const std::vector<std::string_view> named_sources = {"mapSite", "openMeteo", "geoNames", "ccBy40"};
   const std::regex reserved(R"(^https://([a-z0-9-]+\.)*example\.(com|org|net)/.*$)");
   for (const auto& e : salvek::shell::external_links()) {
     if (std::find(named_sources.begin(), named_sources.end(), e.name) != named_sources.end()) continue;
@@ -53,30 +54,30 @@ std::vector<Refused> refused_cases() {
       {"https://open-meteo.com", "final slash dropped"},
       {"https://www.geonames.org", "final slash dropped"},
       {"https://creativecommons.org/licenses/by/4.0", "final slash dropped"},
-      {"https://www.maps.example.org/maps/", "final slash added"},
+      {"https://www.google.com/maps/", "final slash added"},
       {"https://maker.example.com/en/", "final slash added"},
-      {"https://www.maps.example.org/maps/place/Cairo", "further path"},
-      {"https://www.maps.example.org/maps?q=30.04,31.23", "query"},
-      {"https://www.maps.example.org/maps#here", "fragment"},
+      {"https://www.google.com/maps/place/Cairo", "further path"},
+      {"https://www.google.com/maps?q=30.04,31.23", "query"},
+      {"https://www.google.com/maps#here", "fragment"},
       {"https://open-meteo.com/?a=1", "query"},
       {"https://forms.example.com/f/salvek-feedback#x", "fragment"},
-      {"http://www.maps.example.org/maps", "http"},
-      {"HTTPS://www.maps.example.org/maps", "scheme case"},
-      {"https://www.Maps.example.org/maps", "host case"},
-      {"https://www.maps.example.org/Maps", "path case"},
-      {"https://maps.example.org/maps", "www dropped"},
+      {"http://www.google.com/maps", "http"},
+      {"HTTPS://www.google.com/maps", "scheme case"},
+      {"https://www.Google.com/maps", "host case"},
+      {"https://www.google.com/Maps", "path case"},
+      {"https://google.com/maps", "www dropped"},
       {"https://www.open-meteo.com/", "www added"},
       {"https://geonames.org/", "www dropped"},
-      {"https://www.maps.example.org/maps\n", "line break after"},
-      {"https://www.maps.example.org/maps\r\n", "line break after"},
-      {"\nhttps://www.maps.example.org/maps", "line break before"},
-      {" https://www.maps.example.org/maps", "space before"},
-      {"https://www.maps.example.org/maps ", "space after"},
-      {"https://www.maps.example.org/m%61ps", "percent-encoded letter"},
-      {std::string("https://www.maps.example.org/maps") + '\0', "NUL after"},
-      {"https://www.maps.example.org:443/maps", "explicit port"},
-      {"https://user@www.maps.example.org/maps", "user info"},
-      {"https://www.maps.example.org./maps", "trailing dot on host"},
+      {"https://www.google.com/maps\n", "line break after"},
+      {"https://www.google.com/maps\r\n", "line break after"},
+      {"\nhttps://www.google.com/maps", "line break before"},
+      {" https://www.google.com/maps", "space before"},
+      {"https://www.google.com/maps ", "space after"},
+      {"https://www.google.com/m%61ps", "percent-encoded letter"},
+      {std::string("https://www.google.com/maps") + '\0', "NUL after"},
+      {"https://www.google.com:443/maps", "explicit port"},
+      {"https://user@www.google.com/maps", "user info"},
+      {"https://www.google.com./maps", "trailing dot on host"},
       {"https://wwwXmaps.example.org/maps", "dot taken as any character"},
       {"https://code.example.net/example-owner-a/prayer-times-mac", "owners and repositories crossed"},
       {"https://code.example.net/", "shared host alone"},
@@ -101,7 +102,7 @@ TEST(ExternalLinks, ExpressionIsAnchoredLiteralAndAgreesWithTheList) {
                       "example-owner-b/prayer-times-mac)"),
             std::string::npos)
       << expr;
-  EXPECT_NE(expr.find("www\\.maps\\.example\\.org/maps|"), std::string::npos) << expr;
+  EXPECT_NE(expr.find("www\\.google\\.com/maps|"), std::string::npos) << expr;
   // std::regex's ECMAScript "$" is the end of the text, as in the shell's expression.
   const std::regex re(expr);
   for (const auto& url : kAllowed) EXPECT_TRUE(std::regex_search(url, re)) << url;
@@ -112,8 +113,8 @@ TEST(ExternalLinks, RefusalNamesPositionAndExpression) {
   const std::string text = salvek::shell::external_link_refusal_text();
   EXPECT_NE(text.find("position 0"), std::string::npos);
   EXPECT_NE(text.find(salvek::shell::external_link_expression()), std::string::npos);
-  EXPECT_TRUE(salvek::shell::check_external_link("https://www.maps.example.org/maps").ok());
-  const auto refused = salvek::shell::check_external_link("https://www.maps.example.org/maps\n");
+  EXPECT_TRUE(salvek::shell::check_external_link("https://www.google.com/maps").ok());
+  const auto refused = salvek::shell::check_external_link("https://www.google.com/maps\n");
   ASSERT_FALSE(refused.ok());
   EXPECT_EQ(refused.error(), text);
 }

@@ -17,7 +17,7 @@ describe('external links', () => {
     expect(linkList.links.map((l) => l.name)).toEqual(NAMES);
     expect(externalLinkAddresses).toHaveLength(10);
     expect(NAMES.map(externalLink)).toEqual(externalLinkAddresses);
-    expect(externalLink('mapSite')).toBe('https://www.maps.example.org/maps');
+    expect(externalLink('mapSite')).toBe('https://www.google.com/maps');
   });
 
   it('opens each allowed address through the shell, unchanged', async () => {
@@ -28,12 +28,12 @@ describe('external links', () => {
   });
 
   it.each([
-    'https://www.maps.example.org/maps\n',
-    'https://www.maps.example.org/maps/',
-    'https://www.maps.example.org/maps?q=1,2',
-    'https://www.maps.example.org/Maps',
-    'http://www.maps.example.org/maps',
-    'https://maps.example.org/maps',
+    'https://www.google.com/maps\n',
+    'https://www.google.com/maps/',
+    'https://www.google.com/maps?q=1,2',
+    'https://www.google.com/Maps',
+    'http://www.google.com/maps',
+    'https://google.com/maps',
     'https://www.open-meteo.com/',
     'https://open-meteo.com',
     ' https://open-meteo.com/',
