@@ -351,9 +351,10 @@ AssetResponse serve_asset(const PageAssets& assets, std::string_view request_pat
     return r;
   }
   const std::string_view found_path = found->path;
-  // The type follows the path asked for (a missing ".svg" keeps the SVG type); the policy follows the
-  // page that was found.
+  // The type follows the path asked for (a missing ".svg" keeps the SVG type); a name without a known
+  // extension ("/about" for "/about.html") takes the found file's. The policy follows the page found.
   std::string type = mime_type_for(key, bytes.value());
+  if (type == "application/octet-stream") type = mime_type_for(found_path, bytes.value());
   if (ends_with(found_path, ".html")) {
     r = html_response(assets, found_path, std::move(bytes).value());
   } else {

@@ -150,6 +150,7 @@ TEST(ServeAsset, PathTable) {
       {"/assets/missing-Zz9.js", "/index.html", "text/html"},
       {"/fonts/missing.woff2", "/index.html", "text/html"},
       {"/about", "/about.html", "text/html"},
+      {"/plain", "/plain.html", "text/html"},  // no signature, no extension asked: the found file's
       {"/docs", "/docs/index.html", "text/html"},
       {"/docs/", "/docs/index.html", "text/html"},
       {"/brand/other.svg/", "/brand/other.svg", "image/svg+xml"},
