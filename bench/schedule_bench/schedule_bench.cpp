@@ -123,12 +123,12 @@ void idle_bench(int events_count, int seconds) {
     events.push_back(make_event("2026-12-15:fajr:" + std::to_string(i), at, i % 2 == 0));
   }
   (void)salvek::schedule::sync_runtime_schedule_command(*state, {events});
-  salvek::schedule::run_schedule_tick(app, *state);  // fires the past ones (their windows are open)
+  salvek::schedule::fire_due_events(app, *state);  // fires the past ones (their windows are open)
   app->drain_main_thread();
 
   constexpr int kPasses = 20000;
   const auto t0 = std::chrono::steady_clock::now();
-  for (int i = 0; i < kPasses; ++i) salvek::schedule::run_schedule_tick(app, *state);
+  for (int i = 0; i < kPasses; ++i) salvek::schedule::fire_due_events(app, *state);
   const double per_pass_us =
       std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count() / kPasses;
   std::printf("idle pass over %d events (%d fired): %.2f us per pass, %.4f %% of one core at 2 passes/s\n",

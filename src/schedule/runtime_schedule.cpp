@@ -30,7 +30,7 @@ void print_diagnostic(const std::string& text) {
 void run_schedule_loop(const shell::AppPtr& app, const std::shared_ptr<RuntimeScheduleState>& state) {
   for (;;) {
     try {
-      run_schedule_tick(app, *state);
+      fire_due_events(app, *state);
     } catch (const std::exception& e) {
       print_diagnostic(e.what());
     } catch (...) {
@@ -116,7 +116,7 @@ std::vector<RuntimeScheduledEvent> take_due_events(ScheduleData& data, int64_t n
   return due;
 }
 
-void run_schedule_tick(const shell::AppPtr& app, RuntimeScheduleState& state) {
+void fire_due_events(const shell::AppPtr& app, RuntimeScheduleState& state) {
   const int64_t now = app->now_unix_ms();
   auto due = state.schedule.with([&](ScheduleData& data) { return take_due_events(data, now); });
   if (!due) return;  // poisoned: nothing is printed, presented or emitted

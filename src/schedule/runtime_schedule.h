@@ -68,6 +68,6 @@ std::vector<RuntimeScheduledEvent> take_due_events(ScheduleData& data, int64_t n
 // One pass of the schedule thread: takes the due events under the lock, then, for each in list order,
 // presents it on the main thread and emits "prayer-runtime-event" with it to every window. A poisoned
 // lock makes the pass do nothing.
-void run_schedule_tick(const shell::AppPtr& app, RuntimeScheduleState& state);
+void fire_due_events(const shell::AppPtr& app, RuntimeScheduleState& state);
 
 }  // namespace salvek::schedule

@@ -15,7 +15,7 @@ namespace {
 using salvek::schedule::is_event_due;
 using salvek::schedule::RuntimeScheduledEvent;
 using salvek::schedule::RuntimeScheduleState;
-using salvek::schedule::run_schedule_tick;
+using salvek::schedule::fire_due_events;
 using salvek::schedule::serialize_runtime_scheduled_event;
 using salvek::schedule::sync_runtime_schedule_command;
 using salvek::shell::MemoryApp;
@@ -55,7 +55,7 @@ class ScheduleTicker : public ::testing::Test {
   Log tick_at(int64_t now) {
     app->take_log();
     app->now_ms = now;
-    run_schedule_tick(app, *state);
+    fire_due_events(app, *state);
     app->drain_main_thread();
     return app->take_log();
   }
@@ -104,7 +104,7 @@ TEST_F(ScheduleTicker, EachPresentationKind) {
 TEST_F(ScheduleTicker, WindowsChangeOnlyOnTheMainThread) {
   auto e = widget("ring", 0, "ring");
   hand_over({e});
-  run_schedule_tick(app, *state);
+  fire_due_events(app, *state);
   EXPECT_TRUE(app->log().empty());
   EXPECT_EQ(app->drain_main_thread(), 1u);
   EXPECT_EQ(app->log().back(), emitted(e));
@@ -233,7 +233,7 @@ TEST_F(ScheduleTicker, PoisonedLockMakesATickDoNothing) {
   state->schedule.poison();
   testing::internal::CaptureStderr();
   app->now_ms = 0;
-  run_schedule_tick(app, *state);
+  fire_due_events(app, *state);
   EXPECT_EQ(app->drain_main_thread(), 0u);
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
   EXPECT_TRUE(app->log().empty());
@@ -244,7 +244,7 @@ TEST_F(ScheduleTicker, HandOverAfterThePassDoesNotWithdrawItsEvents) {
   auto e = event("n", 0);
   hand_over({e});
   app->now_ms = 0;
-  run_schedule_tick(app, *state);
+  fire_due_events(app, *state);
   hand_over({});
   app->drain_main_thread();
   EXPECT_EQ(app->take_log(), (Log{"notify title n|body n", emitted(e)}));
