@@ -1,5 +1,6 @@
 #include "shell/qt_window.h"
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 
@@ -23,6 +24,11 @@ namespace salvek::shell {
 namespace {
 
 constexpr const char* kClosedText = "window closed";
+
+#ifdef SALVEK_TEST_HOOKS
+// Taken while the program's statics are set up, close enough to the process start for the benchmark.
+const auto g_process_start = std::chrono::steady_clock::now();
+#endif
 
 QRect to_physical_rect(const QRect& r, double dpr) {
   return QRect(to_physical_px(r.x(), dpr), to_physical_px(r.y(), dpr), to_physical_px(r.width(), dpr),
@@ -135,6 +141,16 @@ QtWindow::QtWindow(QtApp& app, const WindowDefinition& def, QWebEngineProfile* p
   host_ = new HostObject(*this, channel_);
   channel_->registerObject(QStringLiteral("salvekHost"), host_);
   page_->setWebChannel(channel_);
+#ifdef SALVEK_TEST_HOOKS
+  // Test builds say when each page has loaded (bench/startup.sh reads it).
+  QObject::connect(page_, &QWebEnginePage::loadFinished, page_, [label = label_](bool ok) {
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
+                                                                          g_process_start)
+                        .count();
+    std::fprintf(stderr, "page loaded: %s %s %lld ms\n", label.c_str(), ok ? "ok" : "failed",
+                 static_cast<long long>(ms));
+  });
+#endif
   page_->scripts().insert(bridge_script(label_));
   view_->setPage(page_);
 
