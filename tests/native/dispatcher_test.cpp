@@ -349,6 +349,66 @@ TEST(Dispatcher, CalendarSaveRepliesFromItsTaskOnly) {
   EXPECT_EQ(replies[0].error(), missing("content", "save_prayer_calendar"));
 }
 
+// The hand-over reaches the store only from main with a well-formed payload; every refusal leaves the
+// list and the fired ids as they were.
+TEST(Dispatcher, ScheduleHandOverReachesTheStoreOnlyWhenAccepted) {
+  using salvek::schedule::ScheduleData;
+  auto app = MemoryApp::with_application_windows();
+  auto state = std::make_shared<salvek::schedule::RuntimeScheduleState>();
+  app->manage_state(state);
+  const std::string event = R"({"id":"ID","atMs":5,"title":"t","body":"b","playSound":false,)"
+                            R"("playFullAdhan":false,"startFocus":true})";
+  const auto with_id = [&](const std::string& id) {
+    std::string e = event;
+    return e.replace(e.find("ID"), 2, id);
+  };
+  const auto hand_over = [&](const char* window, const std::string& body) {
+    std::optional<Result<Json>> reply;
+    salvek::shell::CommandRequest request;
+    request.name = "sync_runtime_schedule_command";
+    request.body = body;
+    request.window_label = window;
+    request.reply = [&](Result<Json> r) { reply = std::move(r); };
+    EXPECT_TRUE(salvek::frame::dispatch_command(app, std::move(request)));
+    EXPECT_TRUE(reply.has_value());
+    return reply ? reply->ok() : false;
+  };
+  const auto stored = [&] {
+    auto d = state->schedule.with([](ScheduleData& data) {
+      std::vector<std::string> ids;
+      for (const auto& e : data.events) ids.push_back(e.id);
+      return std::make_pair(ids, data.fired);
+    });
+    EXPECT_TRUE(d.ok());
+    return d.value();
+  };
+
+  ASSERT_TRUE(hand_over("main", R"({"payload":{"events":[)" + with_id("a") + "," + with_id("b") + "]}}"));
+  ASSERT_TRUE(state->schedule.with([](ScheduleData& d) { d.fired = {"a"}; }));
+  const auto before = stored();
+  EXPECT_EQ(before.first, (std::vector<std::string>{"a", "b"}));
+
+  struct Refused {
+    const char* what;
+    const char* window;
+    std::string body;
+  };
+  const Refused refused[] = {
+      {"valid, from ring", "ring", R"({"payload":{"events":[)" + with_id("c") + "]}}"},
+      {"valid, from \"Main\"", "Main", R"({"payload":{"events":[]}})"},
+      {"second event lacks body, from main", "main",
+       R"({"payload":{"events":[)" + with_id("c") + R"(,{"id":"d","atMs":1}]}})"},
+      {"payload missing, from main", "main", R"({"events":[]})"},
+      {"one-element array, from main", "main", R"({"payload":[{"events":[]}]})"},
+  };
+  for (const auto& r : refused) {
+    SCOPED_TRACE(r.what);
+    EXPECT_FALSE(hand_over(r.window, r.body));
+    EXPECT_EQ(stored(), before);
+  }
+  EXPECT_TRUE(app->log().empty());
+}
+
 TEST(Dispatcher, MainWindowGuardIsByteExact) {
   using salvek::frame::ensure_main_window;
   EXPECT_TRUE(ensure_main_window("main").ok());
