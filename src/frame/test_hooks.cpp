@@ -5,7 +5,40 @@
 namespace salvek::frame {
 
 #ifdef SALVEK_TEST_HOOKS
+namespace {
+
+// "__test_window_geometry" {"label": text}: the window's outer position and size as the shell holds
+// them, also while it is hidden (the window system only learns the position when it is shown).
+void window_geometry(const shell::AppPtr& app, shell::CommandRequest& request) {
+  auto args = shell::Json::parse(request.body, nullptr, false);
+  if (!args.is_object() || !args.contains("label") || !args["label"].is_string()) {
+    request.reply(shell::make_error("__test_window_geometry needs {\"label\": text}"));
+    return;
+  }
+  auto window = app->find_window(args["label"].get<std::string>());
+  if (!window) {
+    request.reply(shell::make_error(args["label"].get<std::string>() + " window not found"));
+    return;
+  }
+  auto position = window->outer_position();
+  auto size = window->outer_size();
+  if (!position || !size) {
+    request.reply(shell::make_error(!position ? position.error() : size.error()));
+    return;
+  }
+  request.reply(shell::Json{{"x", position.value().x},
+                            {"y", position.value().y},
+                            {"width", size.value().width},
+                            {"height", size.value().height}});
+}
+
+}  // namespace
+
 bool handle_test_command(const shell::AppPtr& app, shell::CommandRequest& request) {
+  if (request.name == "__test_window_geometry") {
+    window_geometry(app, request);
+    return true;
+  }
   if (request.name != "__test_set_focus_lock") return false;
   auto args = shell::Json::parse(request.body, nullptr, false);
   auto state = app->try_get_state<focus::FinalPauseState>();

@@ -1,9 +1,11 @@
 #include "shell/qt_tray.h"
 
+#include <QCoreApplication>
 #include <QIcon>
 #include <QImage>
 #include <QMenu>
 #include <QPixmap>
+#include <QPointer>
 #include <QSystemTrayIcon>
 
 #include <cstdio>
@@ -35,7 +37,13 @@ Status create_qt_tray(const TraySpec& spec, TrayHandlers handlers, QObject* pare
   tray->setObjectName(QString::fromStdString(spec.id));
   tray->setToolTip(QString::fromStdString(spec.tooltip));
   tray->setContextMenu(menu);
-  QObject::connect(tray, &QObject::destroyed, menu, &QObject::deleteLater);
+  // The icon's embedded window must go while the application is still whole: destroyed as a child of
+  // the application object it crashes inside ~QWidget on the way out.
+  QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, QCoreApplication::instance(),
+                   [tray = QPointer<QSystemTrayIcon>(tray), menu = QPointer<QMenu>(menu)] {
+                     delete tray.data();
+                     delete menu.data();
+                   });
   const bool menu_on_left = spec.menu_on_left_click;
   QObject::connect(tray, &QSystemTrayIcon::activated,
                    [on_icon = handlers.on_icon, menu_on_left, menu](QSystemTrayIcon::ActivationReason reason) {
