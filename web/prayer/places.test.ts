@@ -234,6 +234,19 @@ describe('recovering kept-apart places', () => {
     expect(recoverSetAsidePlaces(storage)).toEqual({ ok: false, message: PLACES_FULL_TEXT });
   });
 
+  it('a stored list that cannot be read is offered before any place is saved over it', () => {
+    const unreadable = JSON.stringify([place(1), place(2, { timeZone: 'Asia/Nowhere' }), place(3)]);
+    const storage = storageWith(unreadable);
+    expect(readSavedPlaces(storage)).toEqual({ ok: false, message: PLACES_UNREADABLE_TEXT });
+    expect(countRecoverablePlaces(storage)).toBe(2);
+    expect(storage.writes).toBe(0);
+    expect(recoverSetAsidePlaces(storage)).toMatchObject({ ok: true, value: { recovered: 2, left: 0 } });
+    const read = readSavedPlaces(storage);
+    expect(read.ok && read.value.map((p) => p.name)).toEqual(['مكان 1', 'مكان 3']);
+    expect(readSetAside(storage, UNREADABLE_PLACES_BACKUP_KEY)).toEqual([unreadable]);
+    expect(countRecoverablePlaces(storage)).toBe(0);
+  });
+
   it('an unreadable current list is itself kept apart before recovery writes', () => {
     const old = JSON.stringify([place(5)]);
     const storage = new MemoryStorage({

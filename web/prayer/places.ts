@@ -211,11 +211,17 @@ export function saveLocation(
   return { ok: true, config, notice };
 }
 
-/** The places kept apart from unreadable lists that could still join the current list. */
+/**
+ * The places of unreadable lists that could still join the current list: those kept apart, and
+ * the stored list itself while it cannot be read (it is set aside by the write that recovers them).
+ */
 function recoverablePlaces(storage: KeyValueStorage | null, current: readonly SavedPlace[]): SavedPlace[] {
   const ids = new Set(current.map((place) => place.id));
   const found: SavedPlace[] = [];
-  for (const text of readSetAside(storage, UNREADABLE_PLACES_BACKUP_KEY)) {
+  const texts = readSetAside(storage, UNREADABLE_PLACES_BACKUP_KEY);
+  const stored = readStoredText(storage, savedPlacesKey);
+  if (placesFromText(stored) === undefined) texts.push(stored as string);
+  for (const text of texts) {
     const parsed = parseJson(text);
     if (!Array.isArray(parsed)) continue;
     for (const entry of parsed) {
@@ -237,8 +243,9 @@ export const PLACES_RECOVERED_TEXT = 'استعدنا أماكنك المحفوظ
 export const PLACES_NOTHING_TO_RECOVER_TEXT = 'لا توجد أماكن محفوظة سابقًا يمكن استعادتها.';
 
 /**
- * Brings the valid places of the kept-apart lists back to the end of the current list, up to the
- * list's limit; ids already listed are skipped. The kept-apart texts themselves stay stored.
+ * Brings the valid places of the kept-apart lists, and of a stored list that cannot be read, back
+ * to the end of the current list, up to the list's limit; ids already listed are skipped. The
+ * unreadable texts themselves stay stored, under the backup key.
  */
 export function recoverSetAsidePlaces(
   storage: KeyValueStorage | null = pageStorage(),
