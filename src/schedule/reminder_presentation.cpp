@@ -37,7 +37,11 @@ void present_reminder(const shell::AppPtr& app, const RuntimeScheduledEvent& eve
   } else if (event.start_focus) {
     if (!event.final_experimental) present_focus(app);
   } else {
-    (void)app->show_os_notification(event.title, event.body);
+    // A desktop without a notification service loses only the notification; say so, since nothing
+    // else would tell why the reminder never appeared.
+    if (auto s = app->show_os_notification(event.title, event.body); !s) {
+      std::fprintf(stderr, "reminder presentation: %s\n", s.error().c_str());
+    }
   }
 }
 

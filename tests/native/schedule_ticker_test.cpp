@@ -208,7 +208,8 @@ TEST_F(ScheduleTicker, FailuresAreDroppedOrPrintedAndTheEventIsStillEmitted) {
   app->fail = {"ring.show", "ring.hide", "main.show", "main.set_fullscreen", "notify", "emit_to_all"};
   testing::internal::CaptureStderr();
   Log log = tick_at(0);
-  EXPECT_EQ(testing::internal::GetCapturedStderr(), "reminder presentation: show failed\n");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "reminder presentation: show failed\nreminder presentation: notification service unavailable\n");
   EXPECT_EQ(log, (Log{"ring.set_always_on_top false", "ring.show", emitted(ring), "ring.hide", "checkpoint.hide",
                       "coaching.hide", "strict.hide", "main.show", "main.set_always_on_top true",
                       "main.set_fullscreen true", "main.set_focus", emitted(focus), "notify title n|body n",
