@@ -30,7 +30,7 @@ test('the worked examples, to the minute', () => {
 });
 
 describe('published timetables', () => {
-  const load = (file: string) => JSON.parse(readFileSync(new URL(`../../../shared/reference/prayer-times/${file}`, import.meta.url), 'utf8'));
+  const load = (file: string) => JSON.parse(readFileSync(new URL(`./fixtures/timetables/${file}`, import.meta.url), 'utf8'));
   const minutes = (text: string) => {
     const [hm, half] = text.split(' ');
     const [h, m] = hm.split(':').map(Number);
