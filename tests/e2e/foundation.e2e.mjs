@@ -47,15 +47,11 @@ test('an inline script without its hash does not run, eval is refused', async ()
       const s = document.createElement('script');
       s.textContent = 'window.__inlineRan = true;';
       document.head.appendChild(s);
-      let evalRan = false;
-      try {
-        // eslint-disable-next-line no-eval
-        evalRan = (0, eval)('true');
-      } catch {
-        evalRan = false;
-      }
+      // Code typed into DevTools may eval; the page's own string timer is the page's eval.
+      window.__evalRan = false;
+      setTimeout('window.__evalRan = true', 0);
       await new Promise((r) => setTimeout(r, 200));
-      return { inlineRan: window.__inlineRan === true, evalRan, violations };
+      return { inlineRan: window.__inlineRan === true, evalRan: window.__evalRan, violations };
     });
     assert.equal(result.inlineRan, false);
     assert.equal(result.evalRan, false);
