@@ -184,7 +184,20 @@ export async function start(opts = {}) {
     return /window id/.test(stdout);
   });
   if (opts.compositor) desktop('xcompmgr');
-  if (opts.tray) desktop('tint2');
+  if (opts.tray) {
+    desktop('tint2');
+    // The panel reserves its strip (the work area shrinks) and takes the tray selection; the program
+    // must find both when it starts, or it places widgets against the whole screen.
+    const [w, h] = (opts.screen ?? '1920x1080x24').split('x').map(Number);
+    await waitFor('the panel', async () => {
+      const { stdout } = await execFileP('xprop', ['-root', '_NET_WORKAREA'], { env: baseEnv });
+      const m = stdout.match(/= (\d+), (\d+), (\d+), (\d+)/);
+      if (!m || (+m[3] === w && +m[4] === h)) return false;
+      const owner = await execFileP('xprop', ['-root', '_NET_SUPPORTING_WM_CHECK'], { env: baseEnv });
+      return Boolean(owner.stdout);
+    }, 10000);
+    await sleep(300);
+  }
   if (opts.notifications) desktop('dunst');
 
   const port = await freePort();
