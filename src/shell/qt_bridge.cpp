@@ -3,6 +3,7 @@
 #include <atomic>
 #include <memory>
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QFile>
 #include <QPointer>
@@ -50,10 +51,12 @@ void HostObject::call(int id, const QString& name, const QString& argsJson) {
     auto send = [self, id, ok, payload] {
       if (self) emit self->reply(id, ok, payload);
     };
-    if (self && QThread::currentThread() == self->thread()) {
+    QCoreApplication* loop = QCoreApplication::instance();
+    if (loop && QThread::currentThread() == loop->thread()) {
       send();
-    } else if (self) {
-      QMetaObject::invokeMethod(self.data(), send, Qt::QueuedConnection);
+    } else if (loop) {
+      // The host object may go away meanwhile: it is looked at only on the main thread.
+      QMetaObject::invokeMethod(loop, send, Qt::QueuedConnection);
     }
   };
 
