@@ -16,6 +16,12 @@ set_target_properties(salvek_qt PROPERTIES AUTOMOC ON)
 target_link_libraries(salvek_qt PUBLIC salvek_core
   Qt6::Core Qt6::Gui Qt6::Widgets Qt6::Network Qt6::DBus
   Qt6::WebEngineCore Qt6::WebEngineWidgets Qt6::WebChannel)
+# X11 window state the Qt flags do not cover (no taskbar button for the widget windows).
+pkg_check_modules(XCB IMPORTED_TARGET xcb)
+if(XCB_FOUND)
+  target_link_libraries(salvek_qt PUBLIC PkgConfig::XCB)
+  target_compile_definitions(salvek_qt PRIVATE SALVEK_HAVE_XCB=1)
+endif()
 qt_add_resources(salvek_qt salvek_bridge_resources
   PREFIX "/salvek"
   BASE "${CMAKE_SOURCE_DIR}/src/shell/bridge"

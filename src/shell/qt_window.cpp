@@ -1,8 +1,11 @@
 #include "shell/qt_window.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -14,6 +17,11 @@
 #include <QWebEngineProfile>
 #include <QWebEngineScriptCollection>
 #include <QWindow>
+
+#ifdef SALVEK_HAVE_XCB
+#include <QtGui/qguiapplication_platform.h>
+#include <xcb/xcb.h>
+#endif
 
 #include "shell/page_calls.h"
 #include "shell/qt_app.h"
@@ -38,6 +46,61 @@ QRect to_physical_rect(const QRect& r, double dpr) {
 PhysicalRect shell_rect(const QRect& r) {
   return PhysicalRect{{r.x(), r.y()},
                       {static_cast<uint32_t>(std::max(0, r.width())), static_cast<uint32_t>(std::max(0, r.height()))}};
+}
+
+// A window without a taskbar button says so to the window manager (Qt has no flag for it on X11). The
+// window manager drops the state on every unmap, so this runs on each show: on the unmapped window (Qt
+// merges the list with its own when it maps it) and again once the window manager has taken it on.
+void mark_skip_taskbar(QWidget& view) {
+#ifdef SALVEK_HAVE_XCB
+  auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+  if (!x11 || !x11->connection()) return;  // not on X11
+  xcb_connection_t* c = x11->connection();
+  auto intern = [c](const char* name) {
+    auto cookie = xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(name)), name);
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(c, cookie, nullptr);
+    const xcb_atom_t atom = reply ? reply->atom : XCB_ATOM_NONE;
+    std::free(reply);
+    return atom;
+  };
+  const xcb_atom_t state = intern("_NET_WM_STATE");
+  const xcb_atom_t wanted[] = {intern("_NET_WM_STATE_SKIP_TASKBAR"), intern("_NET_WM_STATE_SKIP_PAGER")};
+  // The QWindow's id: Qt may re-create the native window without telling the widget.
+  QWindow* handle = view.windowHandle();
+  if (!handle) return;
+  const auto window = static_cast<xcb_window_t>(handle->winId());
+  // A window the manager has taken on changes state through a message to the root window; one it
+  // has not yet reads the state list when it maps, so both are set.
+  std::vector<xcb_atom_t> atoms;
+  auto cookie = xcb_get_property(c, 0, window, state, XCB_ATOM_ATOM, 0, 1024);
+  if (xcb_get_property_reply_t* reply = xcb_get_property_reply(c, cookie, nullptr)) {
+    if (reply->format == 32 && reply->type == XCB_ATOM_ATOM) {
+      const auto* data = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply));
+      atoms.assign(data, data + xcb_get_property_value_length(reply) / 4);
+    }
+    std::free(reply);
+  }
+  for (xcb_atom_t a : wanted) {
+    if (a != XCB_ATOM_NONE && std::find(atoms.begin(), atoms.end(), a) == atoms.end()) atoms.push_back(a);
+  }
+  xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, state, XCB_ATOM_ATOM, 32,
+                      static_cast<uint32_t>(atoms.size()), atoms.data());
+  xcb_client_message_event_t message{};
+  message.response_type = XCB_CLIENT_MESSAGE;
+  message.format = 32;
+  message.window = window;
+  message.type = state;
+  message.data.data32[0] = 1;  // add
+  message.data.data32[1] = wanted[0];
+  message.data.data32[2] = wanted[1];
+  message.data.data32[3] = 1;  // from an application
+  const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+  xcb_send_event(c, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                 reinterpret_cast<const char*>(&message));
+  xcb_flush(c);
+#else
+  (void)view;
+#endif
 }
 
 }  // namespace
@@ -112,7 +175,7 @@ void QtWindowView::closeEvent(QCloseEvent* e) {
 // ---- QtWindow ----
 
 QtWindow::QtWindow(QtApp& app, const WindowDefinition& def, QWebEngineProfile* profile)
-    : app_(app), label_(def.label), resizable_(def.resizable) {
+    : app_(app), label_(def.label), resizable_(def.resizable), skip_taskbar_(def.skip_taskbar) {
   view_ = new QtWindowView(*this);
   view_->setAttribute(Qt::WA_DeleteOnClose, false);
 
@@ -213,7 +276,16 @@ void QtWindow::set_native_flag(Qt::WindowType flag, bool on) {
 
 Status QtWindow::show() {
   if (auto s = need_view(); !s) return s;
+  const bool was_hidden = !view_->isVisible();
+  if (skip_taskbar_ && was_hidden) mark_skip_taskbar(*view_);
   view_->show();
+  if (skip_taskbar_ && was_hidden) {
+    // Qt may re-create the native window while showing it (the page's surface needs another kind), and
+    // the window manager takes it on a moment later.
+    QTimer::singleShot(150, view_, [view = view_] {
+      if (view && view->isVisible()) mark_skip_taskbar(*view);
+    });
+  }
   return {};
 }
 

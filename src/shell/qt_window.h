@@ -125,6 +125,7 @@ class QtWindow final : public Window, public std::enable_shared_from_this<QtWind
   std::vector<WindowListener> listeners_;
   double last_dpr_ = 1.0;
   bool resizable_ = true;
+  bool skip_taskbar_ = false;
 };
 
 }  // namespace salvek::shell

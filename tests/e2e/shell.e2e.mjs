@@ -41,3 +41,29 @@ test('at scale 1.5 the pages speak physical pixels', async () => {
     assert.equal(await app.stop(), 0);
   }
 });
+
+test('a shown widget has no taskbar button; main has one', async () => {
+  const app = await start();
+  const until = async (fn) => {
+    for (let i = 0; i < 50; i++) {
+      const v = await fn();
+      if (v) return v;
+      await new Promise((r) => setTimeout(r, 100));
+    }
+    return fn();
+  };
+  try {
+    await app.invoke('main', 'show_strict_widget');
+    const strict = await app.waitForMappedWindow('ولسك — العدّاد');
+    const state = await until(async () => {
+      const s = await app.xprop(strict, '_NET_WM_STATE');
+      return /_NET_WM_STATE_SKIP_TASKBAR/.test(s) ? s : null;
+    });
+    assert.match(String(state), /_NET_WM_STATE_SKIP_TASKBAR/);
+    assert.match(String(state), /_NET_WM_STATE_ABOVE/);
+    const main = await app.waitForMappedWindow('ولسك');
+    assert.doesNotMatch(await app.xprop(main, '_NET_WM_STATE'), /SKIP_TASKBAR/);
+  } finally {
+    assert.equal(await app.stop(), 0);
+  }
+});
