@@ -86,15 +86,30 @@ test('a release build opens no DevTools port whatever its environment says', asy
     t.skip('build/release/salvek is not built');
     return;
   }
-  const app = await start({ program, devtools: false, env: { QTWEBENGINE_REMOTE_DEBUGGING: '127.0.0.1:0' } });
-  try {
-    await app.waitForMappedWindow(titles.main);
-    const open = await new Promise((resolve) => {
-      const socket = net.connect(app.port, '127.0.0.1');
+  const other = await new Promise((resolve) => {
+    const srv = net.createServer().listen(0, '127.0.0.1', () => {
+      const { port } = srv.address();
+      srv.close(() => resolve(port));
+    });
+  });
+  // Every way the engine takes a DevTools port: the variable, its own switch variable, the command line.
+  const app = await start({
+    program,
+    devtools: false,
+    args: [`--remote-debugging-port=${other}`],
+    env: { QTWEBENGINE_REMOTE_DEBUGGING: `127.0.0.1:${other}`, QTWEBENGINE_CHROMIUM_FLAGS: `--remote-debugging-port=${other}` },
+  });
+  const listening = (port) =>
+    new Promise((resolve) => {
+      const socket = net.connect(port, '127.0.0.1');
       socket.once('connect', () => (socket.destroy(), resolve(true)));
       socket.once('error', () => resolve(false));
     });
-    assert.equal(open, false, `port ${app.port} is closed`);
+  try {
+    await app.waitForMappedWindow(titles.main);
+    await new Promise((r) => setTimeout(r, 500));
+    assert.equal(await listening(app.port), false, `port ${app.port} is closed`);
+    assert.equal(await listening(other), false, `port ${other} is closed`);
     assert.doesNotMatch(app.output(), /DevTools listening|Remote debugging server/);
   } finally {
     assert.equal(await app.stop(), 0);
