@@ -35,9 +35,10 @@ if(SALVEK_BUILD_TESTS)
   file(GLOB SALVEK_QT_TEST_SOURCES CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/tests/native/qt_*_test.cpp")
   if(SALVEK_QT_TEST_SOURCES)
     find_package(GTest REQUIRED)
-    add_executable(salvek_qt_tests ${SALVEK_QT_TEST_SOURCES})
+    add_executable(salvek_qt_tests ${SALVEK_QT_TEST_SOURCES} "${CMAKE_SOURCE_DIR}/tests/native/qt_test_main.cpp")
     set_target_properties(salvek_qt_tests PROPERTIES AUTOMOC ON)
-    target_link_libraries(salvek_qt_tests PRIVATE salvek_qt GTest::gtest GTest::gtest_main GTest::gmock)
+    # qt_test_main.cpp creates the one QApplication (offscreen) before the tests run.
+    target_link_libraries(salvek_qt_tests PRIVATE salvek_qt GTest::gtest GTest::gmock)
     include(GoogleTest)
     # Offscreen platform: no X server needed; one process per test keeps QApplication state apart.
     gtest_discover_tests(salvek_qt_tests DISCOVERY_TIMEOUT 60
