@@ -42,6 +42,30 @@ export function labelOfUrl(url) {
 
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
+// Everything a start() spawned, so that a test process that dies early leaves no desktop behind.
+const live = new Set();
+function track(proc) {
+  live.add(proc);
+  proc.on('exit', () => live.delete(proc));
+  return proc;
+}
+function killAll() {
+  for (const p of live) {
+    try {
+      p.kill('SIGKILL');
+    } catch {
+      /* gone */
+    }
+  }
+}
+process.on('exit', killAll);
+for (const sig of ['SIGINT', 'SIGTERM', 'SIGHUP']) {
+  process.once(sig, () => {
+    killAll();
+    process.exit(128 + os.constants.signals[sig]);
+  });
+}
+
 async function waitFor(what, fn, timeoutMs = 20000, stepMs = 100) {
   const end = Date.now() + timeoutMs;
   let last;
@@ -82,9 +106,9 @@ function hasCommand(cmd) {
 
 /** Starts Xvfb on a free display (it picks one and tells us through -displayfd). */
 async function startXvfb(screen) {
-  const proc = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', screen, '-nolisten', 'tcp', '-noreset'], {
+  const proc = track(spawn('Xvfb', ['-displayfd', '3', '-screen', '0', screen, '-nolisten', 'tcp', '-noreset'], {
     stdio: ['ignore', 'ignore', 'ignore', 'pipe'],
-  });
+  }));
   const display = await new Promise((resolve, reject) => {
     let text = '';
     proc.stdio[3].on('data', (d) => {
@@ -98,10 +122,10 @@ async function startXvfb(screen) {
 }
 
 async function startDbus(env) {
-  const proc = spawn('dbus-daemon', ['--session', '--nofork', '--print-address=1'], {
+  const proc = track(spawn('dbus-daemon', ['--session', '--nofork', '--print-address=1'], {
     env,
     stdio: ['ignore', 'pipe', 'ignore'],
-  });
+  }));
   const address = await new Promise((resolve, reject) => {
     let text = '';
     proc.stdout.on('data', (d) => {
@@ -174,7 +198,7 @@ export async function start(opts = {}) {
 
   const desktop = (cmd, args = []) => {
     if (!hasCommand(cmd)) throw new Error(`${cmd} is not installed`);
-    const p = spawn(cmd, args, { env: baseEnv, stdio: 'ignore' });
+    const p = track(spawn(cmd, args, { env: baseEnv, stdio: 'ignore' }));
     helpers.push(p);
     return p;
   };
@@ -210,7 +234,7 @@ export async function start(opts = {}) {
     args = ['--mount', '--', 'sh', '-c', script, 'sh', ...opts.hideDirs, '--', program, ...args];
     command = 'unshare';
   }
-  const child = spawn(command, args, { env, stdio: ['ignore', 'pipe', 'pipe'] });
+  const child = track(spawn(command, args, { env, stdio: ['ignore', 'pipe', 'pipe'] }));
   let output = '';
   child.stdout.on('data', (d) => (output += d.toString()));
   child.stderr.on('data', (d) => (output += d.toString()));
