@@ -14,6 +14,7 @@
 
 #include "config/identity.h"
 #include "config/window_definitions.h"
+#include "frame/app_context.h"
 #include "frame/dispatcher.h"
 #include "frame/launch.h"
 #include "frame/setup.h"
@@ -50,18 +51,20 @@ std::filesystem::path executable_path() {
   return g_argc > 0 ? std::filesystem::absolute(g_argv[0], ec) : std::filesystem::path("salvek");
 }
 
-// What the context-building thread hands back: the compiled-in settings the shell runs with.
+// What the context-building thread hands back: the compiled-in context, or why it could not be built.
 struct BuiltContext {
-  std::vector<shell::WindowDefinition> windows;
-  const shell::PageAssets* assets = nullptr;
+  std::unique_ptr<frame::ApplicationContext> context;
+  std::string error;
 };
 
 void* build_context_thread(void* out) {
-  auto* ctx = static_cast<BuiltContext*>(out);
-  ctx->windows = config::window_definitions();
-  ctx->assets = &assets::embedded_page_assets();
-  // The permission table is expanded here once, so that no page call pays for it.
-  (void)shell::command_authority();
+  auto* built = static_cast<BuiltContext*>(out);
+  try {
+    built->context = std::make_unique<frame::ApplicationContext>(
+        frame::build_app_context(assets::embedded_page_assets()));
+  } catch (const std::exception& e) {
+    built->error = e.what();
+  }
   return nullptr;
 }
 
@@ -79,6 +82,10 @@ BuiltContext build_context() {
     std::exit(1);
   }
   pthread_join(thread, nullptr);
+  if (!ctx.context) {
+    std::fprintf(stderr, "failed to create the generated context: %s\n", ctx.error.c_str());
+    std::exit(101);
+  }
   return ctx;
 }
 
@@ -152,9 +159,10 @@ void run() {
   options.setup = frame::setup_app;
 
   // 8-9. The page assets and the compiled-in context, built on their own thread.
-  BuiltContext ctx = build_context();
-  options.windows = std::move(ctx.windows);
-  const shell::PageAssets* assets = ctx.assets;
+  // The context is read only from here on and lives as long as the process.
+  static const std::unique_ptr<frame::ApplicationContext> context = std::move(build_context().context);
+  options.windows = context->config.windows;
+  const shell::PageAssets* assets = &context->assets;
   options.serve_asset = [assets](std::string_view path) { return shell::serve_asset(*assets, path); };
 
   // 10-11. Build and run; the process ends with the loop's code.
