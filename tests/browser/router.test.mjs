@@ -121,3 +121,24 @@ test('the style sheet and its fonts load', async () => {
     sheets: 1,
   });
 });
+
+test('without the host bridge the main page renders and asks the host nothing', async () => {
+  // A plain browser has no bridge object. Any host call the page made would fail there: record every
+  // rejection nobody handled and every console error, as the trace of such a call.
+  const fresh = await context.newPage();
+  const failures = [];
+  fresh.on('pageerror', (e) => failures.push(`error: ${e.message}`));
+  fresh.on('console', (m) => m.type() === 'error' && failures.push(`console: ${m.text()}`));
+  await fresh.addInitScript(() => {
+    window.addEventListener('unhandledrejection', (e) => console.error(`unhandled: ${e.reason}`));
+  });
+  try {
+    await fresh.goto(`${server.url}/index.html`, { waitUntil: 'load' });
+    await fresh.waitForSelector('#root [data-view="AppRoot"]', { state: 'attached' });
+    await fresh.waitForTimeout(500);
+    assert.equal(await fresh.evaluate(() => typeof window.__SALVEK_BRIDGE__), 'undefined');
+    assert.deepEqual(failures, []);
+  } finally {
+    await fresh.close();
+  }
+});
