@@ -8,7 +8,7 @@ if [ -f /usr/share/zoneinfo/tzdata.zi ]; then node web/prayer/tz/generate.mjs; f
 (cd web && npx vite build --logLevel warn)
 
 jobs=$(nproc)
-cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DSALVEK_TEST_HOOKS=OFF >/dev/null
+cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DSALVEK_TEST_HOOKS=OFF -DSALVEK_BUILD_TESTS=OFF >/dev/null
 cmake --build build/release -j "$jobs"
 cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSALVEK_TEST_HOOKS=ON >/dev/null
 cmake --build build/test -j "$jobs"
