@@ -56,11 +56,16 @@ bool SingleInstance::send_to_primary(const QByteArray& line) {
 SingleInstance::Role SingleInstance::claim(const std::vector<std::string>& args,
                                            const std::string& working_directory,
                                            SecondInstanceCallback callback) {
+  const bool existed = !runtime_dir_.isEmpty() && QDir(runtime_dir_).exists();
   if (runtime_dir_.isEmpty() || !QDir().mkpath(runtime_dir_)) {
     error_ = "no runtime folder for the single-instance lock";
     return Role::Failed;
   }
-  QFile::setPermissions(runtime_dir_, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  // Only a folder made here is narrowed to the user: an existing one (the shared temporary folder when
+  // there is no runtime folder) keeps its permissions; the socket itself is user-only either way.
+  if (!existed) {
+    QFile::setPermissions(runtime_dir_, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  }
 
   // The lock decides who is first, so two launches racing cannot both listen. A lock left by a crashed
   // process is stale (its pid is gone) and is taken over.
