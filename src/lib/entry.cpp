@@ -33,7 +33,6 @@ namespace salvek::lib {
 namespace {
 
 constexpr size_t kContextThreadStack = 8 * 1024 * 1024;
-constexpr const char* kAutostartArgument = "--autostart";
 
 int g_argc = 0;
 char** g_argv = nullptr;
@@ -131,14 +130,11 @@ void run() {
   // 4. Start at login, with the launch argument that marks a login start.
   options.start_at_login = [] {
     return std::make_unique<shell::XdgStartAtLogin>(config::autostart_entry_path(), std::string(config::kProductName),
-                                                    executable_path(), std::vector<std::string>{kAutostartArgument});
+                                                    executable_path(), std::vector<std::string>{frame::kAutostartArg});
   };
 
   // 5. Opening an address with the default handler, restricted to the allow-list.
-  options.open_check = [](std::string_view url) -> shell::Status {
-    if (shell::external_link_allowed(url)) return {};
-    return shell::make_error(shell::external_link_refusal_text());
-  };
+  options.open_check = shell::check_external_link;
   options.tray = [](const shell::TraySpec& spec, shell::TrayHandlers handlers) {
     return shell::create_qt_tray(spec, std::move(handlers), QCoreApplication::instance());
   };
