@@ -52,8 +52,6 @@ fs::path single_instance_socket_path() {
   return fs::temp_directory_path() / (std::string(kIdentifier) + "-" + std::to_string(getuid()) + ".sock");
 }
 
-fs::path autostart_entry_path() {
-  return xdg_config_home() / "autostart" / (std::string(kIdentifier) + ".desktop");
-}
+fs::path autostart_entry_path() { return xdg_config_home() / "autostart" / (std::string(kIdentifier) + ".desktop"); }
 
 }  // namespace salvek::config

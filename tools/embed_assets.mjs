@@ -9,17 +9,24 @@
 //
 // The lookup side lives in src/shell/asset_table.{h,cpp}; the hash and slot formula here must match it.
 
-import { createHash } from 'node:crypto';
-import { readFileSync, readdirSync, statSync, writeFileSync, existsSync, mkdirSync } from 'node:fs';
-import { dirname, join, relative, sep } from 'node:path';
-import { promisify } from 'node:util';
-import { brotliCompress, constants as zc } from 'node:zlib';
+import { createHash } from "node:crypto";
+import {
+  readFileSync,
+  readdirSync,
+  statSync,
+  writeFileSync,
+  existsSync,
+  mkdirSync,
+} from "node:fs";
+import { dirname, join, relative, sep } from "node:path";
+import { promisify } from "node:util";
+import { brotliCompress, constants as zc } from "node:zlib";
 
 const compress = promisify(brotliCompress);
 
 // Must equal kStyleNoncePlaceholder / kScriptNoncePlaceholder in src/shell/asset_table.h.
-export const STYLE_NONCE_PLACEHOLDER = 'salvek-style-nonce-placeholder-7d1f';
-export const SCRIPT_NONCE_PLACEHOLDER = 'salvek-script-nonce-placeholder-7d1f';
+export const STYLE_NONCE_PLACEHOLDER = "salvek-style-nonce-placeholder-7d1f";
+export const SCRIPT_NONCE_PLACEHOLDER = "salvek-script-nonce-placeholder-7d1f";
 
 const MASK64 = (1n << 64n) - 1n;
 
@@ -35,25 +42,44 @@ export function siphash13_128(k0, k1, data) {
   let v3 = k1 ^ 0x7465646279746573n;
   v1 ^= 0xeen;
   const round = () => {
-    v0 = (v0 + v1) & MASK64; v1 = rotl(v1, 13); v1 ^= v0; v0 = rotl(v0, 32);
-    v2 = (v2 + v3) & MASK64; v3 = rotl(v3, 16); v3 ^= v2;
-    v0 = (v0 + v3) & MASK64; v3 = rotl(v3, 21); v3 ^= v0;
-    v2 = (v2 + v1) & MASK64; v1 = rotl(v1, 17); v1 ^= v2; v2 = rotl(v2, 32);
+    v0 = (v0 + v1) & MASK64;
+    v1 = rotl(v1, 13);
+    v1 ^= v0;
+    v0 = rotl(v0, 32);
+    v2 = (v2 + v3) & MASK64;
+    v3 = rotl(v3, 16);
+    v3 ^= v2;
+    v0 = (v0 + v3) & MASK64;
+    v3 = rotl(v3, 21);
+    v3 ^= v0;
+    v2 = (v2 + v1) & MASK64;
+    v1 = rotl(v1, 17);
+    v1 ^= v2;
+    v2 = rotl(v2, 32);
   };
   const n = data.length;
   const whole = n - (n % 8);
   for (let i = 0; i < whole; i += 8) {
     const m = data.readBigUInt64LE(i);
-    v3 ^= m; round(); v0 ^= m;
+    v3 ^= m;
+    round();
+    v0 ^= m;
   }
   let b = BigInt(n & 0xff) << 56n;
-  for (let i = whole; i < n; i++) b |= BigInt(data[i]) << BigInt(8 * (i - whole));
-  v3 ^= b; round(); v0 ^= b;
+  for (let i = whole; i < n; i++)
+    b |= BigInt(data[i]) << BigInt(8 * (i - whole));
+  v3 ^= b;
+  round();
+  v0 ^= b;
   v2 ^= 0xeen;
-  round(); round(); round();
+  round();
+  round();
+  round();
   const h1 = v0 ^ v1 ^ v2 ^ v3;
   v1 ^= 0xddn;
-  round(); round(); round();
+  round();
+  round();
+  round();
   const h2 = v0 ^ v1 ^ v2 ^ v3;
   return [h1, h2];
 }
@@ -64,16 +90,28 @@ export function buildPerfectHash(paths) {
   const n = paths.length;
   if (n === 0) return { key: 0n, displacements: [], slots: [] };
   const pairCount = Math.ceil(n / 5);
-  const bytes = paths.map((p) => Buffer.from(p, 'utf8'));
+  const bytes = paths.map((p) => Buffer.from(p, "utf8"));
   for (let attempt = 0; attempt < 10000; attempt++) {
-    const key = createHash('sha256').update(`salvek-asset-table-${attempt}`).digest().readBigUInt64LE(0);
+    const key = createHash("sha256")
+      .update(`salvek-asset-table-${attempt}`)
+      .digest()
+      .readBigUInt64LE(0);
     const hashes = bytes.map((b) => {
       const [h1, h2] = siphash13_128(0n, key, b);
-      return { g: Number(h1 >> 32n), f1: Number(h1 & 0xffffffffn), f2: Number(h2 & 0xffffffffn) };
+      return {
+        g: Number(h1 >> 32n),
+        f1: Number(h1 & 0xffffffffn),
+        f2: Number(h2 & 0xffffffffn),
+      };
     });
-    const buckets = Array.from({ length: pairCount }, (_, i) => ({ index: i, members: [] }));
+    const buckets = Array.from({ length: pairCount }, (_, i) => ({
+      index: i,
+      members: [],
+    }));
     hashes.forEach((h, i) => buckets[h.g % pairCount].members.push(i));
-    buckets.sort((a, b) => b.members.length - a.members.length || a.index - b.index);
+    buckets.sort(
+      (a, b) => b.members.length - a.members.length || a.index - b.index,
+    );
     const taken = new Array(n).fill(false);
     const slots = new Array(n).fill(-1);
     const displacements = new Array(pairCount).fill(null).map(() => [0, 0]);
@@ -87,22 +125,31 @@ export function buildPerfectHash(paths) {
           for (const m of bucket.members) {
             const h = hashes[m];
             const slot = ((d2 + Math.imul(h.f1, d1) + h.f2) >>> 0) % n;
-            if (taken[slot] || chosen.includes(slot)) { chosen.length = 0; break; }
+            if (taken[slot] || chosen.includes(slot)) {
+              chosen.length = 0;
+              break;
+            }
             chosen.push(slot);
           }
           if (chosen.length === bucket.members.length) {
-            bucket.members.forEach((m, i) => { slots[m] = chosen[i]; taken[chosen[i]] = true; });
+            bucket.members.forEach((m, i) => {
+              slots[m] = chosen[i];
+              taken[chosen[i]] = true;
+            });
             displacements[bucket.index] = [d1, d2];
             placed = true;
             break search;
           }
         }
       }
-      if (!placed) { ok = false; break; }
+      if (!placed) {
+        ok = false;
+        break;
+      }
     }
     if (ok) return { key, displacements, slots };
   }
-  throw new Error('no perfect hash found for the page set');
+  throw new Error("no perfect hash found for the page set");
 }
 
 function walk(root, dir = root, out = []) {
@@ -116,7 +163,7 @@ function walk(root, dir = root, out = []) {
 }
 
 function sha256Source(text) {
-  return `'sha256-${createHash('sha256').update(text).digest('base64')}'`;
+  return `'sha256-${createHash("sha256").update(text).digest("base64")}'`;
 }
 
 // Scans an HTML page: gives every style element a nonce placeholder, and returns the rewritten page with
@@ -127,80 +174,95 @@ export function rewriteHtml(html) {
   const inlineHashes = [];
   let i = 0;
   while (i < html.length) {
-    const lt = html.indexOf('<', i);
-    if (lt < 0) { out.push(html.slice(i)); break; }
+    const lt = html.indexOf("<", i);
+    if (lt < 0) {
+      out.push(html.slice(i));
+      break;
+    }
     out.push(html.slice(i, lt));
-    if (html.startsWith('<!--', lt)) {
-      const end = html.indexOf('-->', lt + 4);
+    if (html.startsWith("<!--", lt)) {
+      const end = html.indexOf("-->", lt + 4);
       const stop = end < 0 ? html.length : end + 3;
       out.push(html.slice(lt, stop));
       i = stop;
       continue;
     }
-    const m = /^<(script|style)(?=[\s>/])([^>]*)>/i.exec(html.slice(lt, lt + 4096));
-    if (!m) { out.push('<'); i = lt + 1; continue; }
+    const m = /^<(script|style)(?=[\s>/])([^>]*)>/i.exec(
+      html.slice(lt, lt + 4096),
+    );
+    if (!m) {
+      out.push("<");
+      i = lt + 1;
+      continue;
+    }
     const tag = m[1].toLowerCase();
     let attrs = m[2];
     const bodyStart = lt + m[0].length;
     // Searched in the page itself: lower-casing the whole text can change its length ("İ" becomes two
     // code units) and shift every index after it.
-    const closeTag = new RegExp(`</${tag}`, 'ig');
+    const closeTag = new RegExp(`</${tag}`, "ig");
     closeTag.lastIndex = bodyStart;
     const close = closeTag.exec(html)?.index ?? -1;
     const bodyEnd = close < 0 ? html.length : close;
     const body = html.slice(bodyStart, bodyEnd);
-    if (tag === 'style') {
+    if (tag === "style") {
       if (!/(^|\s)nonce\s*=/i.test(attrs)) {
-        const selfClosing = attrs.endsWith('/');
+        const selfClosing = attrs.endsWith("/");
         if (selfClosing) attrs = attrs.slice(0, -1);
-        attrs = `${attrs} nonce="${STYLE_NONCE_PLACEHOLDER}"${selfClosing ? '/' : ''}`;
+        attrs = `${attrs} nonce="${STYLE_NONCE_PLACEHOLDER}"${selfClosing ? "/" : ""}`;
       }
     } else if (!/(^|\s)src\s*=/i.test(attrs) && body.length > 0) {
       // The engine hashes the element's text after the parser has normalised line breaks.
-      inlineHashes.push(sha256Source(body.replace(/\r\n?/g, '\n')));
+      inlineHashes.push(sha256Source(body.replace(/\r\n?/g, "\n")));
     }
     out.push(`<${m[1]}${attrs}>`, body);
     i = bodyEnd;
   }
-  return { html: out.join(''), inlineHashes };
+  return { html: out.join(""), inlineHashes };
 }
 
 function cString(bytes) {
   // Every byte as a three-digit octal escape outside plain printable text, so no escape can run into the
   // next character; lines of bounded length keep the compiler's memory use low.
   const lines = [];
-  let line = '';
+  let line = "";
   for (const b of bytes) {
-    if (b >= 0x20 && b < 0x7f && b !== 0x22 && b !== 0x5c && b !== 0x3f) line += String.fromCharCode(b);
-    else line += '\\' + b.toString(8).padStart(3, '0');
-    if (line.length >= 120) { lines.push(`"${line}"`); line = ''; }
+    if (b >= 0x20 && b < 0x7f && b !== 0x22 && b !== 0x5c && b !== 0x3f)
+      line += String.fromCharCode(b);
+    else line += "\\" + b.toString(8).padStart(3, "0");
+    if (line.length >= 120) {
+      lines.push(`"${line}"`);
+      line = "";
+    }
   }
   if (line.length > 0 || lines.length === 0) lines.push(`"${line}"`);
-  return lines.join('\n    ');
+  return lines.join("\n    ");
 }
 
 function cppQuote(text) {
-  return cString(Buffer.from(text, 'utf8'));
+  return cString(Buffer.from(text, "utf8"));
 }
 
 export async function embed(root) {
   const files = walk(root).map((full) => {
-    const rel = relative(root, full).split(sep).join('/');
+    const rel = relative(root, full).split(sep).join("/");
     return { full, path: `/${rel}` };
   });
   // Byte order of the UTF-8 paths, the same order the host compares paths in.
-  files.sort((a, b) => Buffer.compare(Buffer.from(a.path), Buffer.from(b.path)));
+  files.sort((a, b) =>
+    Buffer.compare(Buffer.from(a.path), Buffer.from(b.path)),
+  );
 
   const pages = [];
   const globalHashes = [];
   for (const f of files) {
     let bytes = readFileSync(f.full);
-    if (f.path.endsWith('.html')) {
-      const { html, inlineHashes } = rewriteHtml(bytes.toString('utf8'));
-      bytes = Buffer.from(html, 'utf8');
+    if (f.path.endsWith(".html")) {
+      const { html, inlineHashes } = rewriteHtml(bytes.toString("utf8"));
+      bytes = Buffer.from(html, "utf8");
       pages.push({ path: f.path, hashes: inlineHashes });
     }
-    if (f.path.endsWith('.js')) globalHashes.push(sha256Source(bytes));
+    if (f.path.endsWith(".js")) globalHashes.push(sha256Source(bytes));
     f.bytes = bytes;
   }
 
@@ -208,7 +270,7 @@ export async function embed(root) {
   const pending = [];
   const streamByDigest = new Map();
   for (const f of files) {
-    const digest = createHash('sha256').update(f.bytes).digest('hex');
+    const digest = createHash("sha256").update(f.bytes).digest("hex");
     let index = streamByDigest.get(digest);
     if (index === undefined) {
       index = pending.length;
@@ -232,7 +294,9 @@ export async function embed(root) {
 
 function slotOrder(items, slots) {
   const ordered = new Array(items.length);
-  items.forEach((item, i) => { ordered[slots[i]] = item; });
+  items.forEach((item, i) => {
+    ordered[slots[i]] = item;
+  });
   return ordered;
 }
 
@@ -240,78 +304,99 @@ export function generateCpp({ files, pages, globalHashes, streams }, ns, fn) {
   const assetHash = buildPerfectHash(files.map((f) => f.path));
   const pageHash = buildPerfectHash(pages.map((p) => p.path));
   const L = [];
-  L.push('// Generated by tools/embed_assets.mjs from the built page set. Do not edit.');
+  L.push(
+    "// Generated by tools/embed_assets.mjs from the built page set. Do not edit.",
+  );
   L.push('#include "shell/asset_table.h"');
-  L.push('');
-  L.push('namespace {');
-  L.push('using salvek::shell::AssetEntry;');
-  L.push('using salvek::shell::Displacement;');
-  L.push('using salvek::shell::PageHashes;');
-  L.push('using salvek::shell::PolicyHash;');
-  L.push('using salvek::shell::PolicyHashKind;');
-  L.push('');
+  L.push("");
+  L.push("namespace {");
+  L.push("using salvek::shell::AssetEntry;");
+  L.push("using salvek::shell::Displacement;");
+  L.push("using salvek::shell::PageHashes;");
+  L.push("using salvek::shell::PolicyHash;");
+  L.push("using salvek::shell::PolicyHashKind;");
+  L.push("");
   streams.forEach((s, i) => {
     L.push(`const unsigned char kStream${i}[] =\n    ${cString(s)};`);
   });
-  L.push('');
+  L.push("");
   const entries = slotOrder(files, assetHash.slots);
-  L.push('constexpr AssetEntry kEntries[] = {');
+  L.push("constexpr AssetEntry kEntries[] = {");
   for (const f of entries) {
-    const len = Buffer.byteLength(f.path, 'utf8');
-    L.push(`    {std::string_view(${cppQuote(f.path)}, ${len}), {kStream${f.stream}, ${streams[f.stream].length}}},`);
+    const len = Buffer.byteLength(f.path, "utf8");
+    L.push(
+      `    {std::string_view(${cppQuote(f.path)}, ${len}), {kStream${f.stream}, ${streams[f.stream].length}}},`,
+    );
   }
-  L.push('};');
-  const disp = (d) => (d.length === 0 ? '' : d.map(([a, b]) => `{${a}u, ${b}u}`).join(', '));
-  L.push(`constexpr Displacement kAssetDisplacements[] = {${disp(assetHash.displacements) || '{0u, 0u}'}};`);
-  L.push('');
+  L.push("};");
+  const disp = (d) =>
+    d.length === 0 ? "" : d.map(([a, b]) => `{${a}u, ${b}u}`).join(", ");
+  L.push(
+    `constexpr Displacement kAssetDisplacements[] = {${disp(assetHash.displacements) || "{0u, 0u}"}};`,
+  );
+  L.push("");
   L.push(`constexpr PolicyHash kGlobalScriptHashes[] = {`);
-  for (const h of globalHashes) L.push(`    {PolicyHashKind::Script, ${cppQuote(h)}},`);
+  for (const h of globalHashes)
+    L.push(`    {PolicyHashKind::Script, ${cppQuote(h)}},`);
   if (globalHashes.length === 0) L.push('    {PolicyHashKind::Script, ""},');
-  L.push('};');
+  L.push("};");
   pages.forEach((p, i) => {
     if (p.hashes.length === 0) return;
     L.push(`constexpr PolicyHash kPageHashes${i}[] = {`);
-    for (const h of p.hashes) L.push(`    {PolicyHashKind::Script, ${cppQuote(h)}},`);
-    L.push('};');
+    for (const h of p.hashes)
+      L.push(`    {PolicyHashKind::Script, ${cppQuote(h)}},`);
+    L.push("};");
   });
-  const pageEntries = slotOrder(pages.map((p, i) => ({ ...p, i })), pageHash.slots);
-  L.push('constexpr PageHashes kPages[] = {');
+  const pageEntries = slotOrder(
+    pages.map((p, i) => ({ ...p, i })),
+    pageHash.slots,
+  );
+  L.push("constexpr PageHashes kPages[] = {");
   for (const p of pageEntries) {
-    const list = p.hashes.length === 0 ? '{}' : `kPageHashes${p.i}`;
+    const list = p.hashes.length === 0 ? "{}" : `kPageHashes${p.i}`;
     L.push(`    {${cppQuote(p.path)}, ${list}},`);
   }
   if (pages.length === 0) L.push('    {"", {}},');
-  L.push('};');
-  L.push(`constexpr Displacement kPageDisplacements[] = {${disp(pageHash.displacements) || '{0u, 0u}'}};`);
-  L.push('}  // namespace');
-  L.push('');
+  L.push("};");
+  L.push(
+    `constexpr Displacement kPageDisplacements[] = {${disp(pageHash.displacements) || "{0u, 0u}"}};`,
+  );
+  L.push("}  // namespace");
+  L.push("");
   L.push(`namespace ${ns} {`);
-  L.push('');
+  L.push("");
   L.push(`const salvek::shell::PageAssets& ${fn}() {`);
-  L.push('  static const salvek::shell::PageAssets assets{');
+  L.push("  static const salvek::shell::PageAssets assets{");
   L.push(`      {0x${assetHash.key.toString(16)}ULL,`);
-  L.push(`       std::span<const Displacement>(kAssetDisplacements, ${assetHash.displacements.length}),`);
+  L.push(
+    `       std::span<const Displacement>(kAssetDisplacements, ${assetHash.displacements.length}),`,
+  );
   L.push(`       std::span<const AssetEntry>(kEntries, ${files.length})},`);
-  L.push(`      std::span<const PolicyHash>(kGlobalScriptHashes, ${globalHashes.length}),`);
+  L.push(
+    `      std::span<const PolicyHash>(kGlobalScriptHashes, ${globalHashes.length}),`,
+  );
   L.push(`      {0x${pageHash.key.toString(16)}ULL,`);
-  L.push(`       std::span<const Displacement>(kPageDisplacements, ${pageHash.displacements.length}),`);
+  L.push(
+    `       std::span<const Displacement>(kPageDisplacements, ${pageHash.displacements.length}),`,
+  );
   L.push(`       std::span<const PageHashes>(kPages, ${pages.length})},`);
-  L.push('  };');
-  L.push('  return assets;');
-  L.push('}');
-  L.push('');
+  L.push("  };");
+  L.push("  return assets;");
+  L.push("}");
+  L.push("");
   L.push(`}  // namespace ${ns}`);
-  L.push('');
-  return L.join('\n');
+  L.push("");
+  return L.join("\n");
 }
 
 function parseArgs(argv) {
   const args = {};
   for (let i = 0; i < argv.length; i += 2) {
-    if (!argv[i].startsWith('--') || argv[i + 1] === undefined) throw new Error(`bad argument ${argv[i]}`);
+    if (!argv[i].startsWith("--") || argv[i + 1] === undefined)
+      throw new Error(`bad argument ${argv[i]}`);
     args[argv[i].slice(2)] = argv[i + 1];
   }
-  for (const k of ['root', 'out', 'namespace', 'function'])
+  for (const k of ["root", "out", "namespace", "function"])
     if (!args[k]) throw new Error(`missing --${k}`);
   return args;
 }
@@ -319,12 +404,19 @@ function parseArgs(argv) {
 if (import.meta.url === `file://${process.argv[1]}`) {
   try {
     const args = parseArgs(process.argv.slice(2));
-    if (!existsSync(join(args.root, 'index.html')))
-      throw new Error(`${args.root}/index.html is missing: build the page set first (cd web && npx vite build)`);
-    const text = generateCpp(await embed(args.root), args.namespace, args.function);
+    if (!existsSync(join(args.root, "index.html")))
+      throw new Error(
+        `${args.root}/index.html is missing: build the page set first (cd web && npx vite build)`,
+      );
+    const text = generateCpp(
+      await embed(args.root),
+      args.namespace,
+      args.function,
+    );
     mkdirSync(dirname(args.out), { recursive: true });
     // Leave an unchanged output untouched so the compiler does not run again.
-    if (!existsSync(args.out) || readFileSync(args.out, 'utf8') !== text) writeFileSync(args.out, text);
+    if (!existsSync(args.out) || readFileSync(args.out, "utf8") !== text)
+      writeFileSync(args.out, text);
   } catch (e) {
     console.error(`embed_assets: ${e.message}`);
     process.exit(1);

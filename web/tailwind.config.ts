@@ -2,11 +2,7 @@
 import type { Config } from 'tailwindcss';
 
 export default {
-  content: [
-    './index.html',
-    './main.tsx',
-    './{frame,app,strict,settings,backgrounds,prayer}/**/*.{ts,tsx,html}',
-  ],
+  content: ['./index.html', './main.tsx', './{frame,app,strict,settings,backgrounds,prayer}/**/*.{ts,tsx,html}'],
   theme: {
     extend: {
       colors: {

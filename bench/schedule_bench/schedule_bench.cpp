@@ -7,9 +7,9 @@
 #include <sys/resource.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -85,8 +85,10 @@ void delay_bench(int count, int spacing_ms, int idle_events) {
 
   const int64_t start = wall_ms() + 1000;
   std::vector<RuntimeScheduledEvent> events;
-  for (int i = 0; i < idle_events; ++i) events.push_back(make_event("idle" + std::to_string(i), start + 86400000, true));
-  for (int i = 0; i < count; ++i) events.push_back(make_event("e" + std::to_string(i), start + int64_t(i) * spacing_ms, true));
+  for (int i = 0; i < idle_events; ++i)
+    events.push_back(make_event("idle" + std::to_string(i), start + 86400000, true));
+  for (int i = 0; i < count; ++i)
+    events.push_back(make_event("e" + std::to_string(i), start + int64_t(i) * spacing_ms, true));
   if (!salvek::schedule::sync_runtime_schedule_command(*state, {events})) return;
 
   const int64_t end = start + int64_t(count) * spacing_ms + 1500;
@@ -144,8 +146,8 @@ void idle_bench(int events_count, int seconds) {
   std::this_thread::sleep_for(std::chrono::seconds(seconds));
   const double cpu = cpu_seconds() - c0;
   const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - w0).count();
-  std::printf("idle ticker thread, %d events, %.1f s: process CPU %.3f ms = %.4f %% of one core\n", events_count,
-              wall, cpu * 1000, cpu / wall * 100);
+  std::printf("idle ticker thread, %d events, %.1f s: process CPU %.3f ms = %.4f %% of one core\n", events_count, wall,
+              cpu * 1000, cpu / wall * 100);
 }
 
 }  // namespace

@@ -12,8 +12,7 @@ constexpr int64_t kWatchIntervalMs = 500;
 }
 
 FinalPauseState make_final_pause_state(shell::AppPtr app) {
-  FinalPauseState state{std::make_shared<shell::Guarded<FinalPause>>(),
-                        std::make_shared<std::atomic<bool>>(false)};
+  FinalPauseState state{std::make_shared<shell::Guarded<FinalPause>>(), std::make_shared<std::atomic<bool>>(false)};
   auto status = app->spawn_detached_thread([app, state] {
     for (;;) {
       run_final_pause_tick(app, state);

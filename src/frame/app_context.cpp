@@ -64,8 +64,7 @@ ApplicationContext build_app_context(const shell::PageAssets& assets) {
   ApplicationContext ctx;
   ApplicationConfig& c = ctx.config;
 
-  c.identity = {std::string(config::kProductName), std::string(config::kVersion),
-                std::string(config::kIdentifier)};
+  c.identity = {std::string(config::kProductName), std::string(config::kVersion), std::string(config::kIdentifier)};
   c.windows = config::window_definitions();
 
   c.security.release_policy = config::release_policy();
@@ -86,8 +85,7 @@ ApplicationContext build_app_context(const shell::PageAssets& assets) {
   // A compiled-in constant: a failure here is a build mistake, reported by the start-up thread.
   if (!version) throw std::logic_error("the compiled-in version is not a semantic version");
   // Neutral credits of our own; the shell carries them and nothing shows them.
-  ctx.package = {std::string(config::kProductName), *version, "Salvek contributors",
-                 "Salvek prayer companion", "app"};
+  ctx.package = {std::string(config::kProductName), *version, "Salvek contributors", "Salvek prayer companion", "app"};
 
   const auto& icons = embedded_window_icons();
   if (!icons.empty()) ctx.default_window_icon = icons.back();

@@ -41,7 +41,7 @@ struct SecuritySettings {
 };
 
 struct BuildSettings {
-  std::string dev_server_url;     // only development builds load pages from there
+  std::string dev_server_url;          // only development builds load pages from there
   std::filesystem::path page_set_dir;  // relative to the native project folder
 };
 

@@ -11,9 +11,7 @@ namespace {
 
 constexpr const char* kRawBodyReason = "the arguments arrived as a raw byte body, expected a JSON object";
 
-bool is_blank(const std::string& s) {
-  return s.find_first_not_of(" \t\r\n") == std::string::npos;
-}
+bool is_blank(const std::string& s) { return s.find_first_not_of(" \t\r\n") == std::string::npos; }
 
 }  // namespace
 

@@ -65,8 +65,7 @@ namespace pending {
 
 constexpr const char* kNotAvailable = "not available yet";
 
-Status sync_final_focus(std::string_view window_label, const AppPtr&, const focus::FinalPauseState&, int64_t,
-                        int64_t) {
+Status sync_final_focus(std::string_view window_label, const AppPtr&, const focus::FinalPauseState&, int64_t, int64_t) {
   if (auto s = ensure_main_window(window_label); !s) return s;
   return make_error(kNotAvailable);
 }
@@ -84,8 +83,8 @@ Status sync_startup_setting(std::string_view window_label, const AppPtr&, bool) 
   if (auto s = ensure_main_window(window_label); !s) return s;
   return make_error(kNotAvailable);
 }
-Result<Json> save_prayer_calendar(std::string_view window_label, const AppPtr&, const std::string&,
-                                  const std::string&, const std::string&) {
+Result<Json> save_prayer_calendar(std::string_view window_label, const AppPtr&, const std::string&, const std::string&,
+                                  const std::string&) {
   if (auto s = ensure_main_window(window_label); !s) return make_error(s.error());
   return make_error(kNotAvailable);
 }
@@ -101,15 +100,9 @@ void run_quit_app(const AppPtr& app, CommandRequest& request) {
 
 void run_show_main(const AppPtr& app, CommandRequest& request) { reply_status(request, show_main_window(app)); }
 void run_hide_main(const AppPtr& app, CommandRequest& request) { reply_status(request, hide_main(app)); }
-void run_show_widget(const AppPtr& app, CommandRequest& request) {
-  reply_status(request, focus::show_widget(app));
-}
-void run_hide_widget(const AppPtr& app, CommandRequest& request) {
-  reply_status(request, focus::hide_widget(app));
-}
-void run_toggle_widget(const AppPtr& app, CommandRequest& request) {
-  reply_status(request, focus::toggle_widget(app));
-}
+void run_show_widget(const AppPtr& app, CommandRequest& request) { reply_status(request, focus::show_widget(app)); }
+void run_hide_widget(const AppPtr& app, CommandRequest& request) { reply_status(request, focus::hide_widget(app)); }
+void run_toggle_widget(const AppPtr& app, CommandRequest& request) { reply_status(request, focus::toggle_widget(app)); }
 
 void run_set_go_hint(const AppPtr& app, CommandRequest& request) {
   CommandArgs args(request);

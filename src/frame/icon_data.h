@@ -8,7 +8,7 @@
 namespace salvek::frame {
 
 struct EmbeddedIcon {
-  uint32_t size;  // square edge in pixels
+  uint32_t size;              // square edge in pixels
   const unsigned char* data;  // a complete PNG file
   size_t length;
 };

@@ -47,8 +47,7 @@ void handle_tray_menu_event(const shell::AppPtr& app, const std::string& id) {
 }
 
 void handle_tray_icon_event(const shell::AppPtr& app, const shell::TrayIconEvent& event) {
-  if (event.kind != shell::TrayIconEventKind::Click || event.button != shell::MouseButton::Left ||
-      !event.released) {
+  if (event.kind != shell::TrayIconEventKind::Click || event.button != shell::MouseButton::Left || !event.released) {
     return;
   }
   auto main = app->find_window("main");

@@ -59,8 +59,8 @@ struct BuiltContext {
 void* build_context_thread(void* out) {
   auto* built = static_cast<BuiltContext*>(out);
   try {
-    built->context = std::make_unique<frame::ApplicationContext>(
-        frame::build_app_context(assets::embedded_page_assets()));
+    built->context =
+        std::make_unique<frame::ApplicationContext>(frame::build_app_context(assets::embedded_page_assets()));
   } catch (const std::exception& e) {
     built->error = e.what();
   }
@@ -106,17 +106,17 @@ void run() {
   // tray icon exists.
   options.single_instance = [](const shell::AppPtr& app) {
     static shell::SingleInstance* instance = nullptr;
-    instance = new shell::SingleInstance(QString::fromStdString(config::xdg_runtime_dir().string()),
-                                         QString::fromUtf8(config::kIdentifier.data(),
-                                                           static_cast<qsizetype>(config::kIdentifier.size())));
+    instance = new shell::SingleInstance(
+        QString::fromStdString(config::xdg_runtime_dir().string()),
+        QString::fromUtf8(config::kIdentifier.data(), static_cast<qsizetype>(config::kIdentifier.size())));
     instance->setParent(QCoreApplication::instance());
     std::error_code ec;
     const std::string cwd = std::filesystem::current_path(ec).string();
     std::weak_ptr<shell::App> weak = app;
-    const auto role = instance->claim(command_line(), cwd, [weak](const std::vector<std::string>& args,
-                                                                  const std::string& dir) {
-      if (auto a = weak.lock()) frame::on_second_instance(a, args, dir);
-    });
+    const auto role =
+        instance->claim(command_line(), cwd, [weak](const std::vector<std::string>& args, const std::string& dir) {
+          if (auto a = weak.lock()) frame::on_second_instance(a, args, dir);
+        });
     if (role == shell::SingleInstance::Role::Failed) {
       // Without the lock the program still runs, only without the hand-over.
       std::fprintf(stderr, "single instance: %s\n", qPrintable(instance->error()));

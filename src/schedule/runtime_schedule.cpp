@@ -21,9 +21,7 @@ namespace {
 
 constexpr const char* kRuntimeEvent = "prayer-runtime-event";
 
-void print_diagnostic(const std::string& text) {
-  std::fprintf(stderr, "reminder presentation: %s\n", text.c_str());
-}
+void print_diagnostic(const std::string& text) { std::fprintf(stderr, "reminder presentation: %s\n", text.c_str()); }
 
 // The thread's body: a pass, then a pause, forever. An exception out of a pass (the lock is then
 // poisoned, so later passes do nothing) must not end the process.
@@ -42,9 +40,7 @@ void run_schedule_loop(const shell::AppPtr& app, const std::shared_ptr<RuntimeSc
 
 }  // namespace
 
-std::shared_ptr<RuntimeScheduleState> new_runtime_schedule_state() {
-  return std::make_shared<RuntimeScheduleState>();
-}
+std::shared_ptr<RuntimeScheduleState> new_runtime_schedule_state() { return std::make_shared<RuntimeScheduleState>(); }
 
 std::shared_ptr<RuntimeScheduleState> start_runtime_schedule(shell::AppPtr app) {
   auto state = new_runtime_schedule_state();

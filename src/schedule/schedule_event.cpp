@@ -26,24 +26,30 @@ class FieldReader {
 
   void text(const char* key, std::string& out) {
     if (const Json* v = required(key)) {
-      if (v->is_string()) out = v->get<std::string>();
-      else fail(frame::invalid_type_reason(*v, "a string"));
+      if (v->is_string())
+        out = v->get<std::string>();
+      else
+        fail(frame::invalid_type_reason(*v, "a string"));
     }
   }
 
   void optional_text(const char* key, std::optional<std::string>& out) {
     const Json* v = present(key);
     if (v == nullptr || v->is_null()) return;
-    if (v->is_string()) out = v->get<std::string>();
-    else fail(frame::invalid_type_reason(*v, "a string"));
+    if (v->is_string())
+      out = v->get<std::string>();
+    else
+      fail(frame::invalid_type_reason(*v, "a string"));
   }
 
   // A flag is true or false; null is refused also where the flag has a default.
   void flag(const char* key, bool& out, bool is_required) {
     const Json* v = is_required ? required(key) : present(key);
     if (v == nullptr) return;
-    if (v->is_boolean()) out = v->get<bool>();
-    else fail(frame::invalid_type_reason(*v, "a boolean"));
+    if (v->is_boolean())
+      out = v->get<bool>();
+    else
+      fail(frame::invalid_type_reason(*v, "a boolean"));
   }
 
   void integer(const char* key, int64_t& out) {

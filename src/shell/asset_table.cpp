@@ -224,8 +224,7 @@ std::size_t policy_insert_point(const std::string& html) {
   return 0;
 }
 
-AssetResponse html_response(const PageAssets& assets, std::string_view found_path,
-                            std::vector<unsigned char> bytes) {
+AssetResponse html_response(const PageAssets& assets, std::string_view found_path, std::vector<unsigned char> bytes) {
   std::string html(bytes.begin(), bytes.end());
   auto script_nonces = fill_nonces(html, kScriptNoncePlaceholder);
   auto style_nonces = fill_nonces(html, kStyleNoncePlaceholder);

@@ -21,8 +21,8 @@ class Guarded {
   // Runs `f(T&)` under the lock. When the lock is poisoned `f` does not run and the poisoned-lock text is
   // returned. When `f` throws, the lock is poisoned and the exception goes on.
   template <class F>
-  auto with(F&& f) -> Result<std::conditional_t<std::is_void_v<std::invoke_result_t<F, T&>>, void,
-                                                std::invoke_result_t<F, T&>>> {
+  auto with(F&& f)
+      -> Result<std::conditional_t<std::is_void_v<std::invoke_result_t<F, T&>>, void, std::invoke_result_t<F, T&>>> {
     using R = std::invoke_result_t<F, T&>;
     std::lock_guard lock(mutex_);
     if (poisoned_) return make_error(kPoisonedLockText);

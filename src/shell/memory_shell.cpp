@@ -20,8 +20,7 @@ std::string on_off(bool on) { return on ? "true" : "false"; }
 
 // ---- MemoryWindow ----
 
-MemoryWindow::MemoryWindow(MemoryApp& app, std::string label, PhysicalSize size)
-    : app_(app), label_(std::move(label)) {
+MemoryWindow::MemoryWindow(MemoryApp& app, std::string label, PhysicalSize size) : app_(app), label_(std::move(label)) {
   state.size = size;
 }
 
@@ -80,22 +79,19 @@ Status MemoryWindow::set_position(PhysicalPosition position) {
 }
 
 // Queries are not logged (they would drown the sequence of changes); they can still fail.
-#define SALVEK_QUERY(name, expr)                                                        \
+#define SALVEK_QUERY(name, expr)                                                               \
   if (app_.should_fail(label_ + "." + name)) return make_error(std::string(name) + " failed"); \
   return expr;
 
-Result<bool> MemoryWindow::is_visible() const { SALVEK_QUERY("is_visible", state.visible) }
-Result<bool> MemoryWindow::is_minimized() const { SALVEK_QUERY("is_minimized", state.minimized) }
-Result<bool> MemoryWindow::is_fullscreen() const { SALVEK_QUERY("is_fullscreen", state.fullscreen) }
-Result<double> MemoryWindow::scale_factor() const { SALVEK_QUERY("scale_factor", state.scale) }
-Result<PhysicalPosition> MemoryWindow::outer_position() const {
-  SALVEK_QUERY("outer_position", state.position)
-}
-Result<PhysicalSize> MemoryWindow::outer_size() const { SALVEK_QUERY("outer_size", state.size) }
-Result<PhysicalSize> MemoryWindow::inner_size() const { SALVEK_QUERY("inner_size", state.size) }
-Result<std::optional<Monitor>> MemoryWindow::current_monitor() const {
-  SALVEK_QUERY("current_monitor", state.monitor ? state.monitor : app_.primary)
-}
+Result<bool> MemoryWindow::is_visible() const {
+    SALVEK_QUERY("is_visible", state.visible)} Result<bool> MemoryWindow::is_minimized() const {
+    SALVEK_QUERY("is_minimized", state.minimized)} Result<bool> MemoryWindow::is_fullscreen() const {
+    SALVEK_QUERY("is_fullscreen", state.fullscreen)} Result<double> MemoryWindow::scale_factor() const {
+    SALVEK_QUERY("scale_factor", state.scale)} Result<PhysicalPosition> MemoryWindow::outer_position() const {
+    SALVEK_QUERY("outer_position", state.position)} Result<PhysicalSize> MemoryWindow::outer_size() const {
+    SALVEK_QUERY("outer_size", state.size)} Result<PhysicalSize> MemoryWindow::inner_size() const {
+    SALVEK_QUERY("inner_size", state.size)} Result<std::optional<Monitor>> MemoryWindow::current_monitor() const {
+    SALVEK_QUERY("current_monitor", state.monitor ? state.monitor : app_.primary)}
 #undef SALVEK_QUERY
 
 Status MemoryWindow::run_script(const std::string& script) {

@@ -8,10 +8,10 @@
 
 #include <atomic>
 #include <deque>
-#include <thread>
 #include <map>
 #include <mutex>
 #include <set>
+#include <thread>
 
 #include "shell/shell.h"
 

@@ -9,8 +9,8 @@
 namespace salvek::shell {
 
 struct AssetResponse {
-  int status = 200;           // 200, or 500 when a stream fails to decompress
-  std::string mime_type;      // e.g. "text/html"
+  int status = 200;       // 200, or 500 when a stream fails to decompress
+  std::string mime_type;  // e.g. "text/html"
   std::vector<unsigned char> body;
 };
 

@@ -15,15 +15,15 @@ Error invalid_arg(std::string_view command, std::string_view key, std::string_vi
 }
 
 // A pixel value: any finite JSON number, rounded to the nearest whole pixel, within [lo, hi].
-Result<int64_t> read_pixels(const Json& args, std::string_view command, const char* key, int64_t lo,
-                            int64_t hi) {
+Result<int64_t> read_pixels(const Json& args, std::string_view command, const char* key, int64_t lo, int64_t hi) {
   auto it = args.find(key);
-  if (it == args.end()) return invalid_arg(command, key, "command " + std::string(command) + " missing required key " + key);
+  if (it == args.end())
+    return invalid_arg(command, key, "command " + std::string(command) + " missing required key " + key);
   if (!it->is_number()) return invalid_arg(command, key, "expected a number");
   double v = it->get<double>();
   if (it->is_number_integer()) {
-    const auto i = it->is_number_unsigned() ? static_cast<double>(it->get<uint64_t>())
-                                            : static_cast<double>(it->get<int64_t>());
+    const auto i =
+        it->is_number_unsigned() ? static_cast<double>(it->get<uint64_t>()) : static_cast<double>(it->get<int64_t>());
     v = i;
   }
   if (!std::isfinite(v)) return invalid_arg(command, key, "expected a finite number");
@@ -35,7 +35,8 @@ Result<int64_t> read_pixels(const Json& args, std::string_view command, const ch
 
 Result<std::string> read_text(const Json& args, std::string_view command, const char* key) {
   auto it = args.find(key);
-  if (it == args.end()) return invalid_arg(command, key, "command " + std::string(command) + " missing required key " + key);
+  if (it == args.end())
+    return invalid_arg(command, key, "command " + std::string(command) + " missing required key " + key);
   if (!it->is_string()) return invalid_arg(command, key, "expected a string");
   return it->get<std::string>();
 }
@@ -114,8 +115,7 @@ Result<Json> run_shell_command(App& app, Window& window, ShellCommandHost& host,
     if (!w) return make_error(w.error());
     auto h = read_pixels(args, "set_size", "height", 1, kMax);
     if (!h) return make_error(h.error());
-    return from_status(
-        window.set_size({static_cast<uint32_t>(w.value()), static_cast<uint32_t>(h.value())}));
+    return from_status(window.set_size({static_cast<uint32_t>(w.value()), static_cast<uint32_t>(h.value())}));
   }
   if (key == "plugin:window|set_position") {
     constexpr int64_t kMax = 1 << 20;
@@ -123,8 +123,7 @@ Result<Json> run_shell_command(App& app, Window& window, ShellCommandHost& host,
     if (!x) return make_error(x.error());
     auto y = read_pixels(args, "set_position", "y", -kMax, kMax);
     if (!y) return make_error(y.error());
-    return from_status(
-        window.set_position({static_cast<int32_t>(x.value()), static_cast<int32_t>(y.value())}));
+    return from_status(window.set_position({static_cast<int32_t>(x.value()), static_cast<int32_t>(y.value())}));
   }
   if (key == "plugin:window|start_dragging") return from_status(host.start_dragging(window));
   if (key == "plugin:window|start_resize_dragging") {

@@ -19,18 +19,17 @@ struct Collected {
   std::set<std::string> denied;
 };
 
-void collect(const PermissionCatalogue& catalogue, const std::string& module, const std::string& id,
-             int depth, Collected& out);
+void collect(const PermissionCatalogue& catalogue, const std::string& module, const std::string& id, int depth,
+             Collected& out);
 
-void collect_qualified(const PermissionCatalogue& catalogue, std::string_view qualified, int depth,
-                       Collected& out) {
+void collect_qualified(const PermissionCatalogue& catalogue, std::string_view qualified, int depth, Collected& out) {
   auto split = split_qualified_identifier(catalogue, qualified);
   if (!split) throw std::invalid_argument("unknown permission module in " + std::string(qualified));
   collect(catalogue, split->first, split->second, depth, out);
 }
 
-void collect(const PermissionCatalogue& catalogue, const std::string& module, const std::string& id,
-             int depth, Collected& out) {
+void collect(const PermissionCatalogue& catalogue, const std::string& module, const std::string& id, int depth,
+             Collected& out) {
   if (depth > kMaxSetDepth) throw std::invalid_argument("permission sets nest too deep at " + module);
   if (const Permission* p = catalogue.find_permission(module, id)) {
     for (const auto& c : p->allowed) out.allowed.insert(command_key(module, c));
@@ -76,8 +75,7 @@ const ModuleManifest* PermissionCatalogue::find_module(std::string_view key) con
   return it == modules.end() ? nullptr : &it->second;
 }
 
-const Permission* PermissionCatalogue::find_permission(std::string_view module,
-                                                       std::string_view identifier) const {
+const Permission* PermissionCatalogue::find_permission(std::string_view module, std::string_view identifier) const {
   const ModuleManifest* m = find_module(module);
   if (!m) return nullptr;
   auto it = m->permissions.find(std::string(identifier));
@@ -92,13 +90,13 @@ const PermissionSet* PermissionCatalogue::find_set(std::string_view module, std:
   return it == m->sets.end() ? nullptr : &it->second;
 }
 
-std::optional<std::pair<std::string, std::string>> split_qualified_identifier(
-    const PermissionCatalogue& catalogue, std::string_view qualified) {
+std::optional<std::pair<std::string, std::string>> split_qualified_identifier(const PermissionCatalogue& catalogue,
+                                                                              std::string_view qualified) {
   std::optional<std::pair<std::string, std::string>> best;
   for (const auto& [key, manifest] : catalogue.modules) {
     (void)manifest;
-    if (qualified.size() > key.size() + 1 && qualified.substr(0, key.size()) == key &&
-        qualified[key.size()] == ':' && (!best || key.size() > best->first.size())) {
+    if (qualified.size() > key.size() + 1 && qualified.substr(0, key.size()) == key && qualified[key.size()] == ':' &&
+        (!best || key.size() > best->first.size())) {
       best.emplace(key, std::string(qualified.substr(key.size() + 1)));
     }
   }

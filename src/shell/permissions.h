@@ -90,8 +90,8 @@ struct CallOrigin {
 
 // "core:window:allow-set-size" -> {"core:window", "allow-set-size"}: the module is the longest module key
 // of the catalogue that the identifier begins with, followed by a colon. Nullopt when none fits.
-std::optional<std::pair<std::string, std::string>> split_qualified_identifier(
-    const PermissionCatalogue& catalogue, std::string_view qualified);
+std::optional<std::pair<std::string, std::string>> split_qualified_identifier(const PermissionCatalogue& catalogue,
+                                                                              std::string_view qualified);
 
 // "plugin:" + module key without a leading "core:" + "|" + command.
 std::string command_key(std::string_view module_key, std::string_view command);
@@ -100,8 +100,7 @@ std::string command_key(std::string_view module_key, std::string_view command);
 // every window that reaches the command through any of its grants. Throws std::invalid_argument for an
 // identifier the catalogue does not hold, so a typo in the grants fails at once rather than granting
 // less than meant.
-CommandPermissionTable expand_grants(const PermissionCatalogue& catalogue,
-                                     const std::vector<WindowGrant>& grants);
+CommandPermissionTable expand_grants(const PermissionCatalogue& catalogue, const std::vector<WindowGrant>& grants);
 
 // The grants of `key` that apply to the calling window, web view and page; empty means refused.
 std::vector<CommandGrant> find_command_grants(const CommandPermissionTable& table, std::string_view key,

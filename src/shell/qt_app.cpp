@@ -1,11 +1,11 @@
 #include "shell/qt_app.h"
 
+#include <unistd.h>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <system_error>
 #include <thread>
-#include <unistd.h>
 
 #include <QApplication>
 #include <QProcess>
@@ -230,14 +230,30 @@ Status QtApp::start_dragging(Window& window) {
 Status QtApp::start_resize_dragging(Window& window, ResizeDirection direction) {
   Qt::Edges edges;
   switch (direction) {
-    case ResizeDirection::East: edges = Qt::RightEdge; break;
-    case ResizeDirection::West: edges = Qt::LeftEdge; break;
-    case ResizeDirection::North: edges = Qt::TopEdge; break;
-    case ResizeDirection::South: edges = Qt::BottomEdge; break;
-    case ResizeDirection::NorthEast: edges = Qt::TopEdge | Qt::RightEdge; break;
-    case ResizeDirection::NorthWest: edges = Qt::TopEdge | Qt::LeftEdge; break;
-    case ResizeDirection::SouthEast: edges = Qt::BottomEdge | Qt::RightEdge; break;
-    case ResizeDirection::SouthWest: edges = Qt::BottomEdge | Qt::LeftEdge; break;
+    case ResizeDirection::East:
+      edges = Qt::RightEdge;
+      break;
+    case ResizeDirection::West:
+      edges = Qt::LeftEdge;
+      break;
+    case ResizeDirection::North:
+      edges = Qt::TopEdge;
+      break;
+    case ResizeDirection::South:
+      edges = Qt::BottomEdge;
+      break;
+    case ResizeDirection::NorthEast:
+      edges = Qt::TopEdge | Qt::RightEdge;
+      break;
+    case ResizeDirection::NorthWest:
+      edges = Qt::TopEdge | Qt::LeftEdge;
+      break;
+    case ResizeDirection::SouthEast:
+      edges = Qt::BottomEdge | Qt::RightEdge;
+      break;
+    case ResizeDirection::SouthWest:
+      edges = Qt::BottomEdge | Qt::LeftEdge;
+      break;
   }
   static_cast<QtWindow&>(window).start_system_resize(edges);
   return {};

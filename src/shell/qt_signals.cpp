@@ -1,9 +1,9 @@
 #include "shell/qt_signals.h"
 
-#include <cerrno>
-#include <csignal>
 #include <fcntl.h>
 #include <unistd.h>
+#include <cerrno>
+#include <csignal>
 
 #include <QObject>
 #include <QSocketNotifier>

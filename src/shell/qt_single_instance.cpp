@@ -53,8 +53,7 @@ bool SingleInstance::send_to_primary(const QByteArray& line) {
   return true;
 }
 
-SingleInstance::Role SingleInstance::claim(const std::vector<std::string>& args,
-                                           const std::string& working_directory,
+SingleInstance::Role SingleInstance::claim(const std::vector<std::string>& args, const std::string& working_directory,
                                            SecondInstanceCallback callback) {
   const bool existed = !runtime_dir_.isEmpty() && QDir(runtime_dir_).exists();
   if (runtime_dir_.isEmpty() || !QDir().mkpath(runtime_dir_)) {

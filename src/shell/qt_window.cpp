@@ -83,8 +83,8 @@ void mark_skip_taskbar(QWidget& view) {
   for (xcb_atom_t a : wanted) {
     if (a != XCB_ATOM_NONE && std::find(atoms.begin(), atoms.end(), a) == atoms.end()) atoms.push_back(a);
   }
-  xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, state, XCB_ATOM_ATOM, 32,
-                      static_cast<uint32_t>(atoms.size()), atoms.data());
+  xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, state, XCB_ATOM_ATOM, 32, static_cast<uint32_t>(atoms.size()),
+                      atoms.data());
   xcb_client_message_event_t message{};
   message.response_type = XCB_CLIENT_MESSAGE;
   message.format = 32;
@@ -152,13 +152,26 @@ QtWindowView::QtWindowView(QtWindow& owner) : QWebEngineView(static_cast<QWidget
 
 bool QtWindowView::event(QEvent* e) {
   switch (e->type()) {
-    case QEvent::Move: owner_.on_moved(); break;
-    case QEvent::Resize: owner_.on_resized(); break;
-    case QEvent::WindowStateChange: owner_.deliver(WindowEventKind::StateChanged); break;
-    case QEvent::WindowActivate: owner_.deliver(WindowEventKind::Focused); break;
-    case QEvent::WindowDeactivate: owner_.deliver(WindowEventKind::Blurred); break;
-    case QEvent::ScreenChangeInternal: owner_.on_moved(); break;
-    default: break;
+    case QEvent::Move:
+      owner_.on_moved();
+      break;
+    case QEvent::Resize:
+      owner_.on_resized();
+      break;
+    case QEvent::WindowStateChange:
+      owner_.deliver(WindowEventKind::StateChanged);
+      break;
+    case QEvent::WindowActivate:
+      owner_.deliver(WindowEventKind::Focused);
+      break;
+    case QEvent::WindowDeactivate:
+      owner_.deliver(WindowEventKind::Blurred);
+      break;
+    case QEvent::ScreenChangeInternal:
+      owner_.on_moved();
+      break;
+    default:
+      break;
   }
   return QWebEngineView::event(e);
 }
@@ -207,9 +220,9 @@ QtWindow::QtWindow(QtApp& app, const WindowDefinition& def, QWebEngineProfile* p
 #ifdef SALVEK_TEST_HOOKS
   // Test builds say when each page has loaded (bench/startup.sh reads it).
   QObject::connect(page_, &QWebEnginePage::loadFinished, page_, [label = label_](bool ok) {
-    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
-                                                                          g_process_start)
-                        .count();
+    const auto ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - g_process_start)
+            .count();
     std::fprintf(stderr, "page loaded: %s %s %lld ms\n", label.c_str(), ok ? "ok" : "failed",
                  static_cast<long long>(ms));
   });

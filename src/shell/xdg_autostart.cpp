@@ -1,9 +1,9 @@
 #include "shell/xdg_autostart.h"
 
+#include <unistd.h>
 #include <fstream>
 #include <sstream>
 #include <system_error>
-#include <unistd.h>
 
 namespace salvek::shell {
 namespace fs = std::filesystem;
@@ -21,12 +21,23 @@ std::string quote_exec_argument(const std::string& argument) {
   std::string quoted = "\"";
   for (char c : argument) {
     switch (c) {
-      case '"': quoted += "\\\\\""; break;
-      case '`': quoted += "\\\\`"; break;
-      case '$': quoted += "\\\\$"; break;
-      case '\\': quoted += "\\\\\\\\"; break;
-      case '%': quoted += "%%"; break;
-      default: quoted += c;
+      case '"':
+        quoted += "\\\\\"";
+        break;
+      case '`':
+        quoted += "\\\\`";
+        break;
+      case '$':
+        quoted += "\\\\$";
+        break;
+      case '\\':
+        quoted += "\\\\\\\\";
+        break;
+      case '%':
+        quoted += "%%";
+        break;
+      default:
+        quoted += c;
     }
   }
   quoted += '"';

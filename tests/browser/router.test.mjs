@@ -1,27 +1,29 @@
 // The page router on the built page set in a plain browser (Debian's chromium, no host bridge): each
 // window's query flag mounts its view and marks the page root with its surface classes.
-import { after, before, test } from 'node:test';
-import assert from 'node:assert/strict';
-import { mkdtempSync, rmSync } from 'node:fs';
-import { createRequire } from 'node:module';
-import { tmpdir } from 'node:os';
-import { join } from 'node:path';
-import { fileURLToPath } from 'node:url';
+import { after, before, test } from "node:test";
+import assert from "node:assert/strict";
+import { mkdtempSync, rmSync } from "node:fs";
+import { createRequire } from "node:module";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import { fileURLToPath } from "node:url";
 
-import { serveFolder } from './static_server.mjs';
+import { serveFolder } from "./static_server.mjs";
 
-const require = createRequire(new URL('../../web/package.json', import.meta.url));
-const { chromium } = require('playwright-core');
+const require = createRequire(
+  new URL("../../web/package.json", import.meta.url),
+);
+const { chromium } = require("playwright-core");
 
-const dist = fileURLToPath(new URL('../../dist', import.meta.url));
+const dist = fileURLToPath(new URL("../../dist", import.meta.url));
 const flags = [
-  '--headless',
-  '--no-sandbox',
-  '--disable-gpu',
-  '--no-first-run',
-  '--disable-background-networking',
-  '--disable-component-update',
-  '--disable-sync',
+  "--headless",
+  "--no-sandbox",
+  "--disable-gpu",
+  "--no-first-run",
+  "--disable-background-networking",
+  "--disable-component-update",
+  "--disable-sync",
 ];
 
 let server;
@@ -32,14 +34,14 @@ let errors = [];
 
 before(async () => {
   server = await serveFolder(dist);
-  profile = mkdtempSync(join(tmpdir(), 'salvek-browser-'));
+  profile = mkdtempSync(join(tmpdir(), "salvek-browser-"));
   context = await chromium.launchPersistentContext(profile, {
-    executablePath: '/usr/bin/chromium',
+    executablePath: "/usr/bin/chromium",
     headless: true,
     args: flags,
   });
   page = context.pages()[0] ?? (await context.newPage());
-  page.on('pageerror', (e) => errors.push(e.message));
+  page.on("pageerror", (e) => errors.push(e.message));
 });
 
 after(async () => {
@@ -51,11 +53,14 @@ after(async () => {
 // What one address mounts: the views under #root in order, and the classes of the page root.
 async function route(query) {
   errors = [];
-  await page.goto(`${server.url}/index.html${query}`, { waitUntil: 'domcontentloaded' });
-  await page.waitForSelector('#root [data-view]', { state: 'attached' });
+  await page.goto(`${server.url}/index.html${query}`, {
+    waitUntil: "domcontentloaded",
+  });
+  await page.waitForSelector("#root [data-view]", { state: "attached" });
   const result = await page.evaluate(() => ({
-    views: [...document.querySelectorAll('#root > [data-view]')].map(
-      (el) => el.dataset.view + (el.dataset.variant ? `:${el.dataset.variant}` : ''),
+    views: [...document.querySelectorAll("#root > [data-view]")].map(
+      (el) =>
+        el.dataset.view + (el.dataset.variant ? `:${el.dataset.variant}` : ""),
     ),
     classes: [...document.documentElement.classList].sort(),
     body: [...document.body.classList].sort(),
@@ -66,77 +71,99 @@ async function route(query) {
   return result;
 }
 
-const W = 'strict-widget-body';
-const C = 'ring-checkpoint-body';
+const W = "strict-widget-body";
+const C = "ring-checkpoint-body";
 // address query, views mounted, page root classes, body classes
 const table = [
   // the seven windows' addresses
-  ['', ['AppRoot', 'AboutHost'], [], []],
-  ['?strictWidget=true', ['CountdownWidget:classic'], [], [W]],
-  ['?ringWidget=true', ['CountdownWidget:ring'], [], [W]],
-  ['?checkpoint=true', ['RingCheckpointWindow'], [], [C]],
-  ['?coaching=true', ['CoachingBubbleWindow'], ['coaching-surface'], []],
-  ['?goHint=true', ['GoHintWindow'], ['go-hint-surface'], []],
-  ['?pauseWidget=true', ['PauseWindow'], ['pause-widget-surface'], []],
+  ["", ["AppRoot", "AboutHost"], [], []],
+  ["?strictWidget=true", ["CountdownWidget:classic"], [], [W]],
+  ["?ringWidget=true", ["CountdownWidget:ring"], [], [W]],
+  ["?checkpoint=true", ["RingCheckpointWindow"], [], [C]],
+  ["?coaching=true", ["CoachingBubbleWindow"], ["coaching-surface"], []],
+  ["?goHint=true", ["GoHintWindow"], ["go-hint-surface"], []],
+  ["?pauseWidget=true", ["PauseWindow"], ["pause-widget-surface"], []],
   // precedence and several surfaces at once
-  ['?goHint=true&pauseWidget=true', ['GoHintWindow'], ['go-hint-surface', 'pause-widget-surface'], []],
-  ['?coaching=true&checkpoint=true', ['CoachingBubbleWindow'], ['coaching-surface'], []],
-  ['?strictWidget=true&ringWidget=true', ['CountdownWidget:ring'], [], [W]],
+  [
+    "?goHint=true&pauseWidget=true",
+    ["GoHintWindow"],
+    ["go-hint-surface", "pause-widget-surface"],
+    [],
+  ],
+  [
+    "?coaching=true&checkpoint=true",
+    ["CoachingBubbleWindow"],
+    ["coaching-surface"],
+    [],
+  ],
+  ["?strictWidget=true&ringWidget=true", ["CountdownWidget:ring"], [], [W]],
   // only the exact value counts, and only its first occurrence
-  ['?ringWidget=TRUE', ['AppRoot', 'AboutHost'], [], []],
-  ['?ringWidget=1', ['AppRoot', 'AboutHost'], [], []],
-  ['?RingWidget=true', ['AppRoot', 'AboutHost'], [], []],
-  ['?goHint=false&goHint=true', ['AppRoot', 'AboutHost'], [], []],
-  ['?unknown=true', ['AppRoot', 'AboutHost'], [], []],
+  ["?ringWidget=TRUE", ["AppRoot", "AboutHost"], [], []],
+  ["?ringWidget=1", ["AppRoot", "AboutHost"], [], []],
+  ["?RingWidget=true", ["AppRoot", "AboutHost"], [], []],
+  ["?goHint=false&goHint=true", ["AppRoot", "AboutHost"], [], []],
+  ["?unknown=true", ["AppRoot", "AboutHost"], [], []],
 ];
 
 for (const [query, views, classes, body] of table) {
-  test(`index.html${query || ' (no query)'}`, async () => {
+  test(`index.html${query || " (no query)"}`, async () => {
     const r = await route(query);
     assert.deepEqual(r.views, views);
     assert.deepEqual(r.classes, classes);
     assert.deepEqual(r.body, body);
-    assert.equal(r.dir, 'rtl');
-    assert.equal(r.lang, 'ar');
+    assert.equal(r.dir, "rtl");
+    assert.equal(r.lang, "ar");
   });
 }
 
-test('the style sheet and its fonts load', async () => {
+test("the style sheet and its fonts load", async () => {
   await page.goto(`${server.url}/index.html`);
   const loaded = await page.evaluate(async () => {
     // load() resolves with the faces it fetched for the text: none when the family has no rule.
     const faces = async (font, text) =>
-      (await document.fonts.load(font, text)).map((f) => `${f.family.replace(/"/g, '')}:${f.status}`);
+      (await document.fonts.load(font, text)).map(
+        (f) => `${f.family.replace(/"/g, "")}:${f.status}`,
+      );
     return {
-      alexandria: await faces('700 16px Alexandria', 'سلام abc'),
-      amiri: await faces('400 16px Amiri', 'سلام'),
-      symbols: await faces('400 24px "Material Symbols Outlined"', 'home'),
+      alexandria: await faces("700 16px Alexandria", "سلام abc"),
+      amiri: await faces("400 16px Amiri", "سلام"),
+      symbols: await faces('400 24px "Material Symbols Outlined"', "home"),
       sheets: document.styleSheets.length,
     };
   });
   assert.deepEqual(loaded, {
-    alexandria: ['Alexandria:loaded', 'Alexandria:loaded'], // the Arabic and the Latin subset
-    amiri: ['Amiri:loaded'],
-    symbols: ['Material Symbols Outlined:loaded'],
+    alexandria: ["Alexandria:loaded", "Alexandria:loaded"], // the Arabic and the Latin subset
+    amiri: ["Amiri:loaded"],
+    symbols: ["Material Symbols Outlined:loaded"],
     sheets: 1,
   });
 });
 
-test('without the host bridge the main page renders and asks the host nothing', async () => {
+test("without the host bridge the main page renders and asks the host nothing", async () => {
   // A plain browser has no bridge object. Any host call the page made would fail there: record every
   // rejection nobody handled and every console error, as the trace of such a call.
   const fresh = await context.newPage();
   const failures = [];
-  fresh.on('pageerror', (e) => failures.push(`error: ${e.message}`));
-  fresh.on('console', (m) => m.type() === 'error' && failures.push(`console: ${m.text()}`));
+  fresh.on("pageerror", (e) => failures.push(`error: ${e.message}`));
+  fresh.on(
+    "console",
+    (m) => m.type() === "error" && failures.push(`console: ${m.text()}`),
+  );
   await fresh.addInitScript(() => {
-    window.addEventListener('unhandledrejection', (e) => console.error(`unhandled: ${e.reason}`));
+    window.addEventListener("unhandledrejection", (e) =>
+      console.error(`unhandled: ${e.reason}`),
+    );
   });
   try {
-    await fresh.goto(`${server.url}/index.html`, { waitUntil: 'load' });
-    await fresh.waitForSelector('#root [data-view="AppRoot"]', { state: 'attached' });
+    await fresh.goto(`${server.url}/index.html`, { waitUntil: "load" });
+    await fresh.waitForSelector('#root [data-view="AppRoot"]', {
+      state: "attached",
+    });
     await fresh.waitForTimeout(500);
-    assert.equal(await fresh.evaluate(() => typeof window.__SALVEK_BRIDGE__), 'undefined');
+    assert.equal(
+      await fresh.evaluate(() => typeof window.__SALVEK_BRIDGE__),
+      "undefined",
+    );
     assert.deepEqual(failures, []);
   } finally {
     await fresh.close();

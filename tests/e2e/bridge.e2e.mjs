@@ -1,16 +1,18 @@
 // The page/host bridge of the real program: events between windows, window rights per window, the
 // external-link allow-list behind the stub opener, shared storage, and what a page cannot reach.
-import assert from 'node:assert/strict';
-import fs from 'node:fs';
-import path from 'node:path';
-import { after, before, describe, test } from 'node:test';
+import assert from "node:assert/strict";
+import fs from "node:fs";
+import path from "node:path";
+import { after, before, describe, test } from "node:test";
 
-import { labels, repoRoot, start } from './lib/harness.mjs';
+import { labels, repoRoot, start } from "./lib/harness.mjs";
 
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
-const allowed = JSON.parse(fs.readFileSync(path.join(repoRoot, 'config', 'external-links.json'), 'utf8')).links.map((l) => l.url);
+const allowed = JSON.parse(
+  fs.readFileSync(path.join(repoRoot, "config", "external-links.json"), "utf8"),
+).links.map((l) => l.url);
 
-describe('bridge', () => {
+describe("bridge", () => {
   let app;
   before(async () => {
     app = await start();
@@ -20,71 +22,122 @@ describe('bridge', () => {
     if (app) assert.equal(await app.stop(), 0);
   });
 
-  test('an event emitted from ring reaches every window, ring included', async () => {
-    await app.invoke('ring', 'plugin:event|emit', { event: 'e2e-ping', payload: { from: 'ring', n: 1 } });
+  test("an event emitted from ring reaches every window, ring included", async () => {
+    await app.invoke("ring", "plugin:event|emit", {
+      event: "e2e-ping",
+      payload: { from: "ring", n: 1 },
+    });
     for (const label of labels) {
-      const got = await app.waitForEvent(label, 'e2e-ping');
-      assert.deepEqual(got, [{ name: 'e2e-ping', payload: { from: 'ring', n: 1 } }], label);
+      const got = await app.waitForEvent(label, "e2e-ping");
+      assert.deepEqual(
+        got,
+        [{ name: "e2e-ping", payload: { from: "ring", n: 1 } }],
+        label,
+      );
     }
   });
 
-  test('a host event to main reaches main only', async () => {
-    await app.invoke('main', '__test_emit_to_window', { label: 'main', event: 'e2e-main-only', payload: { k: 'v' } });
-    assert.deepEqual(await app.waitForEvent('main', 'e2e-main-only'), [{ name: 'e2e-main-only', payload: { k: 'v' } }]);
+  test("a host event to main reaches main only", async () => {
+    await app.invoke("main", "__test_emit_to_window", {
+      label: "main",
+      event: "e2e-main-only",
+      payload: { k: "v" },
+    });
+    assert.deepEqual(await app.waitForEvent("main", "e2e-main-only"), [
+      { name: "e2e-main-only", payload: { k: "v" } },
+    ]);
     await sleep(300);
-    for (const label of labels.filter((l) => l !== 'main')) {
-      assert.deepEqual(await app.events(label, 'e2e-main-only'), [], label);
+    for (const label of labels.filter((l) => l !== "main")) {
+      assert.deepEqual(await app.events(label, "e2e-main-only"), [], label);
     }
   });
 
-  test('set_size works from ring and tells ring; main and coaching are refused', async () => {
-    const before = await app.invoke('ring', 'plugin:window|inner_size');
+  test("set_size works from ring and tells ring; main and coaching are refused", async () => {
+    const before = await app.invoke("ring", "plugin:window|inner_size");
     assert.deepEqual(before, { width: 300, height: 56 });
-    assert.equal(await app.invoke('ring', 'plugin:window|set_size', { width: 320, height: 60 }), null);
-    assert.deepEqual(await app.invoke('ring', 'plugin:window|inner_size'), { width: 320, height: 60 });
-    const resized = await app.waitForEvent('ring', 'salvek://window-resized');
+    assert.equal(
+      await app.invoke("ring", "plugin:window|set_size", {
+        width: 320,
+        height: 60,
+      }),
+      null,
+    );
+    assert.deepEqual(await app.invoke("ring", "plugin:window|inner_size"), {
+      width: 320,
+      height: 60,
+    });
+    const resized = await app.waitForEvent("ring", "salvek://window-resized");
     assert.deepEqual(resized.at(-1).payload, { width: 320, height: 60 });
-    assert.deepEqual(await app.events('main', 'salvek://window-resized'), [], 'only the resized window hears of it');
+    assert.deepEqual(
+      await app.events("main", "salvek://window-resized"),
+      [],
+      "only the resized window hears of it",
+    );
 
-    for (const label of ['main', 'coaching']) {
-      const r = await app.tryInvoke(label, 'plugin:window|set_size', { width: 200, height: 200 });
+    for (const label of ["main", "coaching"]) {
+      const r = await app.tryInvoke(label, "plugin:window|set_size", {
+        width: 200,
+        height: 200,
+      });
       assert.equal(r.ok, false, label);
       assert.match(r.error, /plugin:window\|set_size not allowed/, label);
     }
-    assert.deepEqual(await app.invoke('main', 'plugin:window|inner_size'), { width: 1280, height: 900 });
+    assert.deepEqual(await app.invoke("main", "plugin:window|inner_size"), {
+      width: 1280,
+      height: 900,
+    });
   });
 
-  test('bad arguments and unknown commands are answered with their texts', async () => {
-    const bad = await app.tryInvoke('ring', 'plugin:window|set_size', { width: 'wide', height: 60 });
-    assert.deepEqual(bad, { ok: false, error: 'invalid args `width` for command `set_size`: expected a number' });
-    const unknownShell = await app.tryInvoke('main', 'plugin:menu|new', {});
-    assert.deepEqual(unknownShell, { ok: false, error: 'Command plugin:menu|new not found' });
-    const unknownApp = await app.tryInvoke('main', 'no_such_command', {});
-    assert.deepEqual(unknownApp, { ok: false, error: 'Command no_such_command not found' });
+  test("bad arguments and unknown commands are answered with their texts", async () => {
+    const bad = await app.tryInvoke("ring", "plugin:window|set_size", {
+      width: "wide",
+      height: 60,
+    });
+    assert.deepEqual(bad, {
+      ok: false,
+      error: "invalid args `width` for command `set_size`: expected a number",
+    });
+    const unknownShell = await app.tryInvoke("main", "plugin:menu|new", {});
+    assert.deepEqual(unknownShell, {
+      ok: false,
+      error: "Command plugin:menu|new not found",
+    });
+    const unknownApp = await app.tryInvoke("main", "no_such_command", {});
+    assert.deepEqual(unknownApp, {
+      ok: false,
+      error: "Command no_such_command not found",
+    });
   });
 
-  test('openExternal is refused from ring; from main it opens exactly the allowed addresses', async () => {
-    const fromRing = await app.tryInvoke('ring', 'plugin:shell|open', { url: allowed[0] });
+  test("openExternal is refused from ring; from main it opens exactly the allowed addresses", async () => {
+    const fromRing = await app.tryInvoke("ring", "plugin:shell|open", {
+      url: allowed[0],
+    });
     assert.equal(fromRing.ok, false);
     assert.match(fromRing.error, /plugin:shell\|open not allowed/);
 
-    for (const url of allowed) assert.equal(await app.invoke('main', 'plugin:shell|open', { url }), null, url);
+    for (const url of allowed)
+      assert.equal(
+        await app.invoke("main", "plugin:shell|open", { url }),
+        null,
+        url,
+      );
 
     const altered = [
-      allowed[0] + '\n',
-      allowed[0].replace('https://', 'http://'),
+      allowed[0] + "\n",
+      allowed[0].replace("https://", "http://"),
       allowed[0].toUpperCase(),
-      allowed[1] + '/',
+      allowed[1] + "/",
       allowed[5].slice(0, -1),
-      allowed[4].replace('://www.', '://'),
-      allowed[5].replace('://', '://www.'),
-      allowed[4] + '?q=x',
-      allowed[4] + '#here',
-      'mailto:someone@example.org',
-      'file:///etc/passwd',
+      allowed[4].replace("://www.", "://"),
+      allowed[5].replace("://", "://www."),
+      allowed[4] + "?q=x",
+      allowed[4] + "#here",
+      "mailto:someone@example.org",
+      "file:///etc/passwd",
     ];
     for (const url of altered) {
-      const r = await app.tryInvoke('main', 'plugin:shell|open', { url });
+      const r = await app.tryInvoke("main", "plugin:shell|open", { url });
       assert.equal(r.ok, false, JSON.stringify(url));
     }
     // The stub opener sees each allowed address once, as its one argument, and nothing else.
@@ -95,69 +148,107 @@ describe('bridge', () => {
     }
     await sleep(300);
     opened = app.openedUrls();
-    assert.deepEqual(opened.map((argv) => argv.length), allowed.map(() => 1));
+    assert.deepEqual(
+      opened.map((argv) => argv.length),
+      allowed.map(() => 1),
+    );
     assert.deepEqual(opened.map((argv) => argv[0]).sort(), [...allowed].sort());
   });
 
-  test('start-at-login query is main only and false on a fresh profile', async () => {
-    assert.equal(await app.invoke('main', 'plugin:autostart|is_enabled'), false);
-    const r = await app.tryInvoke('ring', 'plugin:autostart|is_enabled');
+  test("start-at-login query is main only and false on a fresh profile", async () => {
+    assert.equal(
+      await app.invoke("main", "plugin:autostart|is_enabled"),
+      false,
+    );
+    const r = await app.tryInvoke("ring", "plugin:autostart|is_enabled");
     assert.equal(r.ok, false);
-    for (const key of ['plugin:autostart|enable', 'plugin:autostart|disable', 'plugin:notification|notify']) {
-      assert.equal((await app.tryInvoke('main', key)).ok, false, key);
+    for (const key of [
+      "plugin:autostart|enable",
+      "plugin:autostart|disable",
+      "plugin:notification|notify",
+    ]) {
+      assert.equal((await app.tryInvoke("main", key)).ok, false, key);
     }
   });
 
-  test('a localStorage write in main fires storage in ring', async () => {
-    await app.evaluate('ring', () => {
+  test("a localStorage write in main fires storage in ring", async () => {
+    await app.evaluate("ring", () => {
       window.__e2eStorage = [];
-      window.addEventListener('storage', (e) => window.__e2eStorage.push({ key: e.key, value: e.newValue }));
+      window.addEventListener("storage", (e) =>
+        window.__e2eStorage.push({ key: e.key, value: e.newValue }),
+      );
     });
-    await app.evaluate('main', () => localStorage.setItem('salvek.e2eProbe', JSON.stringify({ at: 1 })));
+    await app.evaluate("main", () =>
+      localStorage.setItem("salvek.e2eProbe", JSON.stringify({ at: 1 })),
+    );
     let got = [];
     for (let i = 0; i < 50 && !got.length; i++) {
       await sleep(100);
-      got = await app.evaluate('ring', () => window.__e2eStorage);
+      got = await app.evaluate("ring", () => window.__e2eStorage);
     }
-    assert.deepEqual(got, [{ key: 'salvek.e2eProbe', value: '{"at":1}' }]);
+    assert.deepEqual(got, [{ key: "salvek.e2eProbe", value: '{"at":1}' }]);
   });
 
-  test('window queries answer for the calling window', async () => {
-    assert.equal(await app.invoke('main', 'plugin:window|is_visible'), true);
-    assert.equal(await app.invoke('coaching', 'plugin:window|is_visible'), false);
-    assert.equal(await app.invoke('pause', 'plugin:window|scale_factor'), 1);
-    const monitors = await app.invoke('strict', 'plugin:window|available_monitors');
+  test("window queries answer for the calling window", async () => {
+    assert.equal(await app.invoke("main", "plugin:window|is_visible"), true);
+    assert.equal(
+      await app.invoke("coaching", "plugin:window|is_visible"),
+      false,
+    );
+    assert.equal(await app.invoke("pause", "plugin:window|scale_factor"), 1);
+    const monitors = await app.invoke(
+      "strict",
+      "plugin:window|available_monitors",
+    );
     assert.equal(monitors.length, 1);
     assert.deepEqual(monitors[0].size, { width: 1920, height: 1080 });
     assert.ok(monitors[0].workArea.size.height <= 1080);
   });
 
   // (window.open is not driven from here: the DevTools client pauses every new target it sees.)
-  test('the page cannot leave its origin', async () => {
-    await app.evaluate('main', () => {
-      location.href = 'https://example.org/';
+  test("the page cannot leave its origin", async () => {
+    await app.evaluate("main", () => {
+      location.href = "https://example.org/";
     });
     await sleep(500);
-    assert.equal(await app.evaluate('main', () => location.origin), 'salvek://localhost');
-    assert.equal(await app.invoke('main', 'plugin:window|scale_factor'), 1);
+    assert.equal(
+      await app.evaluate("main", () => location.origin),
+      "salvek://localhost",
+    );
+    assert.equal(await app.invoke("main", "plugin:window|scale_factor"), 1);
   });
 
   // Last: a second channel client takes the page's transport over, so this page's own bridge is spent.
-  test('deleteLater, visible on the channel object, does not take the host object away', async () => {
-    const r = await app.evaluate('coaching', () =>
-      new Promise((resolve) =>
-        new QWebChannel(qt.webChannelTransport, (ch) => {
-          const host = ch.objects.salvekHost;
-          const callables = Object.keys(host).filter((k) => typeof host[k] === 'function' && !/^(unwrap|propertyUpdate|signalEmitted)/.test(k));
-          host.deleteLater();
-          setTimeout(() => {
-            host.reply.connect((id, ok, payload) => resolve({ id, ok, payload, callables }));
-            host.call(99, 'plugin:window|scale_factor', '{}');
-          }, 300);
-        }),
-      ),
+  test("deleteLater, visible on the channel object, does not take the host object away", async () => {
+    const r = await app.evaluate(
+      "coaching",
+      () =>
+        new Promise(
+          (resolve) =>
+            new QWebChannel(qt.webChannelTransport, (ch) => {
+              const host = ch.objects.salvekHost;
+              const callables = Object.keys(host).filter(
+                (k) =>
+                  typeof host[k] === "function" &&
+                  !/^(unwrap|propertyUpdate|signalEmitted)/.test(k),
+              );
+              host.deleteLater();
+              setTimeout(() => {
+                host.reply.connect((id, ok, payload) =>
+                  resolve({ id, ok, payload, callables }),
+                );
+                host.call(99, "plugin:window|scale_factor", "{}");
+              }, 300);
+            }),
+        ),
     );
-    assert.deepEqual(r.callables.filter((k) => !k.includes('(')).sort(), ['call', 'deleteLater']);
-    assert.deepEqual({ id: r.id, ok: r.ok, scale: JSON.parse(r.payload) }, { id: 99, ok: true, scale: 1 });
+    assert.deepEqual(r.callables.filter((k) => !k.includes("(")).sort(), [
+      "call",
+      "deleteLater",
+    ]);
+    assert.deepEqual(
+      { id: r.id, ok: r.ok, scale: JSON.parse(r.payload) },
+      { id: 99, ok: true, scale: 1 },
+    );
   });
 });

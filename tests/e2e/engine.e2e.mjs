@@ -2,49 +2,62 @@
 // Intl time-zone rules are from 2022 (Cairo's summer time since 2023 is unknown to it), so this is
 // where a zone query that slipped past our own zone table would show. The table is bundled here,
 // for this test only; the page bundle carries none of it.
-import assert from 'node:assert/strict';
-import path from 'node:path';
-import { createRequire } from 'node:module';
-import { test } from 'node:test';
+import assert from "node:assert/strict";
+import path from "node:path";
+import { createRequire } from "node:module";
+import { test } from "node:test";
 
-import { repoRoot, start } from './lib/harness.mjs';
+import { repoRoot, start } from "./lib/harness.mjs";
 
-const web = path.join(repoRoot, 'web');
+const web = path.join(repoRoot, "web");
 
 async function bundleEngineCases() {
-  const require = createRequire(path.join(web, 'package.json'));
-  const { build } = await import(require.resolve('vite'));
+  const require = createRequire(path.join(web, "package.json"));
+  const { build } = await import(require.resolve("vite"));
   const out = await build({
     configFile: false,
-    logLevel: 'silent',
+    logLevel: "silent",
     root: web,
     build: {
       write: false,
-      target: 'chrome102',
+      target: "chrome102",
       minify: false,
-      lib: { entry: path.join(web, 'prayer', 'engine-cases.ts'), formats: ['iife'], name: 'SalvekEngineCases', fileName: 'engine-cases' },
+      lib: {
+        entry: path.join(web, "prayer", "engine-cases.ts"),
+        formats: ["iife"],
+        name: "SalvekEngineCases",
+        fileName: "engine-cases",
+      },
     },
   });
   return (Array.isArray(out) ? out[0] : out).output[0].code;
 }
 
-test('the engine table passes in the real web engine, in every kind of window', async () => {
+test("the engine table passes in the real web engine, in every kind of window", async () => {
   const code = await bundleEngineCases();
   // Evaluated as a DevTools expression, which the page's content policy does not govern.
   const expression = `(() => { ${code}\n; return SalvekEngineCases.runEngineCases(); })()`;
   const app = await start();
   try {
-    for (const label of ['main', 'ring']) {
+    for (const label of ["main", "ring"]) {
       const report = await app.evaluate(label, expression);
       assert.deepEqual(report.failures, [], label);
-      assert.ok(report.checked > 100, `${label}: ${report.checked} entries compared`);
+      assert.ok(
+        report.checked > 100,
+        `${label}: ${report.checked} entries compared`,
+      );
     }
     // The table passing means nothing if this engine were not the one with old zone rules:
     // record what its own Intl says for Cairo on 1 July 2025 (the right offset is +03:00).
-    const engineCairo = await app.evaluate('main', () =>
-      new Intl.DateTimeFormat('en', { timeZone: 'Africa/Cairo', timeZoneName: 'shortOffset' }).format(Date.UTC(2025, 6, 1)),
+    const engineCairo = await app.evaluate("main", () =>
+      new Intl.DateTimeFormat("en", {
+        timeZone: "Africa/Cairo",
+        timeZoneName: "shortOffset",
+      }).format(Date.UTC(2025, 6, 1)),
     );
-    console.log(`engine: ${await app.evaluate('main', () => navigator.userAgent)}; its own Intl gives Cairo on 2025-07-01: ${engineCairo}`);
+    console.log(
+      `engine: ${await app.evaluate("main", () => navigator.userAgent)}; its own Intl gives Cairo on 2025-07-01: ${engineCairo}`,
+    );
   } finally {
     assert.equal(await app.stop(), 0);
   }

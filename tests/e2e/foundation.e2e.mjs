@@ -1,77 +1,101 @@
 // The program starts as the real host: seven windows with their exact titles, only `main` shown, every
 // page served from the page set compiled into the executable under its policy.
-import assert from 'node:assert/strict';
-import fs from 'node:fs';
-import net from 'node:net';
-import path from 'node:path';
-import { test } from 'node:test';
+import assert from "node:assert/strict";
+import fs from "node:fs";
+import net from "node:net";
+import path from "node:path";
+import { test } from "node:test";
 
-import { labels, repoRoot, start } from './lib/harness.mjs';
+import { labels, repoRoot, start } from "./lib/harness.mjs";
 
 const titles = {
-  main: 'ولسك',
-  strict: 'ولسك — العدّاد',
-  ring: 'ولسك — الشريط الدائري',
-  checkpoint: 'ولسك — وقت القيام',
-  coaching: 'ولسك — تذكير لطيف',
-  'go-hint': 'ولسك — تأكيد القيام',
-  pause: 'ولسك — فتح مؤقت',
+  main: "ولسك",
+  strict: "ولسك — العدّاد",
+  ring: "ولسك — الشريط الدائري",
+  checkpoint: "ولسك — وقت القيام",
+  coaching: "ولسك — تذكير لطيف",
+  "go-hint": "ولسك — تأكيد القيام",
+  pause: "ولسك — فتح مؤقت",
 };
 
-test('seven windows with their titles, only main mapped, every page on our secure origin', async () => {
+test("seven windows with their titles, only main mapped, every page on our secure origin", async () => {
   const app = await start();
   try {
     for (const label of labels) {
       const ids = await app.windowIds(titles[label]);
       assert.equal(ids.length, 1, `one X window titled ${titles[label]}`);
-      assert.equal(await app.isMapped(ids[0]), label === 'main', `${label} mapped only when main`);
+      assert.equal(
+        await app.isMapped(ids[0]),
+        label === "main",
+        `${label} mapped only when main`,
+      );
     }
     const managed = (await app.wmList()).filter((w) => w.pid === app.pid);
-    assert.deepEqual(managed.map((w) => w.title), [titles.main]);
+    assert.deepEqual(
+      managed.map((w) => w.title),
+      [titles.main],
+    );
 
     for (const label of labels) {
-      const where = await app.evaluate(label, () => ({ origin: location.origin, secure: isSecureContext, label: window.__SALVEK_BRIDGE__?.label }));
-      assert.deepEqual(where, { origin: 'salvek://localhost', secure: true, label }, label);
+      const where = await app.evaluate(label, () => ({
+        origin: location.origin,
+        secure: isSecureContext,
+        label: window.__SALVEK_BRIDGE__?.label,
+      }));
+      assert.deepEqual(
+        where,
+        { origin: "salvek://localhost", secure: true, label },
+        label,
+      );
     }
   } finally {
     assert.equal(await app.stop(), 0);
   }
 });
 
-test('an inline script without its hash does not run, eval is refused', async () => {
+test("an inline script without its hash does not run, eval is refused", async () => {
   const app = await start();
   try {
-    const result = await app.evaluate('main', async () => {
+    const result = await app.evaluate("main", async () => {
       const violations = [];
-      document.addEventListener('securitypolicyviolation', (e) => violations.push(e.violatedDirective));
-      const s = document.createElement('script');
-      s.textContent = 'window.__inlineRan = true;';
+      document.addEventListener("securitypolicyviolation", (e) =>
+        violations.push(e.violatedDirective),
+      );
+      const s = document.createElement("script");
+      s.textContent = "window.__inlineRan = true;";
       document.head.appendChild(s);
       // Code typed into DevTools may eval; the page's own string timer is the page's eval.
       window.__evalRan = false;
-      setTimeout('window.__evalRan = true', 0);
+      setTimeout("window.__evalRan = true", 0);
       await new Promise((r) => setTimeout(r, 200));
-      return { inlineRan: window.__inlineRan === true, evalRan: window.__evalRan, violations };
+      return {
+        inlineRan: window.__inlineRan === true,
+        evalRan: window.__evalRan,
+        violations,
+      };
     });
     assert.equal(result.inlineRan, false);
     assert.equal(result.evalRan, false);
-    assert.ok(result.violations.some((d) => d.startsWith('script-src')), `violations: ${result.violations}`);
+    assert.ok(
+      result.violations.some((d) => d.startsWith("script-src")),
+      `violations: ${result.violations}`,
+    );
   } finally {
     assert.equal(await app.stop(), 0);
   }
 });
 
-test('every page loads with dist/ out of reach of the program', async () => {
-  const dist = path.join(repoRoot, 'dist');
+test("every page loads with dist/ out of reach of the program", async () => {
+  const dist = path.join(repoRoot, "dist");
   const app = await start({ hideDirs: fs.existsSync(dist) ? [dist] : [] });
   try {
     for (const label of labels) {
       const page = await app.evaluate(label, () => ({
         title: document.title,
         scripts: [...document.scripts].filter((s) => s.src).length,
-        mounted: document.getElementById('root')?.childElementCount ?? 0,
+        mounted: document.getElementById("root")?.childElementCount ?? 0,
       }));
-      assert.equal(page.title, 'ولسك', label);
+      assert.equal(page.title, "ولسك", label);
       assert.ok(page.scripts >= 1, `${label} has its module script`);
       assert.ok(page.mounted >= 1, `${label} mounted a view`);
     }
@@ -80,14 +104,14 @@ test('every page loads with dist/ out of reach of the program', async () => {
   }
 });
 
-test('a release build opens no DevTools port whatever its environment says', async (t) => {
-  const program = path.join(repoRoot, 'build', 'release', 'salvek');
+test("a release build opens no DevTools port whatever its environment says", async (t) => {
+  const program = path.join(repoRoot, "build", "release", "salvek");
   if (!fs.existsSync(program)) {
-    t.skip('build/release/salvek is not built');
+    t.skip("build/release/salvek is not built");
     return;
   }
   const other = await new Promise((resolve) => {
-    const srv = net.createServer().listen(0, '127.0.0.1', () => {
+    const srv = net.createServer().listen(0, "127.0.0.1", () => {
       const { port } = srv.address();
       srv.close(() => resolve(port));
     });
@@ -97,20 +121,30 @@ test('a release build opens no DevTools port whatever its environment says', asy
     program,
     devtools: false,
     args: [`--remote-debugging-port=${other}`],
-    env: { QTWEBENGINE_REMOTE_DEBUGGING: `127.0.0.1:${other}`, QTWEBENGINE_CHROMIUM_FLAGS: `--remote-debugging-port=${other}` },
+    env: {
+      QTWEBENGINE_REMOTE_DEBUGGING: `127.0.0.1:${other}`,
+      QTWEBENGINE_CHROMIUM_FLAGS: `--remote-debugging-port=${other}`,
+    },
   });
   const listening = (port) =>
     new Promise((resolve) => {
-      const socket = net.connect(port, '127.0.0.1');
-      socket.once('connect', () => (socket.destroy(), resolve(true)));
-      socket.once('error', () => resolve(false));
+      const socket = net.connect(port, "127.0.0.1");
+      socket.once("connect", () => (socket.destroy(), resolve(true)));
+      socket.once("error", () => resolve(false));
     });
   try {
     await app.waitForMappedWindow(titles.main);
     await new Promise((r) => setTimeout(r, 500));
-    assert.equal(await listening(app.port), false, `port ${app.port} is closed`);
+    assert.equal(
+      await listening(app.port),
+      false,
+      `port ${app.port} is closed`,
+    );
     assert.equal(await listening(other), false, `port ${other} is closed`);
-    assert.doesNotMatch(app.output(), /DevTools listening|Remote debugging server/);
+    assert.doesNotMatch(
+      app.output(),
+      /DevTools listening|Remote debugging server/,
+    );
   } finally {
     assert.equal(await app.stop(), 0);
   }

@@ -1,16 +1,18 @@
 // The native frame in a real desktop: single instance, the login launch, the tray, the main window's
 // close and focus-lock rules, widget placement and quitting.
-import { test } from 'node:test';
-import assert from 'node:assert/strict';
-import { spawn } from 'node:child_process';
+import { test } from "node:test";
+import assert from "node:assert/strict";
+import { spawn } from "node:child_process";
 
-import path from 'node:path';
+import path from "node:path";
 
-import { repoRoot, start } from './lib/harness.mjs';
+import { repoRoot, start } from "./lib/harness.mjs";
 
-const program = process.env.SALVEK_E2E_PROGRAM ?? path.join(repoRoot, 'build', 'test', 'salvek');
+const program =
+  process.env.SALVEK_E2E_PROGRAM ??
+  path.join(repoRoot, "build", "test", "salvek");
 
-const MAIN_TITLE = 'ولسك';
+const MAIN_TITLE = "ولسك";
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
 async function until(what, fn, timeoutMs = 10000) {
@@ -32,9 +34,16 @@ async function mappedAppWindows(app) {
 async function trayIcon(app) {
   for (const id of await app.windowIds()) {
     if (!(await app.isMapped(id))) continue;
-    const info = await app.x('xwininfo', '-id', id);
-    const num = (label) => Number(info.match(new RegExp(`${label}:\\s+(-?\\d+)`))[1]);
-    const geometry = { id, x: num('Absolute upper-left X'), y: num('Absolute upper-left Y'), width: num('Width'), height: num('Height') };
+    const info = await app.x("xwininfo", "-id", id);
+    const num = (label) =>
+      Number(info.match(new RegExp(`${label}:\\s+(-?\\d+)`))[1]);
+    const geometry = {
+      id,
+      x: num("Absolute upper-left X"),
+      y: num("Absolute upper-left Y"),
+      width: num("Width"),
+      height: num("Height"),
+    };
     // The panel sits at the bottom of the 1080-pixel screen; nothing else of ours lives there.
     if (geometry.y >= 1040 && geometry.width <= 64) return geometry;
   }
@@ -42,9 +51,14 @@ async function trayIcon(app) {
 }
 
 async function clickTray(app, button = 1) {
-  const icon = await until('the tray icon', () => trayIcon(app));
-  await app.x('xdotool', 'mousemove', String(icon.x + Math.floor(icon.width / 2)), String(icon.y + Math.floor(icon.height / 2)));
-  await app.x('xdotool', 'click', String(button));
+  const icon = await until("the tray icon", () => trayIcon(app));
+  await app.x(
+    "xdotool",
+    "mousemove",
+    String(icon.x + Math.floor(icon.width / 2)),
+    String(icon.y + Math.floor(icon.height / 2)),
+  );
+  await app.x("xdotool", "click", String(button));
 }
 
 async function mainId(app) {
@@ -54,7 +68,8 @@ async function mainId(app) {
 }
 
 const isMainMapped = async (app) => {
-  for (const id of await app.windowIds(MAIN_TITLE)) if (await app.isMapped(id)) return true;
+  for (const id of await app.windowIds(MAIN_TITLE))
+    if (await app.isMapped(id)) return true;
   return false;
 };
 
@@ -64,102 +79,150 @@ function secondLaunch(app, args) {
   // The second process must not try to open the first one's DevTools port.
   delete env.SALVEK_DEVTOOLS_PORT;
   return new Promise((resolve, reject) => {
-    const child = spawn(program, args, { env, stdio: 'ignore' });
+    const child = spawn(program, args, { env, stdio: "ignore" });
     const timer = setTimeout(() => {
-      child.kill('SIGKILL');
-      reject(new Error('the second launch did not end'));
+      child.kill("SIGKILL");
+      reject(new Error("the second launch did not end"));
     }, 15000);
-    child.on('exit', (code) => {
+    child.on("exit", (code) => {
       clearTimeout(timer);
       resolve(code);
     });
   });
 }
 
-test('a login launch stays in the tray; a second launch hands over and ends', async () => {
-  const app = await start({ tray: true, args: ['--autostart'] });
+test("a login launch stays in the tray; a second launch hands over and ends", async () => {
+  const app = await start({ tray: true, args: ["--autostart"] });
   try {
-    await until('the tray icon', () => trayIcon(app));
+    await until("the tray icon", () => trayIcon(app));
     await sleep(500);
-    assert.deepEqual(await mappedAppWindows(app), [], 'no window is mapped after a login launch');
+    assert.deepEqual(
+      await mappedAppWindows(app),
+      [],
+      "no window is mapped after a login launch",
+    );
 
-    assert.equal(await secondLaunch(app, ['--autostart']), 0);
+    assert.equal(await secondLaunch(app, ["--autostart"]), 0);
     await sleep(800);
-    assert.deepEqual(await mappedAppWindows(app), [], 'a second login launch changes nothing');
+    assert.deepEqual(
+      await mappedAppWindows(app),
+      [],
+      "a second login launch changes nothing",
+    );
 
-    assert.equal(await secondLaunch(app, ['--unknown-argument']), 0);
+    assert.equal(await secondLaunch(app, ["--unknown-argument"]), 0);
     await app.waitForMappedWindow(MAIN_TITLE);
     const titles = (await mappedAppWindows(app)).map((w) => w.title);
-    assert.deepEqual(titles, [MAIN_TITLE], 'only the main window is brought forward');
-    assert.equal(app.exitCode(), null, 'the first process keeps running');
+    assert.deepEqual(
+      titles,
+      [MAIN_TITLE],
+      "only the main window is brought forward",
+    );
+    assert.equal(app.exitCode(), null, "the first process keeps running");
   } finally {
     await app.stop();
   }
 });
 
-test('closing main hides it into the tray; the focus lock keeps it up', async () => {
+test("closing main hides it into the tray; the focus lock keeps it up", async () => {
   const app = await start({ tray: true });
   try {
     await app.waitForMappedWindow(MAIN_TITLE);
-    await app.x('wmctrl', '-i', '-c', await mainId(app));
-    await until('main hidden', async () => !(await isMainMapped(app)));
-    assert.equal(app.exitCode(), null, 'closing main does not end the program');
+    await app.x("wmctrl", "-i", "-c", await mainId(app));
+    await until("main hidden", async () => !(await isMainMapped(app)));
+    assert.equal(app.exitCode(), null, "closing main does not end the program");
 
     await clickTray(app);
     await app.waitForMappedWindow(MAIN_TITLE);
     await clickTray(app);
-    await until('main hidden by the tray', async () => !(await isMainMapped(app)));
+    await until(
+      "main hidden by the tray",
+      async () => !(await isMainMapped(app)),
+    );
     await clickTray(app);
     await app.waitForMappedWindow(MAIN_TITLE);
 
-    assert.equal(await app.invoke('main', '__test_set_focus_lock', { locked: true }), null);
-    await app.x('wmctrl', '-i', '-c', await mainId(app));
-    assert.equal(await app.invoke('main', 'hide_main'), null);
+    assert.equal(
+      await app.invoke("main", "__test_set_focus_lock", { locked: true }),
+      null,
+    );
+    await app.x("wmctrl", "-i", "-c", await mainId(app));
+    assert.equal(await app.invoke("main", "hide_main"), null);
     await clickTray(app);
     await sleep(800);
-    assert.ok(await isMainMapped(app), 'close, hide_main and the tray click are refused while locked');
+    assert.ok(
+      await isMainMapped(app),
+      "close, hide_main and the tray click are refused while locked",
+    );
 
-    await app.x('xdotool', 'windowminimize', await mainId(app));
-    await until('the minimize undone', async () => {
+    await app.x("xdotool", "windowminimize", await mainId(app));
+    await until("the minimize undone", async () => {
       const id = await mainId(app);
-      const state = await app.xprop(id, '_NET_WM_STATE');
-      return (await app.isMapped(id)) && !state.includes('_NET_WM_STATE_HIDDEN');
+      const state = await app.xprop(id, "_NET_WM_STATE");
+      return (
+        (await app.isMapped(id)) && !state.includes("_NET_WM_STATE_HIDDEN")
+      );
     });
 
-    assert.equal(await app.invoke('main', '__test_set_focus_lock', { locked: false }), null);
-    await app.x('wmctrl', '-i', '-c', await mainId(app));
-    await until('main hidden once unlocked', async () => !(await isMainMapped(app)));
+    assert.equal(
+      await app.invoke("main", "__test_set_focus_lock", { locked: false }),
+      null,
+    );
+    await app.x("wmctrl", "-i", "-c", await mainId(app));
+    await until(
+      "main hidden once unlocked",
+      async () => !(await isMainMapped(app)),
+    );
   } finally {
     await app.stop();
   }
 });
 
-for (const scale of ['1', '1.5']) {
+for (const scale of ["1", "1.5"]) {
   test(`widgets start at the bottom right of the work area (scale ${scale})`, async () => {
-    const app = await start({ tray: true, args: ['--autostart'], env: { QT_SCALE_FACTOR: scale } });
+    const app = await start({
+      tray: true,
+      args: ["--autostart"],
+      env: { QT_SCALE_FACTOR: scale },
+    });
     try {
       // The panel takes the bottom 30 pixels of the 1920x1080 screen: the work area is 1920x1050.
       const workArea = { x: 0, y: 0, width: 1920, height: 1050 };
       const bottomMargins = { ring: 12, strict: 16, pause: 12 };
       for (const [label, margin] of Object.entries(bottomMargins)) {
-        const g = await app.invoke('main', '__test_window_geometry', { label });
+        const g = await app.invoke("main", "__test_window_geometry", { label });
         // Qt rounds each logical edge to physical pixels on its own, so at 1.5 an edge may land one
         // pixel off the exact physical arithmetic.
-        const slack = scale === '1' ? 0 : 1;
+        const slack = scale === "1" ? 0 : 1;
         const expectedX = workArea.x + workArea.width - g.width - 16;
         const expectedY = workArea.y + workArea.height - g.height - margin;
-        assert.ok(Math.abs(g.x - expectedX) <= slack, `${label} x ${g.x}, expected ${expectedX}`);
-        assert.ok(Math.abs(g.y - expectedY) <= slack, `${label} y ${g.y}, expected ${expectedY}`);
+        assert.ok(
+          Math.abs(g.x - expectedX) <= slack,
+          `${label} x ${g.x}, expected ${expectedX}`,
+        );
+        assert.ok(
+          Math.abs(g.y - expectedY) <= slack,
+          `${label} y ${g.y}, expected ${expectedY}`,
+        );
       }
       // Shown, the window system puts them exactly there.
-      await app.invoke('main', 'set_reminder_widget', { variant: 'ring', visible: true });
-      await app.invoke('main', 'show_strict_widget');
-      for (const label of ['ring', 'strict']) {
-        const g = await app.invoke('main', '__test_window_geometry', { label });
-        const title = label === 'ring' ? 'ولسك — الشريط الدائري' : 'ولسك — العدّاد';
+      await app.invoke("main", "set_reminder_widget", {
+        variant: "ring",
+        visible: true,
+      });
+      await app.invoke("main", "show_strict_widget");
+      for (const label of ["ring", "strict"]) {
+        const g = await app.invoke("main", "__test_window_geometry", { label });
+        const title =
+          label === "ring" ? "ولسك — الشريط الدائري" : "ولسك — العدّاد";
         await app.waitForMappedWindow(title);
-        const listed = await until(`${label} listed`, async () => (await mappedAppWindows(app)).find((w) => w.title === title));
-        assert.ok(Math.abs(listed.x - g.x) <= 1 && Math.abs(listed.y - g.y) <= 1, `${label} mapped at ${listed.x},${listed.y}, held at ${g.x},${g.y}`);
+        const listed = await until(`${label} listed`, async () =>
+          (await mappedAppWindows(app)).find((w) => w.title === title),
+        );
+        assert.ok(
+          Math.abs(listed.x - g.x) <= 1 && Math.abs(listed.y - g.y) <= 1,
+          `${label} mapped at ${listed.x},${listed.y}, held at ${g.x},${g.y}`,
+        );
       }
     } finally {
       await app.stop();
@@ -171,12 +234,18 @@ test('tray "quit" ends the process with code 0, also while the focus lock is set
   const app = await start({ tray: true });
   try {
     await app.waitForMappedWindow(MAIN_TITLE);
-    assert.equal(await app.invoke('main', '__test_set_focus_lock', { locked: true }), null);
+    assert.equal(
+      await app.invoke("main", "__test_set_focus_lock", { locked: true }),
+      null,
+    );
     await clickTray(app, 3);
     await sleep(700);
     // The menu lists show, hide, about, quit: from no active item, Up selects the last one.
-    await app.x('xdotool', 'key', 'Up', 'Return');
-    const code = await Promise.race([app.exited, sleep(15000).then(() => 'still running')]);
+    await app.x("xdotool", "key", "Up", "Return");
+    const code = await Promise.race([
+      app.exited,
+      sleep(15000).then(() => "still running"),
+    ]);
     assert.equal(code, 0);
   } finally {
     await app.stop();

@@ -22,19 +22,35 @@ namespace {
 using salvek::shell::Json;
 using salvek::shell::Result;
 
-constexpr std::array<std::string_view, 22> kNames = {
-    "quit_app",          "show_main",           "hide_main",           "show_widget",
-    "hide_widget",       "set_go_hint",         "toggle_widget",       "startup_status",
-    "end_focus_mode",    "get_final_pause",     "sync_final_focus",    "hide_final_pause",
-    "start_focus_mode",  "return_final_pause",  "show_strict_widget",  "hide_strict_widget",
-    "set_reminder_widget", "set_ring_checkpoint", "set_coaching_bubble", "sync_startup_setting",
-    "save_prayer_calendar", "sync_runtime_schedule_command"};
+constexpr std::array<std::string_view, 22> kNames = {"quit_app",
+                                                     "show_main",
+                                                     "hide_main",
+                                                     "show_widget",
+                                                     "hide_widget",
+                                                     "set_go_hint",
+                                                     "toggle_widget",
+                                                     "startup_status",
+                                                     "end_focus_mode",
+                                                     "get_final_pause",
+                                                     "sync_final_focus",
+                                                     "hide_final_pause",
+                                                     "start_focus_mode",
+                                                     "return_final_pause",
+                                                     "show_strict_widget",
+                                                     "hide_strict_widget",
+                                                     "set_reminder_widget",
+                                                     "set_ring_checkpoint",
+                                                     "set_coaching_bubble",
+                                                     "sync_startup_setting",
+                                                     "save_prayer_calendar",
+                                                     "sync_runtime_schedule_command"};
 
-constexpr std::array<const char*, 8> kWindows = {"main", "strict", "ring", "checkpoint",
+constexpr std::array<const char*, 8> kWindows = {"main",     "strict",  "ring",  "checkpoint",
                                                  "coaching", "go-hint", "pause", "Main"};
 constexpr std::array<const char*, 7> kLabels = {"main", "strict", "ring", "checkpoint", "coaching", "go-hint", "pause"};
-constexpr std::array<const char*, 9> kOps = {"show", "hide", "set_focus", "set_always_on_top", "set_fullscreen",
-                                             "center", "unminimize", "is_visible", "set_click_through"};
+constexpr std::array<const char*, 9> kOps = {
+    "show",   "hide",       "set_focus",  "set_always_on_top", "set_fullscreen",
+    "center", "unminimize", "is_visible", "set_click_through"};
 
 void check(bool ok) {
   if (!ok) __builtin_trap();
@@ -49,11 +65,20 @@ bool is_command(std::string_view name) {
 
 std::string mutate(std::string name, unsigned how) {
   switch (how) {
-    case 1: name[0] = static_cast<char>(name[0] - 'a' + 'A'); break;
-    case 2: name += ' '; break;
-    case 3: name.pop_back(); break;
-    case 4: name += 'x'; break;
-    default: break;
+    case 1:
+      name[0] = static_cast<char>(name[0] - 'a' + 'A');
+      break;
+    case 2:
+      name += ' ';
+      break;
+    case 3:
+      name.pop_back();
+      break;
+    case 4:
+      name += 'x';
+      break;
+    default:
+      break;
   }
   return name;
 }
@@ -108,9 +133,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   auto app = salvek::shell::MemoryApp::with_application_windows();
   if (lock != 0) {
-    auto state = std::make_shared<salvek::focus::FinalPauseState>(salvek::focus::FinalPauseState{
-        std::make_shared<salvek::shell::Guarded<salvek::focus::FinalPause>>(),
-        std::make_shared<std::atomic<bool>>(lock == 2)});
+    auto state = std::make_shared<salvek::focus::FinalPauseState>(
+        salvek::focus::FinalPauseState{std::make_shared<salvek::shell::Guarded<salvek::focus::FinalPause>>(),
+                                       std::make_shared<std::atomic<bool>>(lock == 2)});
     if (lock == 3) state->final_pause->poison();
     app->manage_state(state);
   }

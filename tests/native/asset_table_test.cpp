@@ -47,8 +47,7 @@ std::string strip_placeholders(std::string html) {
 
 // The policy carried by a served page's first head element, as directive name -> sources.
 std::map<std::string, std::string> served_policy(const std::string& html) {
-  static const std::regex meta(
-      R"re(<head[^>]*><meta http-equiv="Content-Security-Policy" content="([^"]*)">)re");
+  static const std::regex meta(R"re(<head[^>]*><meta http-equiv="Content-Security-Policy" content="([^"]*)">)re");
   std::smatch m;
   if (!std::regex_search(html, m, meta)) return {};
   std::map<std::string, std::string> out;
@@ -96,9 +95,7 @@ void expect_round_trip(const PageAssets& assets, const fs::path& root) {
   EXPECT_EQ(files, assets.assets.entries.size());
 }
 
-TEST(AssetTable, EveryFixtureFileRoundTrips) {
-  expect_round_trip(fixture(), SALVEK_ASSET_FIXTURE_DIR);
-}
+TEST(AssetTable, EveryFixtureFileRoundTrips) { expect_round_trip(fixture(), SALVEK_ASSET_FIXTURE_DIR); }
 
 TEST(AssetTable, EveryBuiltPageSetFileRoundTrips) {
 #ifdef SALVEK_HAVE_DIST_TABLE
@@ -186,7 +183,11 @@ TEST(ServeAsset, ContentTypes) {
       {"/fonts/Fixture.woff2", sfnt, "application/font-sfnt"},  // the signature wins over the name
       {"/fonts/a.ttf", sfnt, "application/font-sfnt"},
       {"/fonts/b.woff2", "wOF2....", "font/woff2"},
-      {"/audio/a.m4a", std::string("\x00\x00\x00\x20" "ftypM4A ", 12), "audio/m4a"},
+      {"/audio/a.m4a",
+       std::string("\x00\x00\x00\x20"
+                   "ftypM4A ",
+                   12),
+       "audio/m4a"},
       {"/audio/chime.caf", "caff....", "application/octet-stream"},
       {"/brand/a.svg", "<html>not really</html>", "image/svg+xml"},  // never sniffed
       {"/fonts/OFL.txt", "licence", "text/plain"},
@@ -195,8 +196,7 @@ TEST(ServeAsset, ContentTypes) {
       {"/assets/x.js", "  <!DOCTYPE html><html>", "text/html"},
   };
   for (const auto& c : cases) {
-    std::span<const unsigned char> bytes(reinterpret_cast<const unsigned char*>(c.content.data()),
-                                         c.content.size());
+    std::span<const unsigned char> bytes(reinterpret_cast<const unsigned char*>(c.content.data()), c.content.size());
     EXPECT_EQ(mime_type_for(c.path, bytes), c.type) << c.path;
   }
 }
@@ -268,8 +268,8 @@ TEST(ServeAsset, PagePolicyHashesAreGlobalThenOwn) {
 std::vector<unsigned char> compress(const std::string& s) {
   std::vector<unsigned char> out(BrotliEncoderMaxCompressedSize(s.size()) + 16);
   std::size_t size = out.size();
-  EXPECT_TRUE(BrotliEncoderCompress(11, 22, BROTLI_MODE_GENERIC, s.size(),
-                                    reinterpret_cast<const uint8_t*>(s.data()), &size, out.data()));
+  EXPECT_TRUE(BrotliEncoderCompress(11, 22, BROTLI_MODE_GENERIC, s.size(), reinterpret_cast<const uint8_t*>(s.data()),
+                                    &size, out.data()));
   out.resize(size);
   return out;
 }

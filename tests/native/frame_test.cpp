@@ -77,8 +77,8 @@ TEST(Placement, UsesThePrimaryMonitorAndOnlyFailsOnTheSizeQuery) {
 TEST(Launch, AutostartArgumentRule) {
   struct Case {
     std::vector<std::string> args;
-    bool has_any;       // argv_has_autostart: any element, the first included
-    bool own_launch;    // launched_with_autostart: after the program path only
+    bool has_any;     // argv_has_autostart: any element, the first included
+    bool own_launch;  // launched_with_autostart: after the program path only
   };
   const std::vector<Case> cases = {
       {{"salvek"}, false, false},
@@ -106,7 +106,7 @@ TEST(Launch, AutostartArgumentRule) {
 struct FrameTest : ::testing::Test {
   std::shared_ptr<MemoryApp> app = MemoryApp::with_application_windows();
   salvek::focus::FinalPauseState final_state{std::make_shared<salvek::shell::Guarded<salvek::focus::FinalPause>>(),
-                                              std::make_shared<std::atomic<bool>>(false)};
+                                             std::make_shared<std::atomic<bool>>(false)};
   void SetUp() override { app->manage_state(std::make_shared<salvek::focus::FinalPauseState>(final_state)); }
   void lock(bool on) { final_state.focus_lock->store(on); }
 };
@@ -176,12 +176,11 @@ TEST_F(FrameTest, TrayIconLeftReleaseTogglesMain) {
   auto main = app->window("main");
   const TrayIconEvent left_up{TrayIconEventKind::Click, MouseButton::Left, true};
 
-  for (const TrayIconEvent& ignored :
-       {TrayIconEvent{TrayIconEventKind::Click, MouseButton::Left, false},
-        TrayIconEvent{TrayIconEventKind::Click, MouseButton::Right, true},
-        TrayIconEvent{TrayIconEventKind::Click, MouseButton::Middle, true},
-        TrayIconEvent{TrayIconEventKind::DoubleClick, MouseButton::Left, true},
-        TrayIconEvent{TrayIconEventKind::Enter, MouseButton::Left, true}}) {
+  for (const TrayIconEvent& ignored : {TrayIconEvent{TrayIconEventKind::Click, MouseButton::Left, false},
+                                       TrayIconEvent{TrayIconEventKind::Click, MouseButton::Right, true},
+                                       TrayIconEvent{TrayIconEventKind::Click, MouseButton::Middle, true},
+                                       TrayIconEvent{TrayIconEventKind::DoubleClick, MouseButton::Left, true},
+                                       TrayIconEvent{TrayIconEventKind::Enter, MouseButton::Left, true}}) {
     handle_tray_icon_event(app, ignored);
   }
   EXPECT_EQ(app->take_log(), Log{});
@@ -208,7 +207,8 @@ TEST_F(FrameTest, TrayIconLeftReleaseTogglesMain) {
 TEST_F(FrameTest, MainWindowListener) {
   auto main = app->window("main");
   std::weak_ptr<salvek::shell::Window> weak = main;
-  ASSERT_TRUE(main->add_listener([this, weak](salvek::shell::WindowEvent& e) { on_main_window_event(app, weak, e); }).ok());
+  ASSERT_TRUE(
+      main->add_listener([this, weak](salvek::shell::WindowEvent& e) { on_main_window_event(app, weak, e); }).ok());
   app->take_log();
 
   // Unlocked close: refused, then out of full screen and on-top, hidden; each step tried even after a failure.
@@ -274,11 +274,10 @@ TEST(Setup, OrderOfSteps) {
     ASSERT_TRUE(setup_app(app).ok());
     Log expected = {"spawn_detached_thread", "spawn_detached_thread", "create_tray main-tray"};
     if (!autostart) expected.insert(expected.end(), {"main.unminimize", "main.show", "main.set_focus"});
-    expected.insert(expected.end(),
-                    {"pause.set_position 1610,952", "pause.add_listener", "ring.set_position 1604,972",
-                     "ring.add_listener", "checkpoint.add_listener", "strict.set_position 1684,934",
-                     "strict.add_listener", "coaching.add_listener", "go-hint.add_listener",
-                     "main.set_icons 16,20,24,28,32,40,48,64", "main.add_listener"});
+    expected.insert(expected.end(), {"pause.set_position 1610,952", "pause.add_listener", "ring.set_position 1604,972",
+                                     "ring.add_listener", "checkpoint.add_listener", "strict.set_position 1684,934",
+                                     "strict.add_listener", "coaching.add_listener", "go-hint.add_listener",
+                                     "main.set_icons 16,20,24,28,32,40,48,64", "main.add_listener"});
     EXPECT_EQ(app->take_log(), expected) << "autostart=" << autostart;
     EXPECT_NE(app->try_get_state<salvek::focus::FinalPauseState>(), nullptr);
   }
@@ -291,12 +290,8 @@ TEST(Setup, FailuresThatEndStartUp) {
     std::string error;  // empty: setup still succeeds
   };
   const std::vector<Case> cases = {
-      {"create_tray", "tray failed"},
-      {"main.show", "show failed"},
-      {"ring.outer_size", "outer_size failed"},
-      {"primary_monitor", ""},
-      {"ring.set_position", ""},
-      {"main.add_listener", ""},
+      {"create_tray", "tray failed"}, {"main.show", "show failed"}, {"ring.outer_size", "outer_size failed"},
+      {"primary_monitor", ""},        {"ring.set_position", ""},    {"main.add_listener", ""},
   };
   set_process_arguments({"salvek"});
   for (const auto& c : cases) {

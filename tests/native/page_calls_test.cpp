@@ -37,9 +37,12 @@ class PageCalls : public ::testing::Test {
   std::shared_ptr<MemoryApp> app = MemoryApp::with_application_windows();
   FakeHost host;
   PageCallRouting routing;
-  std::vector<std::string> granted{"ring plugin:window|set_size", "main plugin:shell|open",
-                                   "main plugin:event|emit", "main plugin:menu|new",
-                                   "main plugin:autostart|is_enabled", "ring plugin:window|start_resize_dragging",
+  std::vector<std::string> granted{"ring plugin:window|set_size",
+                                   "main plugin:shell|open",
+                                   "main plugin:event|emit",
+                                   "main plugin:menu|new",
+                                   "main plugin:autostart|is_enabled",
+                                   "ring plugin:window|start_resize_dragging",
                                    "strict plugin:window|available_monitors"};
 
   void SetUp() override {
@@ -53,9 +56,8 @@ class PageCalls : public ::testing::Test {
   // The one reply of a call, as JSON text or "error: <text>".
   std::string call(const std::string& label, const std::string& name, const std::string& args) {
     std::vector<std::string> replies;
-    route_page_call(app, label, name, args, routing, host, [&](Result<Json> r) {
-      replies.push_back(r ? r.value().dump() : "error: " + r.error());
-    });
+    route_page_call(app, label, name, args, routing, host,
+                    [&](Result<Json> r) { replies.push_back(r ? r.value().dump() : "error: " + r.error()); });
     EXPECT_EQ(replies.size(), 1u) << name;
     return replies.empty() ? "" : replies.front();
   }
@@ -108,11 +110,15 @@ TEST_F(PageCalls, SetSizeReadsWholePhysicalPixels) {
   const Case cases[] = {
       {R"({"width":320,"height":60})", "null", "ring.set_size 320x60"},
       {R"({"width":320.4,"height":1e2})", "null", "ring.set_size 320x100"},
-      {R"({"height":60})", "error: invalid args `width` for command `set_size`: command set_size missing required key width", nullptr},
-      {R"({"width":"320","height":60})", "error: invalid args `width` for command `set_size`: expected a number", nullptr},
+      {R"({"height":60})",
+       "error: invalid args `width` for command `set_size`: command set_size missing required key width", nullptr},
+      {R"({"width":"320","height":60})", "error: invalid args `width` for command `set_size`: expected a number",
+       nullptr},
       {R"({"width":0,"height":60})", "error: invalid args `width` for command `set_size`: value out of range", nullptr},
-      {R"({"width":-5,"height":60})", "error: invalid args `width` for command `set_size`: value out of range", nullptr},
-      {R"({"width":320,"height":18446744073709551615})", "error: invalid args `height` for command `set_size`: value out of range", nullptr},
+      {R"({"width":-5,"height":60})", "error: invalid args `width` for command `set_size`: value out of range",
+       nullptr},
+      {R"({"width":320,"height":18446744073709551615})",
+       "error: invalid args `height` for command `set_size`: value out of range", nullptr},
       {R"([320,60])", "error: invalid args for command `plugin:window|set_size`: expected a JSON object", nullptr},
       {R"({"width":)", "error: invalid args for command `plugin:window|set_size`: not a JSON text", nullptr},
   };

@@ -24,30 +24,46 @@ using salvek::shell::PermissionCatalogue;
 std::map<std::string, std::set<std::string>> transcribed_table() {
   const std::map<std::string, std::vector<std::string>> group_a = {
       {"app",
-       {"bundle_type", "identifier", "name", "register_listener", "remove_listener",
-        "supports_multiple_windows", "version", "shell_version"}},
+       {"bundle_type", "identifier", "name", "register_listener", "remove_listener", "supports_multiple_windows",
+        "version", "shell_version"}},
       {"event", {"emit", "emit_to", "listen", "unlisten"}},
       {"image", {"from_bytes", "from_path", "new", "rgba", "size"}},
       {"menu",
-       {"append", "create_default", "get", "insert", "is_checked", "is_enabled", "items", "new", "popup",
-        "prepend", "remove", "remove_at", "set_accelerator", "set_as_app_menu", "set_as_help_menu_for_nsapp",
-        "set_as_window_menu", "set_as_windows_menu_for_nsapp", "set_checked", "set_enabled", "set_icon",
-        "set_text", "text"}},
-      {"path",
-       {"basename", "dirname", "extname", "is_absolute", "join", "normalize", "resolve", "resolve_directory"}},
+       {"append",
+        "create_default",
+        "get",
+        "insert",
+        "is_checked",
+        "is_enabled",
+        "items",
+        "new",
+        "popup",
+        "prepend",
+        "remove",
+        "remove_at",
+        "set_accelerator",
+        "set_as_app_menu",
+        "set_as_help_menu_for_nsapp",
+        "set_as_window_menu",
+        "set_as_windows_menu_for_nsapp",
+        "set_checked",
+        "set_enabled",
+        "set_icon",
+        "set_text",
+        "text"}},
+      {"path", {"basename", "dirname", "extname", "is_absolute", "join", "normalize", "resolve", "resolve_directory"}},
       {"resources", {"close"}},
       {"tray",
-       {"get_by_id", "new", "remove_by_id", "set_icon", "set_icon_as_template", "set_icon_with_as_template",
-        "set_menu", "set_show_menu_on_left_click", "set_temp_dir_path", "set_title", "set_tooltip",
-        "set_visible"}},
+       {"get_by_id", "new", "remove_by_id", "set_icon", "set_icon_as_template", "set_icon_with_as_template", "set_menu",
+        "set_show_menu_on_left_click", "set_temp_dir_path", "set_title", "set_tooltip", "set_visible"}},
       {"webview", {"get_all_webviews", "internal_toggle_devtools", "webview_position", "webview_size"}},
-      {"window",
-       {"activity_name", "available_monitors", "current_monitor", "cursor_position", "get_all_windows",
-        "inner_position", "inner_size", "internal_toggle_maximize", "is_always_on_top", "is_closable",
-        "is_decorated", "is_enabled", "is_focused", "is_fullscreen", "is_maximizable", "is_maximized",
-        "is_minimizable", "is_minimized", "is_resizable", "is_visible", "monitor_from_point",
-        "outer_position", "outer_size", "primary_monitor", "scale_factor", "scene_identifier", "theme",
-        "title"}},
+      {"window", {"activity_name",      "available_monitors", "current_monitor", "cursor_position",
+                  "get_all_windows",    "inner_position",     "inner_size",      "internal_toggle_maximize",
+                  "is_always_on_top",   "is_closable",        "is_decorated",    "is_enabled",
+                  "is_focused",         "is_fullscreen",      "is_maximizable",  "is_maximized",
+                  "is_minimizable",     "is_minimized",       "is_resizable",    "is_visible",
+                  "monitor_from_point", "outer_position",     "outer_size",      "primary_monitor",
+                  "scale_factor",       "scene_identifier",   "theme",           "title"}},
   };
   const std::set<std::string> all = {"checkpoint", "coaching", "go-hint", "main", "pause", "ring", "strict"};
   std::map<std::string, std::set<std::string>> table;
@@ -90,8 +106,13 @@ TEST(Permissions, ExpansionEqualsTheTranscribedTable) {
     for (const auto& w : windows) ++per_window[w];
   }
   EXPECT_EQ(patterns, 662u);
-  EXPECT_EQ(per_window, (std::map<std::string, int>{{"checkpoint", 96}, {"coaching", 92}, {"go-hint", 92},
-                                                     {"main", 94}, {"pause", 96}, {"ring", 96}, {"strict", 96}}));
+  EXPECT_EQ(per_window, (std::map<std::string, int>{{"checkpoint", 96},
+                                                    {"coaching", 92},
+                                                    {"go-hint", 92},
+                                                    {"main", 94},
+                                                    {"pause", 96},
+                                                    {"ring", 96},
+                                                    {"strict", 96}}));
 }
 
 TEST(Permissions, GrantsNameExactlyTheSevenWindows) {
@@ -106,9 +127,9 @@ TEST(Permissions, GrantsNameExactlyTheSevenWindows) {
 TEST(Permissions, CatalogueFollowsTheGenerationRule) {
   const PermissionCatalogue& cat = command_authority().catalogue;
   const std::map<std::string, std::pair<std::size_t, std::size_t>> counts = {
-      {"autostart", {3, 3}}, {"core", {0, 9}},         {"core:app", {15, 8}},   {"core:event", {4, 4}},
-      {"core:image", {5, 5}}, {"core:menu", {22, 22}},  {"core:path", {8, 8}},   {"core:resources", {1, 1}},
-      {"core:tray", {12, 12}}, {"core:webview", {18, 4}}, {"core:window", {78, 28}}, {"log", {1, 1}},
+      {"autostart", {3, 3}},      {"core", {0, 9}},          {"core:app", {15, 8}},     {"core:event", {4, 4}},
+      {"core:image", {5, 5}},     {"core:menu", {22, 22}},   {"core:path", {8, 8}},     {"core:resources", {1, 1}},
+      {"core:tray", {12, 12}},    {"core:webview", {18, 4}}, {"core:window", {78, 28}}, {"log", {1, 1}},
       {"notification", {16, 16}}, {"shell", {5, 1}},
   };
   ASSERT_EQ(cat.modules.size(), counts.size());
@@ -132,7 +153,8 @@ TEST(Permissions, CatalogueFollowsTheGenerationRule) {
       ASSERT_EQ(named.size(), 1u) << key << " " << id;
       EXPECT_TRUE(other.empty()) << key << " " << id;
       std::string tail = named.front();
-      for (char& c : tail) if (c == '_') c = '-';
+      for (char& c : tail)
+        if (c == '_') c = '-';
       EXPECT_EQ(id, (allow ? "allow-" : "deny-") + tail);
       // Each allow has its deny twin.
       EXPECT_NE(cat.find_permission(key, (allow ? "deny-" : "allow-") + tail), nullptr) << id;
@@ -177,8 +199,9 @@ TEST(Permissions, SetsExpandToTheirCommands) {
 
   EXPECT_EQ(expand_one("shell:default"), std::set<std::string>{"plugin:shell|open"});
   EXPECT_EQ(expand_one("shell:allow-open"), std::set<std::string>{"plugin:shell|open"});
-  EXPECT_EQ(expand_one("autostart:default"),
-            (std::set<std::string>{"plugin:autostart|disable", "plugin:autostart|enable", "plugin:autostart|is_enabled"}));
+  EXPECT_EQ(
+      expand_one("autostart:default"),
+      (std::set<std::string>{"plugin:autostart|disable", "plugin:autostart|enable", "plugin:autostart|is_enabled"}));
   EXPECT_EQ(expand_one("core:window:allow-set-size"), std::set<std::string>{"plugin:window|set_size"});
 
   auto deny = salvek::shell::expand_grants(command_authority().catalogue, {{{"w"}, {"shell:deny-open"}}});

@@ -40,8 +40,8 @@ class FakeNotificationServer : public QObject {
   }
 
  public slots:
-  uint Notify(const QString& app, uint replaces, const QString& icon, const QString& summary,
-              const QString& body, const QStringList& actions, const QVariantMap&, int timeout) {
+  uint Notify(const QString& app, uint replaces, const QString& icon, const QString& summary, const QString& body,
+              const QStringList& actions, const QVariantMap&, int timeout) {
     QMutexLocker lock(&mutex_);
     last_ = Received{app, icon, summary, body, replaces, actions, timeout};
     return 1;
@@ -135,8 +135,8 @@ TEST_F(Notifications, PostsTitleAndEscapedBody) {
   QDBusConnection server_bus = QDBusConnection::connectToBus(address_, "fake-notification-server");
   ASSERT_TRUE(server_bus.isConnected());
   ASSERT_TRUE(server_bus.registerService("org.freedesktop.Notifications"));
-  ASSERT_TRUE(server_bus.registerObject("/org/freedesktop/Notifications", server.get(),
-                                        QDBusConnection::ExportAllSlots));
+  ASSERT_TRUE(
+      server_bus.registerObject("/org/freedesktop/Notifications", server.get(), QDBusConnection::ExportAllSlots));
 
   auto status = salvek::shell::post_desktop_notification("حان الفجر <i>", "<b>a & \"b\"</b>\nبعد الأذان");
   EXPECT_TRUE(status) << (status ? "" : status.error());

@@ -13,8 +13,8 @@ namespace {
 using salvek::shell::SingleInstance;
 
 constexpr auto kUserOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
-constexpr auto kShared = kUserOnly | QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther |
-                         QFileDevice::ExeOther;
+constexpr auto kShared =
+    kUserOnly | QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther;
 
 TEST(SingleInstance, RuntimeFolderPermissions) {
   struct Case {
@@ -23,7 +23,7 @@ TEST(SingleInstance, RuntimeFolderPermissions) {
     QFileDevice::Permissions expected;
   };
   const std::vector<Case> cases = {
-      {"shared", true, kShared},   // an existing folder keeps its permissions
+      {"shared", true, kShared},    // an existing folder keeps its permissions
       {"fresh", false, kUserOnly},  // a folder made for the lock is the user's alone
   };
   QTemporaryDir root;

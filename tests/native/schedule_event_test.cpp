@@ -189,11 +189,10 @@ TEST(ScheduleEventWriter, WritesEveryKeyInOrderWithStandardEscapes) {
   e.final_experimental = true;
   e.strict_style = "ring";
   const std::string text = serialize_runtime_scheduled_event(e);
-  EXPECT_EQ(text,
-            R"({"id":"2026-12-15:fajr:adhan","prayer":"fajr","atMs":-9223372036854775808,)"
-            R"("expiresAtMs":9223372036854775807,"title":"حان\nالفجر \"الآن\"","body":"a\\b\t\u0001/",)"
-            R"("playSound":true,"sound":"adhan","playFullAdhan":true,"startFocus":true,"showStrict":true,)"
-            R"("finalExperimental":true,"strictStyle":"ring"})");
+  EXPECT_EQ(text, R"({"id":"2026-12-15:fajr:adhan","prayer":"fajr","atMs":-9223372036854775808,)"
+                  R"("expiresAtMs":9223372036854775807,"title":"حان\nالفجر \"الآن\"","body":"a\\b\t\u0001/",)"
+                  R"("playSound":true,"sound":"adhan","playFullAdhan":true,"startFocus":true,"showStrict":true,)"
+                  R"("finalExperimental":true,"strictStyle":"ring"})");
   auto back = deserialize_runtime_scheduled_event(Json::parse(text));
   ASSERT_TRUE(back) << back.error();
   EXPECT_EQ(back.value(), e);
@@ -203,7 +202,11 @@ TEST(ScheduleEventWriter, DoesNotFailOnBrokenText) {
   RuntimeScheduledEvent e;
   e.title = "\xff\xfe";
   const std::string text = serialize_runtime_scheduled_event(e);
-  EXPECT_NE(text.find(R"("title":")" "\xEF\xBF\xBD\xEF\xBF\xBD" R"(")"), std::string::npos) << text;
+  EXPECT_NE(text.find(R"("title":")"
+                      "\xEF\xBF\xBD\xEF\xBF\xBD"
+                      R"(")"),
+            std::string::npos)
+      << text;
   EXPECT_FALSE(Json::parse(text, nullptr, false).is_discarded());
 }
 

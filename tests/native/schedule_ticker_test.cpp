@@ -12,10 +12,10 @@
 
 namespace {
 
+using salvek::schedule::fire_due_events;
 using salvek::schedule::is_event_due;
 using salvek::schedule::RuntimeScheduledEvent;
 using salvek::schedule::RuntimeScheduleState;
-using salvek::schedule::fire_due_events;
 using salvek::schedule::serialize_runtime_scheduled_event;
 using salvek::schedule::sync_runtime_schedule_command;
 using salvek::shell::MemoryApp;
@@ -72,9 +72,14 @@ TEST_F(ScheduleTicker, EachPresentationKind) {
   final_screen.final_experimental = true;
   auto widget_over_focus = widget("both", 0, "ring");
   widget_over_focus.start_focus = true;
-  const Log focus_ops = {"ring.hide",      "checkpoint.hide",          "coaching.hide",
-                         "strict.hide",    "main.show",                "main.set_always_on_top true",
-                         "main.set_fullscreen true", "main.set_focus"};
+  const Log focus_ops = {"ring.hide",
+                         "checkpoint.hide",
+                         "coaching.hide",
+                         "strict.hide",
+                         "main.show",
+                         "main.set_always_on_top true",
+                         "main.set_fullscreen true",
+                         "main.set_focus"};
   const Log shown_ring = {"ring.set_always_on_top false", "ring.show", "ring.set_always_on_top true"};
   const Log shown_strict = {"strict.set_always_on_top false", "strict.show", "strict.set_always_on_top true"};
   struct Case {
@@ -195,7 +200,7 @@ TEST_F(ScheduleTicker, MissingWindowsAreSkipped) {
   focus.start_focus = true;
   hand_over({ring, focus});
   EXPECT_EQ(tick_at(0), (Log{emitted(ring), "coaching.hide", "strict.hide", "main.show", "main.set_always_on_top true",
-                              "main.set_fullscreen true", "main.set_focus", emitted(focus)}));
+                             "main.set_fullscreen true", "main.set_focus", emitted(focus)}));
   EXPECT_TRUE(app->window("main")->state.fullscreen);
 }
 
@@ -210,10 +215,10 @@ TEST_F(ScheduleTicker, FailuresAreDroppedOrPrintedAndTheEventIsStillEmitted) {
   Log log = tick_at(0);
   EXPECT_EQ(testing::internal::GetCapturedStderr(),
             "reminder presentation: show failed\nreminder presentation: notification service unavailable\n");
-  EXPECT_EQ(log, (Log{"ring.set_always_on_top false", "ring.show", emitted(ring), "ring.hide", "checkpoint.hide",
-                      "coaching.hide", "strict.hide", "main.show", "main.set_always_on_top true",
-                      "main.set_fullscreen true", "main.set_focus", emitted(focus), "notify title n|body n",
-                      emitted(note)}));
+  EXPECT_EQ(log,
+            (Log{"ring.set_always_on_top false", "ring.show", emitted(ring), "ring.hide", "checkpoint.hide",
+                 "coaching.hide", "strict.hide", "main.show", "main.set_always_on_top true", "main.set_fullscreen true",
+                 "main.set_focus", emitted(focus), "notify title n|body n", emitted(note)}));
   // Not retried: the ids are fired.
   app->fail.clear();
   EXPECT_EQ(tick_at(1), Log{});
@@ -257,7 +262,8 @@ TEST(ScheduleStart, StartsOneDetachedThreadWithAnEmptySchedule) {
   ASSERT_NE(state, nullptr);
   EXPECT_EQ(app->spawned.size(), 1u);
   EXPECT_EQ(app->log(), Log{"spawn_detached_thread"});
-  auto empty = state->schedule.with([](salvek::schedule::ScheduleData& d) { return d.events.empty() && d.fired.empty(); });
+  auto empty =
+      state->schedule.with([](salvek::schedule::ScheduleData& d) { return d.events.empty() && d.fired.empty(); });
   ASSERT_TRUE(empty);
   EXPECT_TRUE(empty.value());
   app->spawned.clear();  // the kept body holds the app

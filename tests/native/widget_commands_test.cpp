@@ -17,8 +17,8 @@ using salvek::shell::Result;
 
 struct Fixture {
   std::shared_ptr<MemoryApp> app = MemoryApp::with_application_windows();
-  std::shared_ptr<FinalPauseState> state = std::make_shared<FinalPauseState>(
-      FinalPauseState{std::make_shared<salvek::shell::Guarded<FinalPause>>(), std::make_shared<std::atomic<bool>>(false)});
+  std::shared_ptr<FinalPauseState> state = std::make_shared<FinalPauseState>(FinalPauseState{
+      std::make_shared<salvek::shell::Guarded<FinalPause>>(), std::make_shared<std::atomic<bool>>(false)});
 
   Fixture() { app->manage_state(state); }
 
@@ -98,11 +98,13 @@ TEST(WidgetCommands, EndFocusModeUnderTheLockLeavesMainAsTheFinalFocusSetIt) {
 
 TEST(WidgetCommands, RefusedFinalFocusSyncChangesNothing) {
   Fixture f;
-  ASSERT_TRUE(f.state->final_pause->with([](FinalPause& p) {
-    p.end_ms = 5000;
-    p.pause_until_ms = 4000;
-    p.dismissed = true;
-  }).ok());
+  ASSERT_TRUE(f.state->final_pause
+                  ->with([](FinalPause& p) {
+                    p.end_ms = 5000;
+                    p.pause_until_ms = 4000;
+                    p.dismissed = true;
+                  })
+                  .ok());
   for (const char* window : {"pause", "ring"}) {
     EXPECT_FALSE(f.call("sync_final_focus", R"({"endMs":0,"pauseUntilMs":0})", window).ok());
     EXPECT_FALSE(f.call("sync_final_focus", R"({"endMs":1e3,"pauseUntilMs":0})", "main").ok());

@@ -25,16 +25,13 @@ const Expected kWindows[] = {
     {"main", "index.html", "ولسك", 1280, 900, std::nullopt, std::nullopt, "yyynynny"},
     {"strict", "index.html?strictWidget=true", "ولسك — العدّاد", 220, 90, LogicalSize{150, 68}, std::nullopt,
      "nyyynyyy"},
-    {"ring", "index.html?ringWidget=true", "ولسك — الشريط الدائري", 300, 56, LogicalSize{190, 44},
-     std::nullopt, "nyyynyyy"},
-    {"checkpoint", "index.html?checkpoint=true", "ولسك — وقت القيام", 530, 280, std::nullopt, std::nullopt,
-     "ynynnyyy"},
-    {"coaching", "index.html?coaching=true", "ولسك — تذكير لطيف", 280, 112, std::nullopt, std::nullopt,
-     "nnnynyyn"},
-    {"go-hint", "index.html?goHint=true", "ولسك — تأكيد القيام", 235, 56, std::nullopt, std::nullopt,
-     "nnnynyyn"},
-    {"pause", "index.html?pauseWidget=true", "ولسك — فتح مؤقت", 294, 76, LogicalSize{240, 72},
-     LogicalSize{720, 220}, "nyyynyyn"},
+    {"ring", "index.html?ringWidget=true", "ولسك — الشريط الدائري", 300, 56, LogicalSize{190, 44}, std::nullopt,
+     "nyyynyyy"},
+    {"checkpoint", "index.html?checkpoint=true", "ولسك — وقت القيام", 530, 280, std::nullopt, std::nullopt, "ynynnyyy"},
+    {"coaching", "index.html?coaching=true", "ولسك — تذكير لطيف", 280, 112, std::nullopt, std::nullopt, "nnnynyyn"},
+    {"go-hint", "index.html?goHint=true", "ولسك — تأكيد القيام", 235, 56, std::nullopt, std::nullopt, "nnnynyyn"},
+    {"pause", "index.html?pauseWidget=true", "ولسك — فتح مؤقت", 294, 76, LogicalSize{240, 72}, LogicalSize{720, 220},
+     "nyyynyyn"},
 };
 
 TEST(WindowTable, TheSevenDefinitionsExactly) {
@@ -51,9 +48,8 @@ TEST(WindowTable, TheSevenDefinitionsExactly) {
     EXPECT_EQ(d.height, e.height);
     EXPECT_EQ(d.min_size, e.min);
     EXPECT_EQ(d.max_size, e.max);
-    const std::string flags = {d.centered ? 'y' : 'n',    d.resizable ? 'y' : 'n',
-                               d.focusable ? 'y' : 'n',   d.transparent ? 'y' : 'n',
-                               d.decorated ? 'y' : 'n',   d.always_on_top ? 'y' : 'n',
+    const std::string flags = {d.centered ? 'y' : 'n',     d.resizable ? 'y' : 'n', d.focusable ? 'y' : 'n',
+                               d.transparent ? 'y' : 'n',  d.decorated ? 'y' : 'n', d.always_on_top ? 'y' : 'n',
                                d.skip_taskbar ? 'y' : 'n', d.shadow ? 'y' : 'n'};
     EXPECT_EQ(flags, e.flags);
     // The same for every window: created hidden and unfocused, every frame ability, file drop.

@@ -29,7 +29,11 @@ describe('bridge core', () => {
   });
 
   it.each([
-    ['an Error', new Error('This command is restricted to the main window'), 'This command is restricted to the main window'],
+    [
+      'an Error',
+      new Error('This command is restricted to the main window'),
+      'This command is restricted to the main window',
+    ],
     ['a bare text', 'plugin:shell|open not allowed on window ring', 'plugin:shell|open not allowed on window ring'],
   ])('passes the host error text on exactly from %s', async (_kind, rejection, text) => {
     const bridge = installFakeBridge();

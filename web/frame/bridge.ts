@@ -81,7 +81,10 @@ export interface HostEvent<T = unknown> {
 export type Unlisten = () => void;
 
 /** `listenEvent` of the event module, loaded on first use. */
-export async function listenEvent<T = unknown>(name: string, handler: (event: HostEvent<T>) => void): Promise<Unlisten> {
+export async function listenEvent<T = unknown>(
+  name: string,
+  handler: (event: HostEvent<T>) => void,
+): Promise<Unlisten> {
   return (await loadEventModule()).listenEvent<T>(name, handler);
 }
 

@@ -24,7 +24,10 @@ export function physicalPosition(x: number, y: number): PhysicalPosition {
 function hasExactly(value: unknown, keys: readonly string[]): value is Record<string, unknown> {
   if (typeof value !== 'object' || value === null || Array.isArray(value)) return false;
   const own = Object.keys(value);
-  return own.length === keys.length && keys.every((k) => own.includes(k) && Number.isInteger((value as Record<string, unknown>)[k]));
+  return (
+    own.length === keys.length &&
+    keys.every((k) => own.includes(k) && Number.isInteger((value as Record<string, unknown>)[k]))
+  );
 }
 
 /** A stored or received size: exactly `width` and `height`, whole numbers, not negative; else null. */

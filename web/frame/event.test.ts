@@ -7,7 +7,8 @@ afterEach(removeFakeBridge);
 
 function bridgeWithEvents(label = 'main') {
   const bridge = installFakeBridge(label);
-  for (const name of ['plugin:event|listen', 'plugin:event|unlisten', 'plugin:event|emit']) bridge.replies.set(name, null);
+  for (const name of ['plugin:event|listen', 'plugin:event|unlisten', 'plugin:event|emit'])
+    bridge.replies.set(name, null);
   return bridge;
 }
 
@@ -39,7 +40,9 @@ describe('events', () => {
     bridge.replies.set('plugin:event|listen', () => {
       throw new HostRefusal('plugin:event|listen not allowed on window widget');
     });
-    await expect(listenEvent('strict-attention', () => {})).rejects.toThrow('plugin:event|listen not allowed on window widget');
+    await expect(listenEvent('strict-attention', () => {})).rejects.toThrow(
+      'plugin:event|listen not allowed on window widget',
+    );
     expect(bridge.handlerCount()).toBe(0);
   });
 
@@ -61,7 +64,10 @@ describe('events', () => {
     off();
     await core.emitEvent('strict-attention', null);
     expect(seen).toEqual(['hi']);
-    expect(bridge.calls.at(-1)).toEqual({ name: 'plugin:event|emit', args: { event: 'strict-attention', payload: null } });
+    expect(bridge.calls.at(-1)).toEqual({
+      name: 'plugin:event|emit',
+      args: { event: 'strict-attention', payload: null },
+    });
   });
 
   it('fails in a plain browser', async () => {

@@ -6,7 +6,10 @@ import { hostBridge, invokeCommand, NO_HOST_TEXT, type HostEvent, type Unlisten 
  * Runs `handler` for every event named `name` that reaches this window. Resolves with the removal
  * function once the host has accepted the listener; rejects when the host refuses it.
  */
-export async function listenEvent<T = unknown>(name: string, handler: (event: HostEvent<T>) => void): Promise<Unlisten> {
+export async function listenEvent<T = unknown>(
+  name: string,
+  handler: (event: HostEvent<T>) => void,
+): Promise<Unlisten> {
   const bridge = hostBridge();
   if (!bridge) throw new Error(NO_HOST_TEXT);
   await invokeCommand('plugin:event|listen', { event: name });

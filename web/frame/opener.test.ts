@@ -8,8 +8,16 @@ import { isStartAtLoginEnabled } from './autostart';
 afterEach(removeFakeBridge);
 
 const NAMES: ExternalLinkName[] = [
-  'authorProfile', 'makerSite', 'windowsProgramCode', 'macProgramCode', 'mapSite',
-  'openMeteo', 'geoNames', 'ccBy40', 'feedbackForm', 'socialPage',
+  'authorProfile',
+  'makerSite',
+  'windowsProgramCode',
+  'macProgramCode',
+  'mapSite',
+  'openMeteo',
+  'geoNames',
+  'ccBy40',
+  'feedbackForm',
+  'socialPage',
 ];
 
 describe('external links', () => {
@@ -50,7 +58,9 @@ describe('external links', () => {
     installFakeBridge('ring').replies.set('plugin:shell|open', () => {
       throw new Error('plugin:shell|open not allowed on window ring');
     });
-    await expect(openExternal(externalLink('feedbackForm'))).rejects.toThrow('plugin:shell|open not allowed on window ring');
+    await expect(openExternal(externalLink('feedbackForm'))).rejects.toThrow(
+      'plugin:shell|open not allowed on window ring',
+    );
   });
 });
 

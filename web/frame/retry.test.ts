@@ -43,8 +43,15 @@ describe('retry rule', () => {
     expect(startedAt).toEqual([1_000_000, 1_000_600, 1_001_800]);
     expect(call.mock.calls.map((c) => c[0])).toEqual([0, 1, 2]);
     // Every failed attempt overwrites the key; the last failure remains.
-    expect(storage.writes.map(([k]) => k)).toEqual([LAST_FINAL_FOCUS_ERROR_KEY, LAST_FINAL_FOCUS_ERROR_KEY, LAST_FINAL_FOCUS_ERROR_KEY]);
-    expect(JSON.parse(storage.items.get(LAST_FINAL_FOCUS_ERROR_KEY)!)).toEqual({ at: 1_001_800, detail: 'final focus failed 2' });
+    expect(storage.writes.map(([k]) => k)).toEqual([
+      LAST_FINAL_FOCUS_ERROR_KEY,
+      LAST_FINAL_FOCUS_ERROR_KEY,
+      LAST_FINAL_FOCUS_ERROR_KEY,
+    ]);
+    expect(JSON.parse(storage.items.get(LAST_FINAL_FOCUS_ERROR_KEY)!)).toEqual({
+      at: 1_001_800,
+      detail: 'final focus failed 2',
+    });
     expect(outcome).toMatchObject({ ok: false, cancelled: false });
     expect(errorText((outcome as unknown as { error: unknown }).error)).toBe('final focus failed 2');
   });
@@ -62,7 +69,10 @@ describe('retry rule', () => {
     await vi.advanceTimersByTimeAsync(5000);
     expect(call).toHaveBeenCalledTimes(2);
     expect(storage.writes).toEqual([
-      ['salvek.lastReminderWindowError', JSON.stringify({ attempt: 0, detail: 'main window not found', widget: 'ring' })],
+      [
+        'salvek.lastReminderWindowError',
+        JSON.stringify({ attempt: 0, detail: 'main window not found', widget: 'ring' }),
+      ],
     ]);
   });
 

@@ -24,7 +24,11 @@ export function errorText(error: unknown): string {
 }
 
 /** Stores a diagnosis record as JSON; a failed write is ignored (diagnostics only). */
-export function storeFailureRecord(key: string, record: unknown, storage: Pick<Storage, 'setItem'> | null = defaultStorage()): void {
+export function storeFailureRecord(
+  key: string,
+  record: unknown,
+  storage: Pick<Storage, 'setItem'> | null = defaultStorage(),
+): void {
   try {
     storage?.setItem(key, JSON.stringify(record));
   } catch {
@@ -41,9 +45,7 @@ function defaultStorage(): Pick<Storage, 'setItem'> | null {
 }
 
 export type RetryOutcome<T> =
-  | { ok: true; value: T }
-  | { ok: false; error: unknown; cancelled: false }
-  | { ok: false; cancelled: true };
+  { ok: true; value: T } | { ok: false; error: unknown; cancelled: false } | { ok: false; cancelled: true };
 
 export interface RetryOptions {
   /** Where each failed attempt's record is stored. */
@@ -67,7 +69,8 @@ export interface RetryRun<T> {
 export function retryHostCall<T>(call: (attempt: number) => Promise<T>, options: RetryOptions): RetryRun<T> {
   const now = options.now ?? (() => Date.now());
   const schedule = options.setTimeout ?? ((run, ms) => globalThis.setTimeout(run, ms));
-  const unschedule = options.clearTimeout ?? ((handle) => globalThis.clearTimeout(handle as ReturnType<typeof setTimeout>));
+  const unschedule =
+    options.clearTimeout ?? ((handle) => globalThis.clearTimeout(handle as ReturnType<typeof setTimeout>));
   const record = options.failureRecord ?? ((error: unknown) => ({ at: now(), detail: errorText(error) }));
   const storage = options.storage === undefined ? defaultStorage() : options.storage;
 

@@ -21,12 +21,47 @@ describe('own window operations', () => {
   // [operation, shell command, arguments sent, host reply, resolved value]
   const cases: [string, (w: win.OwnWindow) => Promise<unknown>, string, Record<string, unknown>, unknown, unknown][] = [
     ['getScaleFactor', (w) => win.getScaleFactor(w), 'plugin:window|scale_factor', {}, 1.25, 1.25],
-    ['getInnerSize', (w) => win.getInnerSize(w), 'plugin:window|inner_size', {}, { width: 300, height: 120 }, { width: 300, height: 120 }],
-    ['getOuterSize', (w) => win.getOuterSize(w), 'plugin:window|outer_size', {}, { width: 310, height: 130 }, { width: 310, height: 130 }],
-    ['setWindowSize', (w) => win.setWindowSize(w, { width: 330, height: 84 }), 'plugin:window|set_size', { width: 330, height: 84 }, null, undefined],
-    ['setWindowPosition', (w) => win.setWindowPosition(w, { x: -20, y: 900 }), 'plugin:window|set_position', { x: -20, y: 900 }, null, undefined],
+    [
+      'getInnerSize',
+      (w) => win.getInnerSize(w),
+      'plugin:window|inner_size',
+      {},
+      { width: 300, height: 120 },
+      { width: 300, height: 120 },
+    ],
+    [
+      'getOuterSize',
+      (w) => win.getOuterSize(w),
+      'plugin:window|outer_size',
+      {},
+      { width: 310, height: 130 },
+      { width: 310, height: 130 },
+    ],
+    [
+      'setWindowSize',
+      (w) => win.setWindowSize(w, { width: 330, height: 84 }),
+      'plugin:window|set_size',
+      { width: 330, height: 84 },
+      null,
+      undefined,
+    ],
+    [
+      'setWindowPosition',
+      (w) => win.setWindowPosition(w, { x: -20, y: 900 }),
+      'plugin:window|set_position',
+      { x: -20, y: 900 },
+      null,
+      undefined,
+    ],
     ['startWindowDrag', (w) => win.startWindowDrag(w), 'plugin:window|start_dragging', {}, null, undefined],
-    ['startWindowResize', (w) => win.startWindowResize(w), 'plugin:window|start_resize_dragging', { direction: 'SouthEast' }, null, undefined],
+    [
+      'startWindowResize',
+      (w) => win.startWindowResize(w),
+      'plugin:window|start_resize_dragging',
+      { direction: 'SouthEast' },
+      null,
+      undefined,
+    ],
     ['isWindowVisible', (w) => win.isWindowVisible(w), 'plugin:window|is_visible', {}, false, false],
     ['listMonitors', (w) => win.listMonitors(w), 'plugin:window|available_monitors', {}, [monitor], [monitor]],
   ];
@@ -40,10 +75,25 @@ describe('own window operations', () => {
 
   it.each([
     ['scale factor not a number', () => win.getScaleFactor(win.ownWindow()), 'plugin:window|scale_factor', '2'],
-    ['size with a fraction', () => win.getOuterSize(win.ownWindow()), 'plugin:window|outer_size', { width: 1.5, height: 2 }],
-    ['size with a further member', () => win.getInnerSize(win.ownWindow()), 'plugin:window|inner_size', { width: 1, height: 2, x: 0 }],
+    [
+      'size with a fraction',
+      () => win.getOuterSize(win.ownWindow()),
+      'plugin:window|outer_size',
+      { width: 1.5, height: 2 },
+    ],
+    [
+      'size with a further member',
+      () => win.getInnerSize(win.ownWindow()),
+      'plugin:window|inner_size',
+      { width: 1, height: 2, x: 0 },
+    ],
     ['visibility not a boolean', () => win.isWindowVisible(win.ownWindow()), 'plugin:window|is_visible', 1],
-    ['monitor without a work area', () => win.listMonitors(win.ownWindow()), 'plugin:window|available_monitors', [{ ...monitor, workArea: null }]],
+    [
+      'monitor without a work area',
+      () => win.listMonitors(win.ownWindow()),
+      'plugin:window|available_monitors',
+      [{ ...monitor, workArea: null }],
+    ],
   ])('refuses a reply with %s', async (_what, run, command, reply) => {
     installFakeBridge().replies.set(command, reply);
     await expect(run()).rejects.toThrow(`unexpected reply to ${command}`);

@@ -37,7 +37,8 @@ async function sizeOf(command: string): Promise<PhysicalSize> {
 
 export async function getScaleFactor(_win: OwnWindow): Promise<number> {
   const value = await invokeCommand('plugin:window|scale_factor');
-  if (typeof value !== 'number' || !Number.isFinite(value) || value <= 0) throw unexpected('plugin:window|scale_factor');
+  if (typeof value !== 'number' || !Number.isFinite(value) || value <= 0)
+    throw unexpected('plugin:window|scale_factor');
   return value;
 }
 

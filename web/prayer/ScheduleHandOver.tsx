@@ -37,8 +37,17 @@ export function useRuntimeScheduleSync(
   const refresh = useRef(refreshClock);
   refresh.current = refreshClock;
 
-  const { plans, responses, records, demoClock, strictMode, strictStyle, strictFinalExperimental, widgetPreview, finalPreview } =
-    inputs;
+  const {
+    plans,
+    responses,
+    records,
+    demoClock,
+    strictMode,
+    strictStyle,
+    strictFinalExperimental,
+    widgetPreview,
+    finalPreview,
+  } = inputs;
   useEffect(
     () =>
       syncRuntimeSchedule(
@@ -50,7 +59,19 @@ export function useRuntimeScheduleSync(
         },
         services,
       ),
-    [plans, responses, records, demoClock, strictMode, strictStyle, strictFinalExperimental, widgetPreview, finalPreview, retryCounter, services],
+    [
+      plans,
+      responses,
+      records,
+      demoClock,
+      strictMode,
+      strictStyle,
+      strictFinalExperimental,
+      widgetPreview,
+      finalPreview,
+      retryCounter,
+      services,
+    ],
   );
 
   const retry = useCallback(() => setRetryCounter((n) => n + 1), []);

@@ -176,7 +176,12 @@ describe('validateConfig accepts or refuses the whole configuration', () => {
 describe('normalisation', () => {
   it('applies the style preset and the fixed fields', () => {
     const config = base();
-    Object.assign(config, { strictStyle: 'classic', strictAttention: 'clear', strictForceMotion: false, strictMode: false });
+    Object.assign(config, {
+      strictStyle: 'classic',
+      strictAttention: 'clear',
+      strictForceMotion: false,
+      strictMode: false,
+    });
     expect(validateConfig(config)).toMatchObject({
       strictStyle: 'ring',
       strictAttention: 'gentle',
@@ -204,19 +209,43 @@ describe('normalisation', () => {
 
   it('fills absent display fields and leaves absent optional fields absent', () => {
     const config = base();
-    for (const field of ['notificationStyle', 'timeFormat', 'reflectionKind', 'varyMessages', 'varyBackgrounds', 'strictFinalDailyLimit', 'useCustomMosques']) {
+    for (const field of [
+      'notificationStyle',
+      'timeFormat',
+      'reflectionKind',
+      'varyMessages',
+      'varyBackgrounds',
+      'strictFinalDailyLimit',
+      'useCustomMosques',
+    ]) {
       delete config[field];
     }
     const result = migrateConfig(config, new MemoryStorage()) as unknown as Json;
-    expect(result).toMatchObject({ notificationStyle: 'strict', timeFormat: '12h', reflectionKind: 'mixed', varyMessages: true, varyBackgrounds: true });
+    expect(result).toMatchObject({
+      notificationStyle: 'strict',
+      timeFormat: '12h',
+      reflectionKind: 'mixed',
+      varyMessages: true,
+      varyBackgrounds: true,
+    });
     expect('strictFinalDailyLimit' in result).toBe(false);
     expect('useCustomMosques' in result).toBe(false);
     expect('simpleJourney' in result).toBe(false);
   });
 
   it('gives the preset of each style', () => {
-    expect(notificationStylePreset('strict')).toEqual({ notificationStyle: 'strict', strictMode: true, strictStyle: 'ring', strictFinalExperimental: true });
-    expect(notificationStylePreset('legacy')).toEqual({ notificationStyle: 'legacy', strictMode: false, strictStyle: 'ring', strictFinalExperimental: false });
+    expect(notificationStylePreset('strict')).toEqual({
+      notificationStyle: 'strict',
+      strictMode: true,
+      strictStyle: 'ring',
+      strictFinalExperimental: true,
+    });
+    expect(notificationStylePreset('legacy')).toEqual({
+      notificationStyle: 'legacy',
+      strictMode: false,
+      strictStyle: 'ring',
+      strictFinalExperimental: false,
+    });
   });
 });
 
@@ -347,7 +376,18 @@ describe('idempotence', () => {
     expect(migrateConfig(migrated, new MemoryStorage())).toEqual(migrated);
     expect(validateConfig(migrated)).toEqual(migrated);
     // Nothing but the normalised fields differs from the input.
-    const normalised = ['notificationStyle', 'strictMode', 'strictStyle', 'strictFinalExperimental', 'strictAttention', 'strictForceMotion', 'timeFormat', 'reflectionKind', 'varyMessages', 'varyBackgrounds'];
+    const normalised = [
+      'notificationStyle',
+      'strictMode',
+      'strictStyle',
+      'strictFinalExperimental',
+      'strictAttention',
+      'strictForceMotion',
+      'timeFormat',
+      'reflectionKind',
+      'varyMessages',
+      'varyBackgrounds',
+    ];
     for (const key of Object.keys(config)) {
       if (!normalised.includes(key)) expect((validated as unknown as Json)[key]).toEqual(config[key]);
     }
@@ -466,7 +506,11 @@ describe('the stored configuration', () => {
 
 describe('the main window writers', () => {
   it('saving the settings migrates the draft or refuses it', () => {
-    expect(settingsToSave(base(), new MemoryStorage())).toEqual({ ok: true, config: defaultConfig, notice: 'تم حفظ التفضيلات محليًا.' });
+    expect(settingsToSave(base(), new MemoryStorage())).toEqual({
+      ok: true,
+      config: defaultConfig,
+      notice: 'تم حفظ التفضيلات محليًا.',
+    });
     expect(settingsToSave({ ...base(), lead: 121 }, new MemoryStorage())).toEqual({
       ok: false,
       notice: 'راجع الموقع والمنطقة الزمنية والمدد؛ توجد قيمة غير صالحة.',

@@ -295,10 +295,7 @@ export function validateConfig(value?: unknown): AppConfig | undefined {
  * The main window's loader: validation, then the one-time archive of a legacy configuration,
  * then the strict preset. Storage failures around the archive are ignored.
  */
-export function migrateConfig(
-  value?: unknown,
-  storage: KeyValueStorage | null = pageStorage(),
-): AppConfig | undefined {
+export function migrateConfig(value?: unknown, storage: KeyValueStorage | null = pageStorage()): AppConfig | undefined {
   const config = validateConfig(value);
   if (!config) return undefined;
   if (config.notificationStyle === 'legacy' && storage) {

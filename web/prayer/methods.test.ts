@@ -13,16 +13,45 @@ import {
 const here = { latitude: 30, longitude: 31 };
 
 test('the nine methods in order, with their parameter records', () => {
-  const base = { sunriseAngle: -0.833, asrShadowFactor: 1, dhuhrOffsetMinutes: 0, asrOffsetMinutes: 0, manualOffsets: {}, highLatitudeRule: 'angleBased' };
+  const base = {
+    sunriseAngle: -0.833,
+    asrShadowFactor: 1,
+    dhuhrOffsetMinutes: 0,
+    asrOffsetMinutes: 0,
+    manualOffsets: {},
+    highLatitudeRule: 'angleBased',
+  };
   const want = {
-    diyanet: { ...base, fajrAngle: 18, ishaAngle: 17, sunriseAngle: -1.9, dhuhrOffsetMinutes: 5, asrOffsetMinutes: 4, highLatitudeRule: 'none' },
+    diyanet: {
+      ...base,
+      fajrAngle: 18,
+      ishaAngle: 17,
+      sunriseAngle: -1.9,
+      dhuhrOffsetMinutes: 5,
+      asrOffsetMinutes: 4,
+      highLatitudeRule: 'none',
+    },
     mwl: { ...base, fajrAngle: 18, ishaAngle: 17 },
     isna: { ...base, fajrAngle: 15, ishaAngle: 15 },
     ummalqura: { ...base, fajrAngle: 18.5, ishaFixedMinutes: 90, highLatitudeRule: 'none' },
     egyptian: { ...base, fajrAngle: 19.5, ishaAngle: 17.5 },
     karachi: { ...base, fajrAngle: 18, ishaAngle: 18 },
-    jakim: { ...base, fajrAngle: 17.5, ishaAngle: 18, dhuhrOffsetMinutes: 3, asrOffsetMinutes: 2, manualOffsets: { maghrib: 2, isha: 2 } },
-    kemenag: { ...base, fajrAngle: 20, ishaAngle: 18, dhuhrOffsetMinutes: 3, asrOffsetMinutes: 2, manualOffsets: { fajr: 2, maghrib: 3, isha: 2 } },
+    jakim: {
+      ...base,
+      fajrAngle: 17.5,
+      ishaAngle: 18,
+      dhuhrOffsetMinutes: 3,
+      asrOffsetMinutes: 2,
+      manualOffsets: { maghrib: 2, isha: 2 },
+    },
+    kemenag: {
+      ...base,
+      fajrAngle: 20,
+      ishaAngle: 18,
+      dhuhrOffsetMinutes: 3,
+      asrOffsetMinutes: 2,
+      manualOffsets: { fajr: 2, maghrib: 3, isha: 2 },
+    },
     moonsighting: { ...base, fajrAngle: 18, ishaAngle: 18 },
   };
   expect(calculationMethods.map((m) => m.id)).toEqual(Object.keys(want));

@@ -30,18 +30,28 @@ export function defaultMethodParameters(fields: Partial<MethodParameters> = {}):
   return p;
 }
 
-function builtIn(id: string, displayName: string, summary: string, fields: Partial<MethodParameters>): CalculationMethod {
+function builtIn(
+  id: string,
+  displayName: string,
+  summary: string,
+  fields: Partial<MethodParameters>,
+): CalculationMethod {
   return { id, displayName, summary, resolve: () => defaultMethodParameters(fields) };
 }
 
 export const calculationMethods: readonly CalculationMethod[] = Object.freeze([
-  builtIn('diyanet', 'Diyanet Isleri (Turkiye)', 'Fajr 18 deg, Isha 17 deg, horizon -1.9 deg, +5 min Dhuhr, +4 min Asr.', {
-    fajrAngle: 18,
-    ishaAngle: 17,
-    sunriseAngle: -1.9,
-    dhuhrOffsetMinutes: 5,
-    asrOffsetMinutes: 4,
-  }),
+  builtIn(
+    'diyanet',
+    'Diyanet Isleri (Turkiye)',
+    'Fajr 18 deg, Isha 17 deg, horizon -1.9 deg, +5 min Dhuhr, +4 min Asr.',
+    {
+      fajrAngle: 18,
+      ishaAngle: 17,
+      sunriseAngle: -1.9,
+      dhuhrOffsetMinutes: 5,
+      asrOffsetMinutes: 4,
+    },
+  ),
   builtIn('mwl', 'Muslim World League', 'Fajr 18 deg, Isha 17 deg. Global default.', {
     fajrAngle: 18,
     ishaAngle: 17,

@@ -100,7 +100,12 @@ describe('needsIntervention', () => {
 
 describe('snoozeResponse', () => {
   // latestStopWorkAt at 12:20
-  const plan = journey({ adhan: Date.UTC(2025, 2, 14, 12, 0), iqamahOffsetMinutes: 35, travelMinutes: 10, preparationMinutes: 5 });
+  const plan = journey({
+    adhan: Date.UTC(2025, 2, 14, 12, 0),
+    iqamahOffsetMinutes: 35,
+    travelMinutes: 10,
+    preparationMinutes: 5,
+  });
   const at = (h: number, m: number) => Date.UTC(2025, 2, 14, h, m);
   const config = { snooze: 2, maxSnoozes: 2 };
 
@@ -161,12 +166,19 @@ describe('stored answers', () => {
 
   it('round-trips through storage and reports a refused write', () => {
     const store = new Map<string, string>();
-    const storage = { getItem: (k: string) => store.get(k) ?? null, setItem: (k: string, v: string) => void store.set(k, v) };
+    const storage = {
+      getItem: (k: string) => store.get(k) ?? null,
+      setItem: (k: string, v: string) => void store.set(k, v),
+    };
     const map = { '2025-03-14:asr': { kind: 'snoozed' as const, until: 5, count: 1, updatedAt: 1 } };
     expect(writeResponses(map, storage)).toBe(true);
     expect(store.has(RESPONSES_STORAGE_KEY)).toBe(true);
     expect(readResponses(storage)).toEqual(map);
-    const full = { setItem: () => { throw new Error('QuotaExceededError'); } };
+    const full = {
+      setItem: () => {
+        throw new Error('QuotaExceededError');
+      },
+    };
     expect(writeResponses(map, full)).toBe(false);
   });
 });

@@ -92,11 +92,7 @@ export function responseConfirmAfter(answer: PrayerResponse | null | undefined):
   return finiteOr(answer?.confirmAfter, 0);
 }
 
-export function needsIntervention(
-  plan: PlanInstants,
-  t: number,
-  answer: PrayerResponse | null | undefined,
-): boolean {
+export function needsIntervention(plan: PlanInstants, t: number, answer: PrayerResponse | null | undefined): boolean {
   const kind = responseKind(answer);
   if (kind === 'going' || kind === 'excuse') return false;
   if (t < plan.stopWorkAt || t >= plan.estimatedIqamahAt) return false;

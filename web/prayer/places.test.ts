@@ -129,7 +129,13 @@ describe('addSavedPlace', () => {
     expect(places).toHaveLength(2);
     const entry = added.value[2];
     expect(Object.keys(entry)).toEqual(['id', 'name', 'latitude', 'longitude', 'timeZone', 'method']);
-    expect(entry).toMatchObject({ name: 'العمل', latitude: source.latitude, longitude: source.longitude, timeZone: 'africa/cairo', method: 'egyptian' });
+    expect(entry).toMatchObject({
+      name: 'العمل',
+      latitude: source.latitude,
+      longitude: source.longitude,
+      timeZone: 'africa/cairo',
+      method: 'egyptian',
+    });
     expect(entry.id).toMatch(UUID_V4);
     expect(addSavedPlace(places, source, 'HOME')).toEqual({ ok: false, message: PLACE_NAME_TAKEN_TEXT });
   });
@@ -145,8 +151,20 @@ describe('addSavedPlace', () => {
 
 it('applying a place sets the city and the four location fields, nothing else', () => {
   const draft = { ...copyOfDefaultConfig(), hanafi: true, offsets: { ...defaultConfig.offsets, asr: 4 } };
-  const chosen = place(3, { name: 'إسطنبول', latitude: 41.0082, longitude: 28.9784, timeZone: 'Europe/Istanbul', method: 'diyanet' });
-  expect(savedPlaceConfigFields(chosen)).toEqual({ city: 'إسطنبول', latitude: 41.0082, longitude: 28.9784, timeZone: 'Europe/Istanbul', method: 'diyanet' });
+  const chosen = place(3, {
+    name: 'إسطنبول',
+    latitude: 41.0082,
+    longitude: 28.9784,
+    timeZone: 'Europe/Istanbul',
+    method: 'diyanet',
+  });
+  expect(savedPlaceConfigFields(chosen)).toEqual({
+    city: 'إسطنبول',
+    latitude: 41.0082,
+    longitude: 28.9784,
+    timeZone: 'Europe/Istanbul',
+    method: 'diyanet',
+  });
   const applied = applySavedPlace(draft, chosen);
   expect(applied).toEqual({ ...draft, ...savedPlaceConfigFields(chosen) });
   expect(draft.city).toBe(defaultConfig.city);
@@ -154,13 +172,29 @@ it('applying a place sets the city and the four location fields, nothing else', 
 
 describe('saving the location', () => {
   const current = copyOfDefaultConfig();
-  const draft = { ...current, city: 'جدة', latitude: 21.4858, longitude: 39.1925, timeZone: 'Asia/Riyadh', method: 'ummalqura', hanafi: true, offsets: { ...current.offsets, isha: 2 }, lead: 99 };
+  const draft = {
+    ...current,
+    city: 'جدة',
+    latitude: 21.4858,
+    longitude: 39.1925,
+    timeZone: 'Asia/Riyadh',
+    method: 'ummalqura',
+    hanafi: true,
+    offsets: { ...current.offsets, isha: 2 },
+    lead: 99,
+  };
 
   it('stores the draft location with the current other fields, and the place when named', () => {
     const storage = new MemoryStorage();
     const saved = saveLocation(storage, { ...current, lead: 20 }, draft, '  بيت جدة ');
     if (!saved.ok) throw new Error(saved.message);
-    expect(saved.config).toMatchObject({ city: 'بيت جدة', latitude: 21.4858, method: 'ummalqura', hanafi: true, lead: 20 });
+    expect(saved.config).toMatchObject({
+      city: 'بيت جدة',
+      latitude: 21.4858,
+      method: 'ummalqura',
+      hanafi: true,
+      lead: 20,
+    });
     expect(saved.config.offsets.isha).toBe(2);
     expect(JSON.parse(storage.getItem(CONFIG_KEY) as string)).toEqual(saved.config);
     const places = readSavedPlaces(storage);
@@ -177,7 +211,10 @@ describe('saving the location', () => {
 
   it('refuses an invalid location and a bad name, and writes nothing', () => {
     const storage = new MemoryStorage();
-    expect(saveLocation(storage, current, { ...draft, timeZone: 'Asia/Atlantis' }, 'x')).toEqual({ ok: false, message: LOCATION_REFUSED_TEXT });
+    expect(saveLocation(storage, current, { ...draft, timeZone: 'Asia/Atlantis' }, 'x')).toEqual({
+      ok: false,
+      message: LOCATION_REFUSED_TEXT,
+    });
     expect(saveLocation(storage, current, draft, 'ك'.repeat(81))).toEqual({ ok: false, message: PLACE_NAME_TEXT });
     expect(storage.snapshot()).toEqual({});
   });
@@ -272,7 +309,10 @@ describe('writing the list from the settings pages', () => {
     expect(writeSavedPlaces(storage, [place(1, { name: 'اسم جديد' })])).toEqual({ ok: true });
     const before = storage.snapshot();
     storage.quota = storage.used();
-    expect(writeSavedPlaces(storage, [place(1, { name: 'اسم أطول من السابق' })])).toEqual({ ok: false, message: LOCATION_WRITE_FAILED_TEXT });
+    expect(writeSavedPlaces(storage, [place(1, { name: 'اسم أطول من السابق' })])).toEqual({
+      ok: false,
+      message: LOCATION_WRITE_FAILED_TEXT,
+    });
     expect(storage.snapshot()).toEqual(before);
   });
 });

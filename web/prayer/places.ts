@@ -5,12 +5,7 @@
 // from saving places: the next write sets its text aside (see stored.ts), the user starts a
 // new list, and the places of the old one can be brought back from the settings later.
 
-import {
-  configWrites,
-  isBuiltInMethodId,
-  migrateConfig,
-  type AppConfig,
-} from './config';
+import { configWrites, isBuiltInMethodId, migrateConfig, type AppConfig } from './config';
 import { cloneJson, isFiniteNumber, isJsonObject, own, parseJson } from './plain';
 import {
   guardedWrites,
@@ -97,9 +92,10 @@ export function readSavedPlaces(storage: KeyValueStorage | null = pageStorage())
 }
 
 /** The list for an addition: an unreadable stored list gives a fresh one, with a notice. */
-export function readSavedPlacesForAdding(
-  storage: KeyValueStorage | null = pageStorage(),
-): { places: SavedPlace[]; notice: string | null } {
+export function readSavedPlacesForAdding(storage: KeyValueStorage | null = pageStorage()): {
+  places: SavedPlace[];
+  notice: string | null;
+} {
   const read = readSavedPlaces(storage);
   return read.ok ? { places: read.value, notice: null } : { places: [], notice: PLACES_SET_ASIDE_TEXT };
 }
@@ -170,11 +166,12 @@ export function writeSavedPlaces(storage: KeyValueStorage | null, places: readon
     : { ok: false, message: LOCATION_WRITE_FAILED_TEXT };
 }
 
-export type LocationDraft = Pick<AppConfig, 'city' | 'latitude' | 'longitude' | 'timeZone' | 'method' | 'hanafi' | 'offsets'>;
+export type LocationDraft = Pick<
+  AppConfig,
+  'city' | 'latitude' | 'longitude' | 'timeZone' | 'method' | 'hanafi' | 'offsets'
+>;
 
-export type LocationOutcome =
-  | { ok: true; config: AppConfig; notice: string | null }
-  | { ok: false; message: string };
+export type LocationOutcome = { ok: true; config: AppConfig; notice: string | null } | { ok: false; message: string };
 
 /**
  * The main window's location save: the current configuration with the draft's location fields,
@@ -259,5 +256,12 @@ export function recoverSetAsidePlaces(
   if (!writeStoredTexts(storage, savedPlacesWrites(storage, joined))) {
     return { ok: false, message: LOCATION_WRITE_FAILED_TEXT };
   }
-  return { ok: true, value: { places: joined, recovered: joined.length - places.length, left: found.length - room > 0 ? found.length - room : 0 } };
+  return {
+    ok: true,
+    value: {
+      places: joined,
+      recovered: joined.length - places.length,
+      left: found.length - room > 0 ? found.length - room : 0,
+    },
+  };
 }

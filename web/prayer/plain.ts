@@ -10,9 +10,7 @@ export function isJsonObject(value: unknown): value is JsonObject {
 
 /** The object's own member, or undefined; never an inherited one. */
 export function own(object: object, key: string): unknown {
-  return Object.prototype.hasOwnProperty.call(object, key)
-    ? (object as JsonObject)[key]
-    : undefined;
+  return Object.prototype.hasOwnProperty.call(object, key) ? (object as JsonObject)[key] : undefined;
 }
 
 /** Whether the member is present; a member holding undefined counts as absent. */

@@ -27,7 +27,11 @@ function config(overrides: Partial<AppConfig> = {}): AppConfig {
     overrides.mosques && !overrides.mosqueByPrayer
       ? Object.fromEntries(prayerIds.map((id) => [id, overrides.mosques![0].id]))
       : undefined;
-  const value = validateConfig({ ...copyOfDefaultConfig(), ...(mosqueByPrayer ? { mosqueByPrayer } : {}), ...overrides });
+  const value = validateConfig({
+    ...copyOfDefaultConfig(),
+    ...(mosqueByPrayer ? { mosqueByPrayer } : {}),
+    ...overrides,
+  });
   if (!value) throw new Error('fixture configuration refused');
   return value;
 }
@@ -90,7 +94,9 @@ describe('buildJourney', () => {
     );
     const { returnMinutes: _dropped, ...missing } = input;
     expect(() => buildJourney(missing as JourneyInput)).toThrow('Invalid duration: returnMinutes');
-    expect(() => buildJourney({ ...input, windDownMinutes: '5' as never })).toThrow('Invalid duration: windDownMinutes');
+    expect(() => buildJourney({ ...input, windDownMinutes: '5' as never })).toThrow(
+      'Invalid duration: windDownMinutes',
+    );
   });
 
   it.each([NaN, Infinity, '2025-03-14' as never, undefined as never, 9e15])('refuses the adhan %s', (adhan) => {
@@ -120,13 +126,22 @@ describe('splitJourneyMinutes', () => {
 describe('mosqueForPrayer', () => {
   it('uses the first mosque as the default mosque when custom mosques are off', () => {
     const c = config({ mosques: [mosque('a', { returnMinutes: 30 })], simpleJourney: { prepare: 4, travel: 6 } });
-    expect(mosqueForPrayer(c, 'asr')).toEqual({ ...mosque('a'), name: 'المسجد الافتراضي', prepare: 4, travel: 6, returnMinutes: 6 });
+    expect(mosqueForPrayer(c, 'asr')).toEqual({
+      ...mosque('a'),
+      name: 'المسجد الافتراضي',
+      prepare: 4,
+      travel: 6,
+      returnMinutes: 6,
+    });
   });
 
   it('falls back to the first mosque for an unknown mosqueByPrayer id and splits a combined journey', () => {
     // validation never lets an unknown id through; the lookup falls back all the same
     const c = {
-      ...config({ useCustomMosques: true, mosques: [mosque('a', { journeyMinutes: 30, prepare: 2, travel: 3 }), mosque('b')] }),
+      ...config({
+        useCustomMosques: true,
+        mosques: [mosque('a', { journeyMinutes: 30, prepare: 2, travel: 3 }), mosque('b')],
+      }),
       mosqueByPrayer: { fajr: 'b', dhuhr: 'nowhere', asr: 'a', maghrib: 'a', isha: 'a' },
     };
     const dhuhr = mosqueForPrayer(c, 'dhuhr');
@@ -197,7 +212,12 @@ describe('buildDayPlans', () => {
     // 70°N in late June with diyanet (rule "none"): polar day, only dhuhr and asr
     const polar = config({ latitude: 70, longitude: 20, timeZone: 'Europe/Oslo', method: 'diyanet' });
     const plans = buildDayPlans(local('Europe/Oslo', 2025, 6, 21, 12, 0), polar);
-    expect(plans.map((p) => p.key)).toEqual(['2025-06-21:dhuhr', '2025-06-21:asr', '2025-06-22:dhuhr', '2025-06-22:asr']);
+    expect(plans.map((p) => p.key)).toEqual([
+      '2025-06-21:dhuhr',
+      '2025-06-21:asr',
+      '2025-06-22:dhuhr',
+      '2025-06-22:asr',
+    ]);
     expect(plans[0].endsAt).toBe(plans[1].adhanAt);
     expect(plans[1].endsAt).toBeUndefined();
   });
@@ -218,7 +238,10 @@ describe('isha after local midnight (Oslo, 21 June 2025, mwl)', () => {
   it('keeps that isha in the list after midnight until its adhan, once', () => {
     const after = buildDayPlans(at(22, 0, 5), oslo);
     expect(after[0].key).toBe('2025-06-21:isha');
-    expect(after.slice(1).map((p) => p.dateKey)).toEqual([...Array(5).fill('2025-06-22'), ...Array(5).fill('2025-06-23')]);
+    expect(after.slice(1).map((p) => p.dateKey)).toEqual([
+      ...Array(5).fill('2025-06-22'),
+      ...Array(5).fill('2025-06-23'),
+    ]);
     expect(new Set(after.map((p) => p.key)).size).toBe(after.length);
     // the same instants as before midnight: the host sees the same event ids
     expect(after[0]).toEqual(buildDayPlans(at(21, 23, 0), oslo).find((p) => p.key === '2025-06-21:isha'));
@@ -291,7 +314,7 @@ describe('the plan cache', () => {
     expect(cold).not.toEqual(before);
   });
 
-  it('returns plans a caller cannot corrupt, and leaves the caller\'s configuration alone', () => {
+  it("returns plans a caller cannot corrupt, and leaves the caller's configuration alone", () => {
     const mine = config();
     const first = buildDayPlans(noon, mine);
     first.reverse();
@@ -316,11 +339,22 @@ function rng(seed: number) {
   };
 }
 
-const zones = ['Africa/Cairo', 'Europe/Oslo', 'America/New_York', 'Asia/Kolkata', 'Asia/Kathmandu', 'Pacific/Kiritimati', 'America/St_Johns', 'Australia/Sydney', 'UTC', 'Asia/Riyadh'];
+const zones = [
+  'Africa/Cairo',
+  'Europe/Oslo',
+  'America/New_York',
+  'Asia/Kolkata',
+  'Asia/Kathmandu',
+  'Pacific/Kiritimati',
+  'America/St_Johns',
+  'Australia/Sydney',
+  'UTC',
+  'Asia/Riyadh',
+];
 const methods = ['diyanet', 'mwl', 'isna', 'ummalqura', 'egyptian', 'karachi', 'jakim', 'kemenag', 'moonsighting'];
 
 function randomConfig(random: () => number): AppConfig {
-  const pick = <T,>(items: readonly T[]) => items[Math.floor(random() * items.length)];
+  const pick = <T>(items: readonly T[]) => items[Math.floor(random() * items.length)];
   const real = (lo: number, hi: number) => lo + random() * (hi - lo);
   const count = 1 + Math.floor(random() * 3);
   const mosques = Array.from({ length: count }, (_, i) =>
@@ -355,7 +389,15 @@ function randomConfig(random: () => number): AppConfig {
   return valid;
 }
 
-const journeyOrder: (keyof DayPlan)[] = ['windDownAt', 'stopWorkAt', 'leaveHomeAt', 'arriveAt', 'adhanAt', 'estimatedIqamahAt', 'availableAgainAt'];
+const journeyOrder: (keyof DayPlan)[] = [
+  'windDownAt',
+  'stopWorkAt',
+  'leaveHomeAt',
+  'arriveAt',
+  'adhanAt',
+  'estimatedIqamahAt',
+  'availableAgainAt',
+];
 
 describe('plans over random valid configurations', () => {
   it('keep their instants in order, their keys unique and their ends where they belong', () => {
@@ -368,12 +410,17 @@ describe('plans over random valid configurations', () => {
       const context = `${JSON.stringify(c)} at ${now}`;
 
       expect(new Set(plans.map((p) => p.key)).size, context).toBe(plans.length);
-      expect(plans.some((p) => p.dateKey === today && p.prayer === 'dhuhr'), context).toBe(true);
+      expect(
+        plans.some((p) => p.dateKey === today && p.prayer === 'dhuhr'),
+        context,
+      ).toBe(true);
       let lastDate = '';
       let lastPrayer = -1;
       for (const p of plans) {
         for (let i = 1; i < journeyOrder.length; i += 1) {
-          expect(p[journeyOrder[i - 1]] as number, `${context} ${p.key} ${journeyOrder[i]}`).toBeLessThanOrEqual(p[journeyOrder[i]] as number);
+          expect(p[journeyOrder[i - 1]] as number, `${context} ${p.key} ${journeyOrder[i]}`).toBeLessThanOrEqual(
+            p[journeyOrder[i]] as number,
+          );
         }
         expect(p.latestStopWorkAt).toBeLessThanOrEqual(p.latestLeaveHomeAt);
         expect(p.latestLeaveHomeAt).toBeLessThanOrEqual(p.estimatedIqamahAt);

@@ -131,7 +131,13 @@ export function mosqueForPrayer(config: MosqueConfig, prayer: PrayerId): Mosque 
   }
   const { journeyMinutes: _combined, ...first } = config.mosques[0];
   const simple = simpleJourneyOf(config);
-  return { ...first, name: DEFAULT_MOSQUE_NAME, prepare: simple.prepare, travel: simple.travel, returnMinutes: simple.travel };
+  return {
+    ...first,
+    name: DEFAULT_MOSQUE_NAME,
+    prepare: simple.prepare,
+    travel: simple.travel,
+    returnMinutes: simple.travel,
+  };
 }
 
 // --- Day plans -------------------------------------------------------------------------------
@@ -188,7 +194,12 @@ function deepFreeze<T>(value: T): T {
 }
 
 /** One date's plans in prayer order; `next` is the following date's times, for isha's end. */
-function plansOfDay(config: PlanConfig, date: CivilDate, day: DayPrayerTimes, next: DayPrayerTimes | undefined): DayPlan[] {
+function plansOfDay(
+  config: PlanConfig,
+  date: CivilDate,
+  day: DayPrayerTimes,
+  next: DayPrayerTimes | undefined,
+): DayPlan[] {
   const dateKey = dateKeyOf(date);
   const custom = usesCustomMosques(config);
   const plans: DayPlan[] = [];

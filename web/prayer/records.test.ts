@@ -35,21 +35,56 @@ describe('validatePrayerRecords', () => {
     ['a prayer other than the key', '2025-03-01:fajr', record({ prayer: 'dhuhr' }), null],
     ['a key that is not the member name', '2025-03-01:fajr', record({ key: '2025-03-01:dhuhr' }), null],
     ['an unknown prayer', '2025-03-01:sunrise', record({ key: '2025-03-01:sunrise', prayer: 'sunrise' }), null],
-    ['a date of the right form only', '2025-13-40:fajr', record({ key: '2025-13-40:fajr', dateKey: '2025-13-40' }), record({ key: '2025-13-40:fajr', dateKey: '2025-13-40' })],
+    [
+      'a date of the right form only',
+      '2025-13-40:fajr',
+      record({ key: '2025-13-40:fajr', dateKey: '2025-13-40' }),
+      record({ key: '2025-13-40:fajr', dateKey: '2025-13-40' }),
+    ],
     ['a date of another form', '2025-3-01:fajr', record({ key: '2025-3-01:fajr', dateKey: '2025-3-01' }), null],
-    ['Eastern Arabic digits in the date', '٢٠٢٥-03-01:fajr', record({ key: '٢٠٢٥-03-01:fajr', dateKey: '٢٠٢٥-03-01' }), null],
+    [
+      'Eastern Arabic digits in the date',
+      '٢٠٢٥-03-01:fajr',
+      record({ key: '٢٠٢٥-03-01:fajr', dateKey: '٢٠٢٥-03-01' }),
+      null,
+    ],
     ['an unknown place', '2025-03-01:fajr', record({ place: 'work' }), null],
     ['recordedAt as text', '2025-03-01:fajr', record({ recordedAt: '1740800000000' }), null],
     ['recordedAt 0', '2025-03-01:fajr', record({ recordedAt: 0 }), record({ recordedAt: 0 })],
-    ['recordedAt negative with a fraction', '2025-03-01:fajr', record({ recordedAt: -1.5 }), record({ recordedAt: -1.5 })],
+    [
+      'recordedAt negative with a fraction',
+      '2025-03-01:fajr',
+      record({ recordedAt: -1.5 }),
+      record({ recordedAt: -1.5 }),
+    ],
     ['a record that is a list', '2025-03-01:fajr', [record()], null],
     ['a timing "late"', '2025-03-01:fajr', record({ timing: 'late' }), record()],
     ['a timing "makeup"', '2025-03-01:fajr', record({ timing: 'makeup' }), record({ timing: 'makeup' })],
-    ['firstRow at home', '2025-03-01:fajr', record({ place: 'home', firstRow: true }), record({ place: 'home', firstRow: true })],
+    [
+      'firstRow at home',
+      '2025-03-01:fajr',
+      record({ place: 'home', firstRow: true }),
+      record({ place: 'home', firstRow: true }),
+    ],
     ['a flag as text', '2025-03-01:fajr', record({ adhkar: 'yes', sunnah: false }), record({ sunnah: false })],
-    ['a route at its limits with more members', '2025-03-01:fajr', record({ route: { reservedMinutes: 1440, walkingMinutes: 240, via: 'x' } }), record({ route: { reservedMinutes: 1440, walkingMinutes: 240, via: 'x' } })],
-    ['a route of 1441 minutes', '2025-03-01:fajr', record({ route: { reservedMinutes: 1441, walkingMinutes: 0 } }), record()],
-    ['a route of -1 walking minutes', '2025-03-01:fajr', record({ route: { reservedMinutes: 10, walkingMinutes: -1 } }), record()],
+    [
+      'a route at its limits with more members',
+      '2025-03-01:fajr',
+      record({ route: { reservedMinutes: 1440, walkingMinutes: 240, via: 'x' } }),
+      record({ route: { reservedMinutes: 1440, walkingMinutes: 240, via: 'x' } }),
+    ],
+    [
+      'a route of 1441 minutes',
+      '2025-03-01:fajr',
+      record({ route: { reservedMinutes: 1441, walkingMinutes: 0 } }),
+      record(),
+    ],
+    [
+      'a route of -1 walking minutes',
+      '2025-03-01:fajr',
+      record({ route: { reservedMinutes: 10, walkingMinutes: -1 } }),
+      record(),
+    ],
     ['a route without walking minutes', '2025-03-01:fajr', record({ route: { reservedMinutes: 10 } }), record()],
     ['an unknown member', '2025-03-01:fajr', record({ mood: 'calm' }), record()],
   ];
@@ -64,11 +99,22 @@ describe('validatePrayerRecords', () => {
   it('rebuilds members in their order and keeps the stored order of records', () => {
     const stored = JSON.parse(
       '{"2025-03-02:isha":{"route":{"walkingMinutes":4,"reservedMinutes":60},"caughtTakbir":true,"timing":"on-time","recordedAt":2,"place":"mosque","prayer":"isha","dateKey":"2025-03-02","key":"2025-03-02:isha"},' +
-        '"2025-03-01:fajr":' + JSON.stringify(record()) + '}',
+        '"2025-03-01:fajr":' +
+        JSON.stringify(record()) +
+        '}',
     );
     const result = validatePrayerRecords(stored);
     expect(Object.keys(result)).toEqual(['2025-03-02:isha', '2025-03-01:fajr']);
-    expect(Object.keys(result['2025-03-02:isha'])).toEqual(['key', 'dateKey', 'prayer', 'place', 'recordedAt', 'timing', 'caughtTakbir', 'route']);
+    expect(Object.keys(result['2025-03-02:isha'])).toEqual([
+      'key',
+      'dateKey',
+      'prayer',
+      'place',
+      'recordedAt',
+      'timing',
+      'caughtTakbir',
+      'route',
+    ]);
   });
 });
 
@@ -93,7 +139,11 @@ describe('records that cannot be read are kept apart', () => {
     ['an empty list', '[]', false],
     ['a number', '5', true],
     ['null', 'null', false],
-    ['all readable, with dropped optional members', JSON.stringify({ '2025-03-01:fajr': { ...good, timing: 'late' } }), false],
+    [
+      'all readable, with dropped optional members',
+      JSON.stringify({ '2025-03-01:fajr': { ...good, timing: 'late' } }),
+      false,
+    ],
   ])('%s', (_name, stored, setAside) => {
     const storage = new MemoryStorage({ [PRAYER_RECORDS_KEY]: stored });
     expect(readPrayerRecords(storage).notice !== null).toBe(setAside);
@@ -127,7 +177,12 @@ describe('createPrayerRecord', () => {
   });
 
   it('computes the route of a first record at the mosque', () => {
-    const first = createPrayerRecord(plan, 'mosque', T0, undefined, { firstRow: true, caughtTakbir: false, adhkar: true, timing: 'on-time' });
+    const first = createPrayerRecord(plan, 'mosque', T0, undefined, {
+      firstRow: true,
+      caughtTakbir: false,
+      adhkar: true,
+      timing: 'on-time',
+    });
     expect(first).toEqual({
       key: plan.key,
       dateKey: plan.dateKey,
@@ -140,7 +195,18 @@ describe('createPrayerRecord', () => {
       timing: 'on-time',
       route: { reservedMinutes: 75, walkingMinutes: 22 },
     });
-    expect(Object.keys(first)).toEqual(['key', 'dateKey', 'prayer', 'place', 'recordedAt', 'firstRow', 'caughtTakbir', 'adhkar', 'timing', 'route']);
+    expect(Object.keys(first)).toEqual([
+      'key',
+      'dateKey',
+      'prayer',
+      'place',
+      'recordedAt',
+      'firstRow',
+      'caughtTakbir',
+      'adhkar',
+      'timing',
+      'route',
+    ]);
   });
 
   it('rounds a half minute up', () => {
@@ -150,9 +216,26 @@ describe('createPrayerRecord', () => {
 
   it('editing at the same place keeps the first instant, the earlier details and the route', () => {
     const route = { reservedMinutes: 70, walkingMinutes: 20 };
-    const existing: PrayerRecord = { ...record({ key: plan.key, prayer: 'dhuhr' }), recordedAt: T0, adhkar: true, timing: 'on-time', firstRow: true, caughtTakbir: true, route } as PrayerRecord;
+    const existing: PrayerRecord = {
+      ...record({ key: plan.key, prayer: 'dhuhr' }),
+      recordedAt: T0,
+      adhkar: true,
+      timing: 'on-time',
+      firstRow: true,
+      caughtTakbir: true,
+      route,
+    } as PrayerRecord;
     const edited = createPrayerRecord(plan, 'mosque', T1, existing, { timing: 'makeup' });
-    expect(edited).toEqual({ key: plan.key, dateKey: plan.dateKey, prayer: 'dhuhr', place: 'mosque', recordedAt: T0, adhkar: true, timing: 'makeup', route });
+    expect(edited).toEqual({
+      key: plan.key,
+      dateKey: plan.dateKey,
+      prayer: 'dhuhr',
+      place: 'mosque',
+      recordedAt: T0,
+      adhkar: true,
+      timing: 'makeup',
+      route,
+    });
     expect(edited.route).not.toBe(route);
   });
 
@@ -171,7 +254,10 @@ describe('createPrayerRecord', () => {
     const other = createPrayerRecord(plan, 'other', T1);
     expect(other.route).toEqual({ reservedMinutes: 0, walkingMinutes: 0 });
     const later = { ...plan, mosque: { travel: 1, returnMinutes: 1 } };
-    const back = createPrayerRecord(later, 'mosque', T1, { ...atHome, route: { reservedMinutes: 5, walkingMinutes: 5 } });
+    const back = createPrayerRecord(later, 'mosque', T1, {
+      ...atHome,
+      route: { reservedMinutes: 5, walkingMinutes: 5 },
+    });
     expect(back.route).toEqual({ reservedMinutes: 75, walkingMinutes: 2 });
     expect(back.recordedAt).toBe(T0);
   });
@@ -180,7 +266,9 @@ describe('createPrayerRecord', () => {
     const details = { adhkar: true, timing: 'makeup' as const };
     const frozenPlan = Object.freeze({ ...plan, mosque: Object.freeze({ ...plan.mosque }) });
     const made = createPrayerRecord(frozenPlan, 'mosque', T0, undefined, Object.freeze(details));
-    expect(validatePrayerRecords(JSON.parse(JSON.stringify({ [made.key]: made })))).toEqual({ [made.key]: { ...made } });
+    expect(validatePrayerRecords(JSON.parse(JSON.stringify({ [made.key]: made })))).toEqual({
+      [made.key]: { ...made },
+    });
   });
 });
 

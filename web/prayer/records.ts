@@ -81,7 +81,14 @@ function isRoute(value: unknown): value is RecordRoute {
   if (!isJsonObject(value)) return false;
   const reserved = own(value, 'reservedMinutes');
   const walking = own(value, 'walkingMinutes');
-  return isFiniteNumber(reserved) && reserved >= 0 && reserved <= 1440 && isFiniteNumber(walking) && walking >= 0 && walking <= 240;
+  return (
+    isFiniteNumber(reserved) &&
+    reserved >= 0 &&
+    reserved <= 1440 &&
+    isFiniteNumber(walking) &&
+    walking >= 0 &&
+    walking <= 240
+  );
 }
 
 /** The record rebuilt from a stored member, or undefined when the member is not acceptable. */

@@ -113,11 +113,13 @@ interface FakeHost {
   fire(): void;
 }
 
-function fakeHost(options: {
-  desktop?: boolean;
-  send?: (n: number) => Promise<unknown>;
-  listen?: (n: number) => Promise<void>;
-} = {}): FakeHost {
+function fakeHost(
+  options: {
+    desktop?: boolean;
+    send?: (n: number) => Promise<unknown>;
+    listen?: (n: number) => Promise<void>;
+  } = {},
+): FakeHost {
   const handlers = new Set<(payload: unknown) => void>();
   const host: FakeHost = {
     sends: [],
@@ -235,7 +237,12 @@ describe('syncRuntimeSchedule', () => {
     expect(host.sends.map((s) => s.at - NOW)).toEqual([0, 600, 1800]);
     expect(view.alerts).toEqual([{ stage: STAGE_SEND, detail: 'schedule lock poisoned' }]);
     expect(host.stored.map((t) => JSON.parse(t))).toEqual(
-      [0, 600, 1800].map((at) => ({ stage: STAGE_SEND, detail: 'schedule lock poisoned', at: NOW + at, eventCount: 20 })),
+      [0, 600, 1800].map((at) => ({
+        stage: STAGE_SEND,
+        detail: 'schedule lock poisoned',
+        at: NOW + at,
+        eventCount: 20,
+      })),
     );
     await vi.runAllTimersAsync();
     expect(host.sends).toHaveLength(3);
@@ -258,7 +265,9 @@ describe('syncRuntimeSchedule', () => {
 
   it('stops a superseded run: no retry, no record, no alert, subscription ended', async () => {
     let reject: (e: unknown) => void = () => {};
-    const host = fakeHost({ send: (n) => (n === 1 ? Promise.reject(new Error('first')) : new Promise((_, r) => (reject = r))) });
+    const host = fakeHost({
+      send: (n) => (n === 1 ? Promise.reject(new Error('first')) : new Promise((_, r) => (reject = r))),
+    });
     const view = fakeView();
     const cleanUp = syncRuntimeSchedule(inputs, view, host.services);
     await vi.advanceTimersByTimeAsync(0);
@@ -292,7 +301,11 @@ describe('syncRuntimeSchedule', () => {
 
   it('keeps retrying when storing the failure record fails', async () => {
     const host = fakeHost({ send: () => Promise.reject('refused') });
-    host.services.storage = () => ({ setItem: () => { throw new Error('QuotaExceededError'); } });
+    host.services.storage = () => ({
+      setItem: () => {
+        throw new Error('QuotaExceededError');
+      },
+    });
     const view = fakeView();
     syncRuntimeSchedule(inputs, view, host.services);
     await vi.runAllTimersAsync();

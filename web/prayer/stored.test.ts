@@ -2,13 +2,7 @@
 // The writers against a real Storage implementation, quota included.
 import { beforeEach, describe, expect, it } from 'vitest';
 import { CONFIG_KEY, copyOfDefaultConfig, loadStartupConfig, readStoredConfig, writeConfig } from './config';
-import {
-  pageStorage,
-  readSetAside,
-  REFUSED_CONFIG_BACKUP_KEY,
-  setAsideWrite,
-  writeStoredTexts,
-} from './stored';
+import { pageStorage, readSetAside, REFUSED_CONFIG_BACKUP_KEY, setAsideWrite, writeStoredTexts } from './stored';
 
 beforeEach(() => localStorage.clear());
 

@@ -82,11 +82,7 @@ export function readSetAside(storage: KeyValueStorage | null, backupKey: string)
 }
 
 /** The write that adds the text to a backup key, or null when it is kept there already. */
-export function setAsideWrite(
-  storage: KeyValueStorage | null,
-  backupKey: string,
-  text: string,
-): StoredWrite | null {
+export function setAsideWrite(storage: KeyValueStorage | null, backupKey: string, text: string): StoredWrite | null {
   const kept = readSetAside(storage, backupKey);
   if (kept.includes(text)) return null;
   return { key: backupKey, text: JSON.stringify([...kept, text]) };

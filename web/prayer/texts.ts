@@ -54,12 +54,7 @@ function reminderGroup(phase: string, count: number): ReminderGroup {
  * A text and card theme that depend only on the key, the phase and the snooze count, so every
  * window and every re-render shows the same choice without stored state.
  */
-export function pickReminderText(
-  key: string,
-  phase: string,
-  count: number,
-  config: ReminderTextOptions,
-): ReminderText {
+export function pickReminderText(key: string, phase: string, count: number, config: ReminderTextOptions): ReminderText {
   let sum = count;
   // charCodeAt gives UTF-16 units, so a character outside the basic plane adds its first unit
   // here and its second on the next index; count only the first of a surrogate pair.

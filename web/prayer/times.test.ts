@@ -16,7 +16,10 @@ import {
 } from './times';
 import { wallClockInZone } from './tz';
 
-const params = (id: string, fields: Partial<MethodParameters> = {}): MethodParameters => ({ ...findMethod(id)!.resolve({ latitude: 0, longitude: 0 }), ...fields });
+const params = (id: string, fields: Partial<MethodParameters> = {}): MethodParameters => ({
+  ...findMethod(id)!.resolve({ latitude: 0, longitude: 0 }),
+  ...fields,
+});
 const clock = (at: number | undefined, zone: string) => {
   if (at === undefined) return undefined;
   const w = wallClockInZone(at, zone);
@@ -30,7 +33,8 @@ test('the worked examples, to the minute', () => {
 });
 
 describe('published timetables', () => {
-  const load = (file: string) => JSON.parse(readFileSync(new URL(`./fixtures/timetables/${file}`, import.meta.url), 'utf8'));
+  const load = (file: string) =>
+    JSON.parse(readFileSync(new URL(`./fixtures/timetables/${file}`, import.meta.url), 'utf8'));
   const minutes = (text: string) => {
     const [hm, half] = text.split(' ');
     const [h, m] = hm.split(':').map(Number);
@@ -94,16 +98,31 @@ describe("the Sun's position at each computed time, by an independent ephemeris"
       for (let month = 1; month <= 12; month++) {
         const date = { year: 2025, month, day: 7 + month };
         for (const method of calculationMethods) {
-          const p: MethodParameters = { ...method.resolve({ latitude, longitude }), dhuhrOffsetMinutes: 0, asrOffsetMinutes: 0, manualOffsets: {} };
+          const p: MethodParameters = {
+            ...method.resolve({ latitude, longitude }),
+            dhuhrOffsetMinutes: 0,
+            asrOffsetMinutes: 0,
+            manualOffsets: {},
+          };
           const { times } = prayerTimesForDate(date, { latitude, longitude }, p, zone);
-          const unruled = prayerTimesForDate(date, { latitude, longitude }, { ...p, highLatitudeRule: 'none' }, zone).times;
+          const unruled = prayerTimesForDate(
+            date,
+            { latitude, longitude },
+            { ...p, highLatitudeRule: 'none' },
+            zone,
+          ).times;
           for (const name of timeNames) {
             const t = times[name];
             // Times placed by the high-latitude rule or fixed minutes after maghrib are no angle.
             if (t === undefined || t !== unruled[name] || (name === 'isha' && p.ishaAngle == null)) continue;
             const where = `${placeName} ${month}/${date.day} ${method.id} ${name} ${clock(t, zone)}`;
             if (name === 'dhuhr') {
-              const transit = Astronomy.SearchHourAngle(Astronomy.Body.Sun, obs, 0, new Date(t - 6 * 3_600_000)).time.date.getTime();
+              const transit = Astronomy.SearchHourAngle(
+                Astronomy.Body.Sun,
+                obs,
+                0,
+                new Date(t - 6 * 3_600_000),
+              ).time.date.getTime();
               // Half a minute of rounding plus a few seconds of the approximate equation of time.
               if (Math.abs(transit - t) > 40_000) problems.push(`${where}: transit ${(transit - t) / 1000} s away`);
               checked++;
@@ -111,7 +130,8 @@ describe("the Sun's position at each computed time, by an independent ephemeris"
             }
             const here = altitude(t, obs);
             let target: number;
-            if (name === 'asr') target = Math.atan(1 / (p.asrShadowFactor + Math.tan(Math.abs(latitude - here.dec) * deg))) / deg;
+            if (name === 'asr')
+              target = Math.atan(1 / (p.asrShadowFactor + Math.tan(Math.abs(latitude - here.dec) * deg))) / deg;
             else if (name === 'sunrise' || name === 'maghrib') target = p.sunriseAngle;
             else target = -(name === 'fajr' ? p.fajrAngle : p.ishaAngle!);
             // The time is rounded to the minute, so the Sun may be up to half a minute of its
@@ -121,7 +141,9 @@ describe("the Sun's position at each computed time, by an independent ephemeris"
             const perMinute = Math.abs(altitude(t + 30_000, obs).alt - altitude(t - 30_000, obs).alt);
             const tolerance = 0.6 * perMinute + 0.03;
             if (Math.abs(here.alt - target) > tolerance) {
-              problems.push(`${where}: altitude ${here.alt.toFixed(3)} for ${target.toFixed(3)} (± ${tolerance.toFixed(3)})`);
+              problems.push(
+                `${where}: altitude ${here.alt.toFixed(3)} for ${target.toFixed(3)} (± ${tolerance.toFixed(3)})`,
+              );
             }
             checked++;
           }
@@ -149,7 +171,8 @@ describe('zones far from their longitude', () => {
       const { times } = prayerTimesForDate(date, { latitude, longitude }, params('mwl'), zone);
       for (const name of timeNames) {
         const at = times[name];
-        if (at === undefined || JSON.stringify(civilDateInZone(at, zone)) !== JSON.stringify(date)) wrong.push(`${JSON.stringify(date)} ${name}`);
+        if (at === undefined || JSON.stringify(civilDateInZone(at, zone)) !== JSON.stringify(date))
+          wrong.push(`${JSON.stringify(date)} ${name}`);
       }
     }
     expect(wrong).toEqual([]);
@@ -158,7 +181,12 @@ describe('zones far from their longitude', () => {
   test('today has prayers at every moment of a Kiritimati day', () => {
     for (let h = 0; h < 24; h++) {
       const now = Date.parse('2025-06-20T10:00:00Z') + h * 3_600_000; // 00:00 to 23:00 on 21 June there
-      const { today } = prayerTimesTodayAndTomorrow(now, { latitude: 1.87, longitude: -157.43 }, params('mwl'), 'Pacific/Kiritimati');
+      const { today } = prayerTimesTodayAndTomorrow(
+        now,
+        { latitude: 1.87, longitude: -157.43 },
+        params('mwl'),
+        'Pacific/Kiritimati',
+      );
       expect(Object.keys(today.times)).toEqual([...timeNames]);
       expect(civilDateInZone(today.times.dhuhr!, 'Pacific/Kiritimati')).toEqual({ year: 2025, month: 6, day: 21 });
     }
@@ -190,7 +218,9 @@ describe('high-latitude rule', () => {
     const oslo = { latitude: 59.91, longitude: 10.75 };
     const date = { year: 2025, month: 6, day: 21 };
     const none = prayerTimesForDate(date, oslo, params('mwl', { highLatitudeRule: 'none' }), 'Europe/Oslo');
-    expect(prayerTimesForDate(date, oslo, params('mwl', { highLatitudeRule: 'automatic' }), 'Europe/Oslo')).toEqual(none);
+    expect(prayerTimesForDate(date, oslo, params('mwl', { highLatitudeRule: 'automatic' }), 'Europe/Oslo')).toEqual(
+      none,
+    );
     expect(prayerTimesForDate(date, oslo, params('mwl'), 'Europe/Oslo')).not.toEqual(none);
   });
 });
@@ -201,20 +231,32 @@ describe('offsets and rounding', () => {
 
   test('manual offsets move their own time; other keys are ignored', () => {
     const base = prayerTimesForDate(june, cairo, params('egyptian'), 'Africa/Cairo').times;
-    const moved = prayerTimesForDate(june, cairo, params('egyptian', { manualOffsets: { sunrise: 7, isha: -3, zuhr: 30 } as never }), 'Africa/Cairo').times;
+    const moved = prayerTimesForDate(
+      june,
+      cairo,
+      params('egyptian', { manualOffsets: { sunrise: 7, isha: -3, zuhr: 30 } as never }),
+      'Africa/Cairo',
+    ).times;
     expect(moved.sunrise! - base.sunrise!).toBe(7 * 60_000);
     expect(moved.isha! - base.isha!).toBe(-3 * 60_000);
     for (const name of ['fajr', 'dhuhr', 'asr', 'maghrib'] as TimeName[]) expect(moved[name]).toBe(base[name]);
   });
 
   test('method offsets: diyanet adds 5 min to dhuhr and 4 to asr, kemenag 2 to fajr', () => {
-    const plain = prayerTimesForDate(june, cairo, params('diyanet', { dhuhrOffsetMinutes: 0, asrOffsetMinutes: 0 }), 'Africa/Cairo').times;
+    const plain = prayerTimesForDate(
+      june,
+      cairo,
+      params('diyanet', { dhuhrOffsetMinutes: 0, asrOffsetMinutes: 0 }),
+      'Africa/Cairo',
+    ).times;
     const diyanet = prayerTimesForDate(june, cairo, params('diyanet'), 'Africa/Cairo').times;
     expect([diyanet.dhuhr! - plain.dhuhr!, diyanet.asr! - plain.asr!]).toEqual([5 * 60_000, 4 * 60_000]);
     const kemenag = params('kemenag');
     const k = prayerTimesForDate(june, cairo, kemenag, 'Africa/Cairo').times;
     const k0 = prayerTimesForDate(june, cairo, { ...kemenag, manualOffsets: {} }, 'Africa/Cairo').times;
-    expect([k.fajr! - k0.fajr!, k.maghrib! - k0.maghrib!, k.isha! - k0.isha!]).toEqual([2, 3, 2].map((m) => m * 60_000));
+    expect([k.fajr! - k0.fajr!, k.maghrib! - k0.maghrib!, k.isha! - k0.isha!]).toEqual(
+      [2, 3, 2].map((m) => m * 60_000),
+    );
   });
 
   test('a half minute goes to the later minute, before midnight too', () => {
@@ -224,7 +266,9 @@ describe('offsets and rounding', () => {
       const r = prayerTimesForDate(june, cairo, { ...noIsha, manualOffsets: { isha: minutes } }, 'UTC');
       return (r.times.isha! - r.date) / 60_000;
     };
-    expect([isha(0), isha(0.5), isha(-0.5), isha(1.5), isha(0.49), isha(-0.51)]).toEqual([1080, 1081, 1080, 1082, 1080, 1079]);
+    expect([isha(0), isha(0.5), isha(-0.5), isha(1.5), isha(0.49), isha(-0.51)]).toEqual([
+      1080, 1081, 1080, 1082, 1080, 1079,
+    ]);
     const early = prayerTimesForDate(june, cairo, { ...noIsha, manualOffsets: { isha: -18 * 60 - 0.5 } }, 'UTC');
     expect(early.times.isha).toBe(early.date); // −0.5 min becomes 0
   });
@@ -259,11 +303,18 @@ describe('dates, midnights and the pair', () => {
     expect(new Date(zonedMidnight(date, zone)).toISOString()).toBe(iso);
   });
 
-  test('today is the zone\'s date at the instant, tomorrow the next; each carries its midnight', () => {
+  test("today is the zone's date at the instant, tomorrow the next; each carries its midnight", () => {
     const place = { latitude: 30.5938, longitude: 32.2699 };
     // 00:30 on 22 June in Cairo, still 21 June in UTC.
-    const pair = prayerTimesTodayAndTomorrow(Date.parse('2025-06-21T21:30:00Z'), place, params('egyptian'), 'Africa/Cairo');
-    expect(pair.today).toEqual(prayerTimesForDate({ year: 2025, month: 6, day: 22 }, place, params('egyptian'), 'Africa/Cairo'));
+    const pair = prayerTimesTodayAndTomorrow(
+      Date.parse('2025-06-21T21:30:00Z'),
+      place,
+      params('egyptian'),
+      'Africa/Cairo',
+    );
+    expect(pair.today).toEqual(
+      prayerTimesForDate({ year: 2025, month: 6, day: 22 }, place, params('egyptian'), 'Africa/Cairo'),
+    );
     expect(pair.tomorrow.date).toBe(zonedMidnight({ year: 2025, month: 6, day: 23 }, 'Africa/Cairo'));
     expect(Object.keys(pair.tomorrow.times)).toEqual([...timeNames]);
   });
@@ -286,8 +337,15 @@ describe('bad input gives absent times, never an error', () => {
 
   test('one non-finite field takes out only the times that use it', () => {
     // Dhuhr needs no latitude.
-    expect(Object.keys(prayerTimesForDate(june, { latitude: NaN, longitude: 32 }, params('egyptian'), 'Africa/Cairo').times)).toEqual(['dhuhr']);
-    const t = prayerTimesForDate(june, good, params('egyptian', { fajrAngle: NaN, manualOffsets: { asr: 'x' as never } }), 'Africa/Cairo').times;
+    expect(
+      Object.keys(prayerTimesForDate(june, { latitude: NaN, longitude: 32 }, params('egyptian'), 'Africa/Cairo').times),
+    ).toEqual(['dhuhr']);
+    const t = prayerTimesForDate(
+      june,
+      good,
+      params('egyptian', { fajrAngle: NaN, manualOffsets: { asr: 'x' as never } }),
+      'Africa/Cairo',
+    ).times;
     expect(Object.keys(t)).toEqual(['sunrise', 'dhuhr', 'maghrib', 'isha']);
     const pair = prayerTimesTodayAndTomorrow(NaN, good, params('egyptian'), 'Africa/Cairo');
     expect([pair.today.times, pair.tomorrow.times]).toEqual([{}, {}]);

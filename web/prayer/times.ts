@@ -108,7 +108,14 @@ interface Estimates {
  * `noonBase` is 12 − longitude/15 + zone offset, with the last two taken together into
  * [−12, 12) hours (see `prayerTimesForDate`).
  */
-function refinePrayerTimes(e: Estimates, p: MethodParameters, latitude: number, noonBase: number, jd0: number, zoneHours: number): Estimates {
+function refinePrayerTimes(
+  e: Estimates,
+  p: MethodParameters,
+  latitude: number,
+  noonBase: number,
+  jd0: number,
+  zoneHours: number,
+): Estimates {
   const at = (h: number) => solarCoordinates(jd0 + (h - zoneHours) / 24);
   const timeAt = (angle: number, h: number, before: boolean) => {
     const s = at(h);
@@ -129,10 +136,20 @@ function refinePrayerTimes(e: Estimates, p: MethodParameters, latitude: number, 
 }
 
 /** The six times of one civil date. */
-export function prayerTimesForDate(date: CivilDate, coordinates: Coordinates, parameters: MethodParameters, zone: string): DayPrayerTimes {
+export function prayerTimesForDate(
+  date: CivilDate,
+  coordinates: Coordinates,
+  parameters: MethodParameters,
+  zone: string,
+): DayPrayerTimes {
   const d = date ?? ({} as CivilDate);
   const m = zonedMidnight(d, zone);
-  if (typeof parameters !== 'object' || parameters === null || typeof coordinates !== 'object' || coordinates === null) {
+  if (
+    typeof parameters !== 'object' ||
+    parameters === null ||
+    typeof coordinates !== 'object' ||
+    coordinates === null
+  ) {
     return { date: m, times: {} };
   }
   const p = parameters;
@@ -158,7 +175,8 @@ export function prayerTimesForDate(date: CivilDate, coordinates: Coordinates, pa
   if (p.highLatitudeRule !== 'none' && !Number.isNaN(e.sunrise) && !Number.isNaN(e.maghrib)) {
     const night = 24 - e.maghrib + e.sunrise;
     e.fajr = adjustForHighLatitude(p.highLatitudeRule, e.fajr, e.sunrise, p.fajrAngle, night, true);
-    if (p.ishaAngle != null) e.isha = adjustForHighLatitude(p.highLatitudeRule, e.isha, e.maghrib, p.ishaAngle, night, false);
+    if (p.ishaAngle != null)
+      e.isha = adjustForHighLatitude(p.highLatitudeRule, e.isha, e.maghrib, p.ishaAngle, night, false);
   }
 
   e.dhuhr += p.dhuhrOffsetMinutes / 60;
@@ -178,7 +196,12 @@ export function prayerTimesForDate(date: CivilDate, coordinates: Coordinates, pa
 }
 
 /** The times of the instant's civil date in the zone and of the date after it. */
-export function prayerTimesTodayAndTomorrow(instant: number, coordinates: Coordinates, parameters: MethodParameters, zone: string): TodayAndTomorrow {
+export function prayerTimesTodayAndTomorrow(
+  instant: number,
+  coordinates: Coordinates,
+  parameters: MethodParameters,
+  zone: string,
+): TodayAndTomorrow {
   const today = civilDateInZone(instant, zone);
   return {
     today: prayerTimesForDate(today, coordinates, parameters, zone),

@@ -1,28 +1,31 @@
 // End-to-end harness: starts the real program (build/test/salvek) in a fresh, isolated desktop and
 // drives its pages over the DevTools protocol. See tests/e2e/README.md.
-import { spawn, execFile } from 'node:child_process';
-import { createRequire } from 'node:module';
-import fs from 'node:fs';
-import net from 'node:net';
-import os from 'node:os';
-import path from 'node:path';
-import { fileURLToPath } from 'node:url';
-import { promisify } from 'node:util';
+import { spawn, execFile } from "node:child_process";
+import { createRequire } from "node:module";
+import fs from "node:fs";
+import net from "node:net";
+import os from "node:os";
+import path from "node:path";
+import { fileURLToPath } from "node:url";
+import { promisify } from "node:util";
 
 const execFileP = promisify(execFile);
-export const repoRoot = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../../..');
-const require = createRequire(path.join(repoRoot, 'web', 'package.json'));
-const { chromium } = require('playwright-core');
+export const repoRoot = path.resolve(
+  path.dirname(fileURLToPath(import.meta.url)),
+  "../../..",
+);
+const require = createRequire(path.join(repoRoot, "web", "package.json"));
+const { chromium } = require("playwright-core");
 
 /** Window labels and the query flag that marks each one's page address. */
 export const windowFlags = {
   main: null,
-  strict: 'strictWidget',
-  ring: 'ringWidget',
-  checkpoint: 'checkpoint',
-  coaching: 'coaching',
-  'go-hint': 'goHint',
-  pause: 'pauseWidget',
+  strict: "strictWidget",
+  ring: "ringWidget",
+  checkpoint: "checkpoint",
+  coaching: "coaching",
+  "go-hint": "goHint",
+  pause: "pauseWidget",
 };
 export const labels = Object.keys(windowFlags);
 
@@ -35,9 +38,9 @@ export function labelOfUrl(url) {
     return null;
   }
   for (const [label, flag] of Object.entries(windowFlags)) {
-    if (flag && params.get(flag) === 'true') return label;
+    if (flag && params.get(flag) === "true") return label;
   }
-  return [...params.keys()].length === 0 ? 'main' : null;
+  return [...params.keys()].length === 0 ? "main" : null;
 }
 
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
@@ -46,20 +49,20 @@ const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 const live = new Set();
 function track(proc) {
   live.add(proc);
-  proc.on('exit', () => live.delete(proc));
+  proc.on("exit", () => live.delete(proc));
   return proc;
 }
 function killAll() {
   for (const p of live) {
     try {
-      p.kill('SIGKILL');
+      p.kill("SIGKILL");
     } catch {
       /* gone */
     }
   }
 }
-process.on('exit', killAll);
-for (const sig of ['SIGINT', 'SIGTERM', 'SIGHUP']) {
+process.on("exit", killAll);
+for (const sig of ["SIGINT", "SIGTERM", "SIGHUP"]) {
   process.once(sig, () => {
     killAll();
     process.exit(128 + os.constants.signals[sig]);
@@ -78,15 +81,17 @@ async function waitFor(what, fn, timeoutMs = 20000, stepMs = 100) {
     }
     await sleep(stepMs);
   }
-  throw new Error(`timed out waiting for ${what}${last ? `: ${last.message}` : ''}`);
+  throw new Error(
+    `timed out waiting for ${what}${last ? `: ${last.message}` : ""}`,
+  );
 }
 
 function freePort() {
   return new Promise((resolve, reject) => {
     const srv = net.createServer();
     srv.unref();
-    srv.on('error', reject);
-    srv.listen(0, '127.0.0.1', () => {
+    srv.on("error", reject);
+    srv.listen(0, "127.0.0.1", () => {
       const { port } = srv.address();
       srv.close(() => resolve(port));
     });
@@ -94,7 +99,7 @@ function freePort() {
 }
 
 function hasCommand(cmd) {
-  return (process.env.PATH || '').split(':').some((d) => {
+  return (process.env.PATH || "").split(":").some((d) => {
     try {
       fs.accessSync(path.join(d, cmd), fs.constants.X_OK);
       return true;
@@ -106,56 +111,83 @@ function hasCommand(cmd) {
 
 /** Starts Xvfb on a free display (it picks one and tells us through -displayfd). */
 async function startXvfb(screen) {
-  const proc = track(spawn('Xvfb', ['-displayfd', '3', '-screen', '0', screen, '-nolisten', 'tcp', '-noreset'], {
-    stdio: ['ignore', 'ignore', 'ignore', 'pipe'],
-  }));
+  const proc = track(
+    spawn(
+      "Xvfb",
+      [
+        "-displayfd",
+        "3",
+        "-screen",
+        "0",
+        screen,
+        "-nolisten",
+        "tcp",
+        "-noreset",
+      ],
+      {
+        stdio: ["ignore", "ignore", "ignore", "pipe"],
+      },
+    ),
+  );
   const display = await new Promise((resolve, reject) => {
-    let text = '';
-    proc.stdio[3].on('data', (d) => {
+    let text = "";
+    proc.stdio[3].on("data", (d) => {
       text += d.toString();
-      if (text.includes('\n')) resolve(':' + text.trim());
+      if (text.includes("\n")) resolve(":" + text.trim());
     });
-    proc.on('exit', (code) => reject(new Error(`Xvfb ended with ${code}`)));
-    setTimeout(() => reject(new Error('Xvfb did not start')), 10000);
+    proc.on("exit", (code) => reject(new Error(`Xvfb ended with ${code}`)));
+    setTimeout(() => reject(new Error("Xvfb did not start")), 10000);
   });
   return { proc, display };
 }
 
 async function startDbus(env) {
-  const proc = track(spawn('dbus-daemon', ['--session', '--nofork', '--print-address=1'], {
-    env,
-    stdio: ['ignore', 'pipe', 'ignore'],
-  }));
+  const proc = track(
+    spawn("dbus-daemon", ["--session", "--nofork", "--print-address=1"], {
+      env,
+      stdio: ["ignore", "pipe", "ignore"],
+    }),
+  );
   const address = await new Promise((resolve, reject) => {
-    let text = '';
-    proc.stdout.on('data', (d) => {
+    let text = "";
+    proc.stdout.on("data", (d) => {
       text += d.toString();
-      if (text.includes('\n')) resolve(text.split('\n')[0].trim());
+      if (text.includes("\n")) resolve(text.split("\n")[0].trim());
     });
-    proc.on('exit', (code) => reject(new Error(`dbus-daemon ended with ${code}`)));
-    setTimeout(() => reject(new Error('dbus-daemon did not start')), 10000);
+    proc.on("exit", (code) =>
+      reject(new Error(`dbus-daemon ended with ${code}`)),
+    );
+    setTimeout(() => reject(new Error("dbus-daemon did not start")), 10000);
   });
   return { proc, address };
 }
 
 /** Makes a fresh home with XDG folders and a stub opener that logs every argument vector. */
 export function makeEnvironmentDirs() {
-  const root = fs.mkdtempSync(path.join(os.tmpdir(), 'salvek-e2e-'));
+  const root = fs.mkdtempSync(path.join(os.tmpdir(), "salvek-e2e-"));
   const dirs = {
     root,
-    home: path.join(root, 'home'),
-    data: path.join(root, 'data'),
-    config: path.join(root, 'config'),
-    cache: path.join(root, 'cache'),
-    runtime: path.join(root, 'runtime'),
-    bin: path.join(root, 'bin'),
-    openerLog: path.join(root, 'opened.log'),
+    home: path.join(root, "home"),
+    data: path.join(root, "data"),
+    config: path.join(root, "config"),
+    cache: path.join(root, "cache"),
+    runtime: path.join(root, "runtime"),
+    bin: path.join(root, "bin"),
+    openerLog: path.join(root, "opened.log"),
   };
-  for (const d of [dirs.home, dirs.data, dirs.config, dirs.cache, dirs.runtime, dirs.bin]) fs.mkdirSync(d, { recursive: true });
+  for (const d of [
+    dirs.home,
+    dirs.data,
+    dirs.config,
+    dirs.cache,
+    dirs.runtime,
+    dirs.bin,
+  ])
+    fs.mkdirSync(d, { recursive: true });
   fs.chmodSync(dirs.runtime, 0o700);
   // One line per call; the arguments separated by the unit separator (\037).
   const stub = `#!/bin/sh\nfor a in "$@"; do printf '%s\\037' "$a"; done >> '${dirs.openerLog}'\nprintf '\\n' >> '${dirs.openerLog}'\n`;
-  fs.writeFileSync(path.join(dirs.bin, 'xdg-open'), stub, { mode: 0o755 });
+  fs.writeFileSync(path.join(dirs.bin, "xdg-open"), stub, { mode: 0o755 });
   return dirs;
 }
 
@@ -174,11 +206,17 @@ export function makeEnvironmentDirs() {
  *   program: default build/test/salvek
  */
 export async function start(opts = {}) {
-  const program = opts.program ?? process.env.SALVEK_E2E_PROGRAM ?? path.join(repoRoot, 'build', 'test', 'salvek');
-  if (!fs.existsSync(program)) throw new Error(`${program} is missing: run scripts/build.sh`);
+  const program =
+    opts.program ??
+    process.env.SALVEK_E2E_PROGRAM ??
+    path.join(repoRoot, "build", "test", "salvek");
+  if (!fs.existsSync(program))
+    throw new Error(`${program} is missing: run scripts/build.sh`);
   const dirs = opts.dirs ?? makeEnvironmentDirs();
   const helpers = [];
-  const { proc: xvfb, display } = await startXvfb(opts.screen ?? '1920x1080x24');
+  const { proc: xvfb, display } = await startXvfb(
+    opts.screen ?? "1920x1080x24",
+  );
   helpers.push(xvfb);
 
   const baseEnv = {
@@ -189,8 +227,8 @@ export async function start(opts = {}) {
     XDG_CACHE_HOME: dirs.cache,
     XDG_RUNTIME_DIR: dirs.runtime,
     DISPLAY: display,
-    LANG: 'C.UTF-8',
-    QT_QPA_PLATFORM: 'xcb',
+    LANG: "C.UTF-8",
+    QT_QPA_PLATFORM: "xcb",
   };
   const { proc: dbus, address } = await startDbus(baseEnv);
   helpers.push(dbus);
@@ -198,47 +236,85 @@ export async function start(opts = {}) {
 
   const desktop = (cmd, args = []) => {
     if (!hasCommand(cmd)) throw new Error(`${cmd} is not installed`);
-    const p = track(spawn(cmd, args, { env: baseEnv, stdio: 'ignore' }));
+    const p = track(spawn(cmd, args, { env: baseEnv, stdio: "ignore" }));
     helpers.push(p);
     return p;
   };
-  desktop('openbox', ['--sm-disable']);
-  await waitFor('the window manager', async () => {
-    const { stdout } = await execFileP('xprop', ['-root', '_NET_SUPPORTING_WM_CHECK'], { env: baseEnv });
+  desktop("openbox", ["--sm-disable"]);
+  await waitFor("the window manager", async () => {
+    const { stdout } = await execFileP(
+      "xprop",
+      ["-root", "_NET_SUPPORTING_WM_CHECK"],
+      { env: baseEnv },
+    );
     return /window id/.test(stdout);
   });
-  if (opts.compositor) desktop('xcompmgr');
+  if (opts.compositor) desktop("xcompmgr");
   if (opts.tray) {
-    desktop('tint2');
+    desktop("tint2");
     // The panel reserves its strip (the work area shrinks) and takes the tray selection; the program
     // must find both when it starts, or it places widgets against the whole screen.
-    const [w, h] = (opts.screen ?? '1920x1080x24').split('x').map(Number);
-    await waitFor('the panel', async () => {
-      const { stdout } = await execFileP('xprop', ['-root', '_NET_WORKAREA'], { env: baseEnv });
-      const m = stdout.match(/= (\d+), (\d+), (\d+), (\d+)/);
-      if (!m || (+m[3] === w && +m[4] === h)) return false;
-      const owner = await execFileP('xprop', ['-root', '_NET_SUPPORTING_WM_CHECK'], { env: baseEnv });
-      return Boolean(owner.stdout);
-    }, 10000);
+    const [w, h] = (opts.screen ?? "1920x1080x24").split("x").map(Number);
+    await waitFor(
+      "the panel",
+      async () => {
+        const { stdout } = await execFileP(
+          "xprop",
+          ["-root", "_NET_WORKAREA"],
+          { env: baseEnv },
+        );
+        const m = stdout.match(/= (\d+), (\d+), (\d+), (\d+)/);
+        if (!m || (+m[3] === w && +m[4] === h)) return false;
+        const owner = await execFileP(
+          "xprop",
+          ["-root", "_NET_SUPPORTING_WM_CHECK"],
+          { env: baseEnv },
+        );
+        return Boolean(owner.stdout);
+      },
+      10000,
+    );
     await sleep(300);
   }
-  if (opts.notifications) desktop('dunst');
+  if (opts.notifications) desktop("dunst");
 
   const port = await freePort();
-  const env = { ...baseEnv, ...(opts.env ?? {}), SALVEK_DEVTOOLS_PORT: String(port) };
+  const env = {
+    ...baseEnv,
+    ...(opts.env ?? {}),
+    SALVEK_DEVTOOLS_PORT: String(port),
+  };
   let command = program;
   let args = opts.args ?? [];
   if (opts.hideDirs?.length) {
     // A private mount namespace: an empty tmpfs over each folder, for this process only.
-    const script = 'for d in "$@"; do case "$d" in --) shift; break;; esac; mount -t tmpfs none "$d"; shift; done; exec "$@"';
-    args = ['--mount', '--', 'sh', '-c', script, 'sh', ...opts.hideDirs, '--', program, ...args];
-    command = 'unshare';
+    const script =
+      'for d in "$@"; do case "$d" in --) shift; break;; esac; mount -t tmpfs none "$d"; shift; done; exec "$@"';
+    args = [
+      "--mount",
+      "--",
+      "sh",
+      "-c",
+      script,
+      "sh",
+      ...opts.hideDirs,
+      "--",
+      program,
+      ...args,
+    ];
+    command = "unshare";
   }
-  const child = track(spawn(command, args, { env, stdio: ['ignore', 'pipe', 'pipe'] }));
-  let output = '';
-  child.stdout.on('data', (d) => (output += d.toString()));
-  child.stderr.on('data', (d) => (output += d.toString()));
-  const exited = new Promise((resolve) => child.on('exit', (code, signal) => resolve(signal ? 128 + os.constants.signals[signal] : code)));
+  const child = track(
+    spawn(command, args, { env, stdio: ["ignore", "pipe", "pipe"] }),
+  );
+  let output = "";
+  child.stdout.on("data", (d) => (output += d.toString()));
+  child.stderr.on("data", (d) => (output += d.toString()));
+  const exited = new Promise((resolve) =>
+    child.on("exit", (code, signal) =>
+      resolve(signal ? 128 + os.constants.signals[signal] : code),
+    ),
+  );
   let exitCode = null;
   exited.then((c) => (exitCode = c));
 
@@ -258,12 +334,17 @@ export async function start(opts = {}) {
 
   /** Waits until a window with this exact title is mapped; resolves with its id. */
   app.waitForMappedWindow = (title, timeoutMs = 20000) =>
-    waitFor(`window "${title}" mapped`, async () => {
-      if (exitCode !== null) throw new Error(`program ended with ${exitCode}:\n${output}`);
-      for (const id of await app.windowIds(title)) if (await app.isMapped(id)) return id;
-      return null;
-    }, timeoutMs);
-
+    waitFor(
+      `window "${title}" mapped`,
+      async () => {
+        if (exitCode !== null)
+          throw new Error(`program ended with ${exitCode}:\n${output}`);
+        for (const id of await app.windowIds(title))
+          if (await app.isMapped(id)) return id;
+        return null;
+      },
+      timeoutMs,
+    );
 
   /** Finds every window's page by its query flag; waits until all seven (or `count`) are there. */
   app.refreshPages = async (count = labels.length) => {
@@ -299,10 +380,16 @@ export async function start(opts = {}) {
       label,
       async ([n, a]) => {
         try {
-          const text = await window.__SALVEK_BRIDGE__.invoke(n, JSON.stringify(a ?? {}));
-          return { ok: true, value: text === '' ? null : JSON.parse(text) };
+          const text = await window.__SALVEK_BRIDGE__.invoke(
+            n,
+            JSON.stringify(a ?? {}),
+          );
+          return { ok: true, value: text === "" ? null : JSON.parse(text) };
         } catch (e) {
-          return { ok: false, error: e instanceof Error ? e.message : String(e) };
+          return {
+            ok: false,
+            error: e instanceof Error ? e.message : String(e),
+          };
         }
       },
       [name, args],
@@ -312,39 +399,58 @@ export async function start(opts = {}) {
     app.evaluate(label, () => {
       if (window.__e2eEvents) return;
       window.__e2eEvents = [];
-      window.__SALVEK_BRIDGE__.onEvent((name, payload) => window.__e2eEvents.push({ name, payload: JSON.parse(payload) }));
+      window.__SALVEK_BRIDGE__.onEvent((name, payload) =>
+        window.__e2eEvents.push({ name, payload: JSON.parse(payload) }),
+      );
     });
   /** The recorded events of that name (all when no name). */
   app.events = (label, name) =>
-    app.evaluate(label, (n) => (window.__e2eEvents ?? []).filter((e) => !n || e.name === n), name ?? null);
+    app.evaluate(
+      label,
+      (n) => (window.__e2eEvents ?? []).filter((e) => !n || e.name === n),
+      name ?? null,
+    );
   /** Waits until the window's page recorded an event of that name; returns the list. */
   app.waitForEvent = (label, name, timeoutMs = 5000) =>
-    waitFor(`event ${name} in ${label}`, async () => {
-      const list = await app.events(label, name);
-      return list.length ? list : null;
-    }, timeoutMs);
+    waitFor(
+      `event ${name} in ${label}`,
+      async () => {
+        const list = await app.events(label, name);
+        return list.length ? list : null;
+      },
+      timeoutMs,
+    );
   /** Argument vectors the stub opener was called with, in order. */
   app.openedUrls = () => {
     if (!fs.existsSync(dirs.openerLog)) return [];
     return fs
-      .readFileSync(dirs.openerLog, 'utf8')
-      .split('\n')
+      .readFileSync(dirs.openerLog, "utf8")
+      .split("\n")
       .filter((l) => l.length)
-      .map((l) => l.split('\x1f').slice(0, -1));
+      .map((l) => l.split("\x1f").slice(0, -1));
   };
   /** Element.checkVisibility for Chromium 102, so actionability checks of playwright work. */
   app.polyfill = (label) => app.evaluate(label, polyfillSource);
 
   /** Runs an X tool (xprop, xdotool, wmctrl, xwininfo) on the program's display; resolves with stdout. */
-  app.x = async (cmd, ...args) => (await execFileP(cmd, args, { env: baseEnv })).stdout;
+  app.x = async (cmd, ...args) =>
+    (await execFileP(cmd, args, { env: baseEnv })).stdout;
   /** X window ids of the program's windows (mapped or not), by exact title. */
   app.windowIds = async (title) => {
     try {
-      const out = await app.x('xdotool', 'search', '--pid', String(child.pid), '--name', '.');
-      const ids = out.split('\n').filter(Boolean);
+      const out = await app.x(
+        "xdotool",
+        "search",
+        "--pid",
+        String(child.pid),
+        "--name",
+        ".",
+      );
+      const ids = out.split("\n").filter(Boolean);
       if (title === undefined) return ids;
       const named = [];
-      for (const id of ids) if ((await app.windowTitle(id)) === title) named.push(id);
+      for (const id of ids)
+        if ((await app.windowTitle(id)) === title) named.push(id);
       return named;
     } catch {
       return [];
@@ -352,45 +458,59 @@ export async function start(opts = {}) {
   };
   /** _NET_WM_NAME of a window (UTF-8), or null. */
   app.windowTitle = async (id) => {
-    const out = await app.x('xprop', '-id', id, '_NET_WM_NAME');
+    const out = await app.x("xprop", "-id", id, "_NET_WM_NAME");
     const m = out.match(/= "(.*)"\s*$/);
     return m ? JSON.parse(`"${m[1]}"`) : null;
   };
   /** One property of a window as xprop prints it. */
-  app.xprop = (id, prop) => app.x('xprop', '-id', id, prop);
+  app.xprop = (id, prop) => app.x("xprop", "-id", id, prop);
   /** True when the window is mapped and viewable. */
-  app.isMapped = async (id) => /Map State: IsViewable/.test(await app.x('xwininfo', '-id', id));
+  app.isMapped = async (id) =>
+    /Map State: IsViewable/.test(await app.x("xwininfo", "-id", id));
   /** wmctrl -l -G: the managed (mapped) windows with geometry. */
   app.wmList = async () =>
-    (await app.x('wmctrl', '-l', '-G', '-p'))
-      .split('\n')
+    (await app.x("wmctrl", "-l", "-G", "-p"))
+      .split("\n")
       .filter(Boolean)
       .map((line) => {
         const [id, desktop, pid, x, y, w, h, , ...title] = line.split(/\s+/);
-        return { id, desktop: +desktop, pid: +pid, x: +x, y: +y, width: +w, height: +h, title: title.join(' ') };
+        return {
+          id,
+          desktop: +desktop,
+          pid: +pid,
+          x: +x,
+          y: +y,
+          width: +w,
+          height: +h,
+          title: title.join(" "),
+        };
       });
 
   /**
    * Ends the program with SIGTERM (a clean quit) and tears the desktop down. Resolves with the
    * program's exit code. keepDirs: leave the folders for a later start({ dirs }).
    */
-  app.stop = async ({ keepDirs = false, signal = 'SIGTERM', timeoutMs = 20000 } = {}) => {
+  app.stop = async ({
+    keepDirs = false,
+    signal = "SIGTERM",
+    timeoutMs = 20000,
+  } = {}) => {
     try {
       await app.browser?.close();
     } catch {
       /* the program may be gone already */
     }
     if (exitCode === null) child.kill(signal);
-    const timer = sleep(timeoutMs).then(() => 'timeout');
+    const timer = sleep(timeoutMs).then(() => "timeout");
     let code = await Promise.race([exited, timer]);
-    if (code === 'timeout') {
-      child.kill('SIGKILL');
+    if (code === "timeout") {
+      child.kill("SIGKILL");
       code = await exited;
       code = `timeout (killed: ${code})`;
     }
     for (const h of helpers.reverse()) {
       try {
-        h.kill('SIGTERM');
+        h.kill("SIGTERM");
       } catch {
         /* already gone */
       }
@@ -406,15 +526,18 @@ export async function start(opts = {}) {
 
   try {
     await waitFor(
-      'the DevTools port',
+      "the DevTools port",
       async () => {
-        if (exitCode !== null) throw new Error(`program ended with ${exitCode}:\n${output}`);
+        if (exitCode !== null)
+          throw new Error(`program ended with ${exitCode}:\n${output}`);
         const r = await fetch(`http://127.0.0.1:${port}/json/version`);
         return r.ok;
       },
       30000,
     );
-    app.browser = await chromium.connectOverCDP(`http://127.0.0.1:${port}`, { noDefaults: true });
+    app.browser = await chromium.connectOverCDP(`http://127.0.0.1:${port}`, {
+      noDefaults: true,
+    });
   } catch (err) {
     await app.stop();
     throw err;
@@ -423,17 +546,20 @@ export async function start(opts = {}) {
   if (opts.waitForPages !== false) {
     try {
       await app.refreshPages();
-      await waitFor('every page loaded', async () => {
+      await waitFor("every page loaded", async () => {
         for (const label of labels) {
-          const state = await app.page(label).evaluate(() => document.readyState);
-          if (state !== 'complete') return false;
+          const state = await app
+            .page(label)
+            .evaluate(() => document.readyState);
+          if (state !== "complete") return false;
         }
         return true;
       });
-      await waitFor('the bridge in every page', async () => {
+      await waitFor("the bridge in every page", async () => {
         for (const label of labels) {
-          const r = await app.tryInvoke(label, 'plugin:window|scale_factor');
-          if (r.ok === false && /not defined|undefined/.test(r.error)) return false;
+          const r = await app.tryInvoke(label, "plugin:window|scale_factor");
+          if (r.ok === false && /not defined|undefined/.test(r.error))
+            return false;
         }
         return true;
       });
@@ -451,11 +577,19 @@ function polyfillSource() {
     if (!this.isConnected) return false;
     for (let el = this; el; el = el.parentElement) {
       const style = getComputedStyle(el);
-      if (style.display === 'none') return false;
-      if ((options.checkOpacity || options.opacityProperty) && style.opacity === '0') return false;
+      if (style.display === "none") return false;
+      if (
+        (options.checkOpacity || options.opacityProperty) &&
+        style.opacity === "0"
+      )
+        return false;
     }
     const style = getComputedStyle(this);
-    if ((options.checkVisibilityCSS || options.visibilityProperty) && style.visibility !== 'visible') return false;
-    return this.getClientRects().length > 0 || style.display === 'contents';
+    if (
+      (options.checkVisibilityCSS || options.visibilityProperty) &&
+      style.visibility !== "visible"
+    )
+      return false;
+    return this.getClientRects().length > 0 || style.display === "contents";
   };
 }

@@ -153,7 +153,17 @@ export function wallClockInZone(instantMs: number, zone: string): WallClock {
   const offset = zoneOffsetMs(instantMs, zone);
   const local = instantMs + offset;
   if (!Number.isFinite(local)) {
-    return { year: NaN, month: NaN, day: NaN, hour: NaN, minute: NaN, second: NaN, millisecond: NaN, weekday: NaN, offsetMinutes: NaN };
+    return {
+      year: NaN,
+      month: NaN,
+      day: NaN,
+      hour: NaN,
+      minute: NaN,
+      second: NaN,
+      millisecond: NaN,
+      weekday: NaN,
+      offsetMinutes: NaN,
+    };
   }
   const days = Math.floor(local / DAY_MS);
   const msOfDay = local - days * DAY_MS;

@@ -38,7 +38,8 @@ function parseChange(text: string): Change | null {
   let m: RegExpExecArray | null;
   if ((m = /^J(\d+)$/.exec(dayText))) day = { kind: 'julian1', n: +m[1] };
   else if ((m = /^(\d+)$/.exec(dayText))) day = { kind: 'julian0', n: +m[1] };
-  else if ((m = /^M(\d+)\.(\d)\.(\d)$/.exec(dayText))) day = { kind: 'month', month: +m[1], week: +m[2], weekday: +m[3] };
+  else if ((m = /^M(\d+)\.(\d)\.(\d)$/.exec(dayText)))
+    day = { kind: 'month', month: +m[1], week: +m[2], weekday: +m[3] };
   else return null;
   let time = 7200;
   if (timeText !== undefined) {
@@ -111,8 +112,6 @@ export function posixOffsetSeconds(rule: PosixRule, s: number): number {
     rule.endUtc = dayOf(rule.end.day, year) * 86400 + rule.end.time - rule.dst;
   }
   const inDst =
-    rule.startUtc < rule.endUtc
-      ? s >= rule.startUtc && s < rule.endUtc
-      : !(s >= rule.endUtc && s < rule.startUtc);
+    rule.startUtc < rule.endUtc ? s >= rule.startUtc && s < rule.endUtc : !(s >= rule.endUtc && s < rule.startUtc);
   return inDst ? rule.dst : rule.std;
 }

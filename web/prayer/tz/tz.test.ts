@@ -39,30 +39,36 @@ describe('zone table against Node ICU', () => {
   // current tzdata (generate.mjs).
   const zones = Object.keys(ZONES).filter((z) => z !== 'Factory');
 
-  test('every zone agrees twice a month from 2000 to 2060 and at each side of every transition', { timeout: 60_000 }, () => {
-    const from = Date.UTC(2000, 0, 1);
-    const to = Date.UTC(2060, 0, 1);
-    const mismatches: string[] = [];
-    for (const zone of zones) {
-      const f = intlFormat(zone);
-      const samples: number[] = [];
-      for (let y = 2000; y < 2060; y++) for (let m = 0; m < 12; m++) samples.push(Date.UTC(y, m, 1), Date.UTC(y, m, 15, 12, 30));
-      // Transition instants from the table itself: the second before and the second of each.
-      const times = ZONES[zone].split(';')[2];
-      let t = 0;
-      for (const gap of times ? times.split(',') : []) {
-        t += parseInt(gap, 36);
-        const ms = t * 1000;
-        if (ms >= from && ms < to) samples.push(ms - 1000, ms);
+  test(
+    'every zone agrees twice a month from 2000 to 2060 and at each side of every transition',
+    { timeout: 60_000 },
+    () => {
+      const from = Date.UTC(2000, 0, 1);
+      const to = Date.UTC(2060, 0, 1);
+      const mismatches: string[] = [];
+      for (const zone of zones) {
+        const f = intlFormat(zone);
+        const samples: number[] = [];
+        for (let y = 2000; y < 2060; y++)
+          for (let m = 0; m < 12; m++) samples.push(Date.UTC(y, m, 1), Date.UTC(y, m, 15, 12, 30));
+        // Transition instants from the table itself: the second before and the second of each.
+        const times = ZONES[zone].split(';')[2];
+        let t = 0;
+        for (const gap of times ? times.split(',') : []) {
+          t += parseInt(gap, 36);
+          const ms = t * 1000;
+          if (ms >= from && ms < to) samples.push(ms - 1000, ms);
+        }
+        for (const s of samples) {
+          const ours = zoneOffsetMs(s, zone);
+          const theirs = intlOffsetMs(s, f);
+          if (ours !== theirs && mismatches.length < 20)
+            mismatches.push(`${zone} ${new Date(s).toISOString()} ${ours} ${theirs}`);
+        }
       }
-      for (const s of samples) {
-        const ours = zoneOffsetMs(s, zone);
-        const theirs = intlOffsetMs(s, f);
-        if (ours !== theirs && mismatches.length < 20) mismatches.push(`${zone} ${new Date(s).toISOString()} ${ours} ${theirs}`);
-      }
-    }
-    expect(mismatches).toEqual([]);
-  });
+      expect(mismatches).toEqual([]);
+    },
+  );
 
   test('link names resolve to their target', () => {
     for (const [link, target] of Object.entries(LINKS)) {
@@ -148,7 +154,14 @@ describe('civil dates and wall clock', () => {
         const w = wallClockInZone(ms, zone);
         const p: Record<string, string> = {};
         for (const x of f.formatToParts(ms)) p[x.type] = x.value;
-        expect([w.year, w.month, w.day, w.hour, w.minute, w.second]).toEqual([+p.year, +p.month, +p.day, +p.hour, +p.minute, +p.second]);
+        expect([w.year, w.month, w.day, w.hour, w.minute, w.second]).toEqual([
+          +p.year,
+          +p.month,
+          +p.day,
+          +p.hour,
+          +p.minute,
+          +p.second,
+        ]);
         expect(civilDateInZone(ms, zone)).toEqual({ year: w.year, month: w.month, day: w.day });
         const asUtc = new Date(wallClockAsUtcMs(ms, zone));
         expect(w.weekday).toBe(asUtc.getUTCDay());
@@ -158,8 +171,20 @@ describe('civil dates and wall clock', () => {
   );
 
   test('the date flips at local midnight, not UTC midnight', () => {
-    expect(civilDateInZone(Date.parse('2025-06-21T20:59:59Z'), 'Africa/Cairo')).toEqual({ year: 2025, month: 6, day: 21 });
-    expect(civilDateInZone(Date.parse('2025-06-21T21:00:00Z'), 'Africa/Cairo')).toEqual({ year: 2025, month: 6, day: 22 });
-    expect(civilDateInZone(Date.parse('1969-12-31T23:00:00Z'), 'Europe/Paris')).toEqual({ year: 1970, month: 1, day: 1 });
+    expect(civilDateInZone(Date.parse('2025-06-21T20:59:59Z'), 'Africa/Cairo')).toEqual({
+      year: 2025,
+      month: 6,
+      day: 21,
+    });
+    expect(civilDateInZone(Date.parse('2025-06-21T21:00:00Z'), 'Africa/Cairo')).toEqual({
+      year: 2025,
+      month: 6,
+      day: 22,
+    });
+    expect(civilDateInZone(Date.parse('1969-12-31T23:00:00Z'), 'Europe/Paris')).toEqual({
+      year: 1970,
+      month: 1,
+      day: 1,
+    });
   });
 });
