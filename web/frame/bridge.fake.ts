@@ -1,6 +1,7 @@
 // A stand-in for the host's bridge object in unit tests: records every call, answers from a table of
 // replies and delivers events the way the host does (to every handler; the page filters by name).
 import type { SalvekBridge } from './bridge';
+import { windowLabels } from './labels';
 
 export type FakeReply = unknown | ((args: Record<string, unknown>) => unknown);
 
@@ -16,7 +17,7 @@ export interface FakeBridge extends SalvekBridge {
 /** Thrown by a reply function: the call fails with exactly this text. */
 export class HostRefusal extends Error {}
 
-export function installFakeBridge(label = 'main'): FakeBridge {
+export function installFakeBridge(label: string = windowLabels.main): FakeBridge {
   const handlers = new Set<(name: string, payloadJson: string) => void>();
   const bridge: FakeBridge = {
     label,

@@ -3,7 +3,8 @@
 // The host injects `__SALVEK_BRIDGE__` into every page it shows; a plain browser has none, and then every
 // host call fails and the pages skip the host's features (see `isDesktopApp`). The rest of the bridge
 // (window, events, sizes and positions, the opener, start at login) lives in separate modules that are
-// loaded on first use through the loaders below.
+// loaded on first use through `loaders.ts`; they import this core, and the core imports none of them.
+import type { HostCommandName } from './commands';
 
 /** What the host places in the page's global scope. */
 export interface SalvekBridge {
@@ -48,7 +49,7 @@ function asError(reason: unknown): Error {
  * Calls a host command: one of the application's commands, or a shell command "plugin:<module>|<name>".
  * Resolves with the reply's value; rejects with an Error whose message is the host's error text.
  */
-export async function invokeCommand<T = unknown>(name: string, args?: Record<string, unknown>): Promise<T> {
+export async function invokeCommand<T = unknown>(name: HostCommandName, args?: Record<string, unknown>): Promise<T> {
   const bridge = hostBridge();
   if (!bridge) throw new Error(NO_HOST_TEXT);
   let reply: string;
@@ -65,13 +66,6 @@ export async function invokeCommand<T = unknown>(name: string, args?: Record<str
   }
 }
 
-// The on-demand modules. The bundler gives each its own file; an import after the first reuses it.
-export const loadWindowModule = () => import('./window');
-export const loadEventModule = () => import('./event');
-export const loadDpiModule = () => import('./dpi');
-export const loadOpenerModule = () => import('./opener');
-export const loadAutostartModule = () => import('./autostart');
-
 /** A host event as the listeners receive it. */
 export interface HostEvent<T = unknown> {
   event: string;
@@ -79,16 +73,3 @@ export interface HostEvent<T = unknown> {
 }
 
 export type Unlisten = () => void;
-
-/** `listenEvent` of the event module, loaded on first use. */
-export async function listenEvent<T = unknown>(
-  name: string,
-  handler: (event: HostEvent<T>) => void,
-): Promise<Unlisten> {
-  return (await loadEventModule()).listenEvent<T>(name, handler);
-}
-
-/** `emitEvent` of the event module, loaded on first use. */
-export async function emitEvent(name: string, payload?: unknown): Promise<void> {
-  return (await loadEventModule()).emitEvent(name, payload);
-}

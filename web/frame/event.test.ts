@@ -1,11 +1,13 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { HostRefusal, installFakeBridge, removeFakeBridge } from './bridge.fake';
 import { emitEvent, listenEvent } from './event';
-import * as core from './bridge';
+import { NO_HOST_TEXT } from './bridge';
+import * as loaders from './loaders';
+import { windowLabels } from './labels';
 
 afterEach(removeFakeBridge);
 
-function bridgeWithEvents(label = 'main') {
+function bridgeWithEvents(label: string = windowLabels.main) {
   const bridge = installFakeBridge(label);
   for (const name of ['plugin:event|listen', 'plugin:event|unlisten', 'plugin:event|emit'])
     bridge.replies.set(name, null);
@@ -56,13 +58,13 @@ describe('events', () => {
     ]);
   });
 
-  it('is reachable through the core with the same behaviour', async () => {
+  it('is reachable through the loaders with the same behaviour', async () => {
     const bridge = bridgeWithEvents();
     const seen: unknown[] = [];
-    const off = await core.listenEvent('coaching-presented', (e) => seen.push(e.payload));
+    const off = await loaders.listenEvent('coaching-presented', (e) => seen.push(e.payload));
     bridge.deliver('coaching-presented', 'hi');
     off();
-    await core.emitEvent('strict-attention', null);
+    await loaders.emitEvent('strict-attention', null);
     expect(seen).toEqual(['hi']);
     expect(bridge.calls.at(-1)).toEqual({
       name: 'plugin:event|emit',
@@ -71,6 +73,6 @@ describe('events', () => {
   });
 
   it('fails in a plain browser', async () => {
-    await expect(listenEvent('final-pause-returned', () => {})).rejects.toThrow(core.NO_HOST_TEXT);
+    await expect(listenEvent('final-pause-returned', () => {})).rejects.toThrow(NO_HOST_TEXT);
   });
 });

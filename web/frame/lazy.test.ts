@@ -1,5 +1,6 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { installFakeBridge, removeFakeBridge } from './bridge.fake';
+import { windowLabels } from './labels';
 
 const { loads, counted } = vi.hoisted(() => {
   const loads = { event: 0, window: 0, opener: 0, autostart: 0, dpi: 0 };
@@ -21,10 +22,10 @@ afterEach(removeFakeBridge);
 
 describe('on-demand bridge modules', () => {
   it('loads each module on first use only and reuses it afterwards', async () => {
-    const core = await import('./bridge');
+    const core = await import('./loaders');
     expect(loads).toEqual({ event: 0, window: 0, opener: 0, autostart: 0, dpi: 0 });
 
-    const bridge = installFakeBridge('main');
+    const bridge = installFakeBridge(windowLabels.main);
     bridge.replies.set('plugin:event|emit', null);
     await core.emitEvent('strict-attention-test');
     await core.emitEvent('strict-attention-test');

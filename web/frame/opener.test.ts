@@ -1,6 +1,7 @@
 import { afterEach, describe, expect, it } from 'vitest';
 import linkList from '../../config/external-links.json';
 import { installFakeBridge, removeFakeBridge } from './bridge.fake';
+import { windowLabels } from './labels';
 import { externalLink, externalLinkAddresses, isAllowedExternalLink, type ExternalLinkName } from './links';
 import { openExternal, REFUSED_LINK_TEXT } from './opener';
 import { isStartAtLoginEnabled } from './autostart';
@@ -29,7 +30,7 @@ describe('external links', () => {
   });
 
   it('opens each allowed address through the shell, unchanged', async () => {
-    const bridge = installFakeBridge('main');
+    const bridge = installFakeBridge(windowLabels.main);
     bridge.replies.set('plugin:shell|open', null);
     for (const url of externalLinkAddresses) await openExternal(url);
     expect(bridge.calls).toEqual(externalLinkAddresses.map((url) => ({ name: 'plugin:shell|open', args: { url } })));
@@ -47,7 +48,7 @@ describe('external links', () => {
     ' https://open-meteo.com/',
     'mailto:feedback@example.com',
   ])('refuses %j without calling the host', async (url) => {
-    const bridge = installFakeBridge('main');
+    const bridge = installFakeBridge(windowLabels.main);
     bridge.replies.set('plugin:shell|open', null);
     expect(isAllowedExternalLink(url)).toBe(false);
     await expect(openExternal(url)).rejects.toThrow(REFUSED_LINK_TEXT);
@@ -55,7 +56,7 @@ describe('external links', () => {
   });
 
   it('passes the host refusal on from a widget window', async () => {
-    installFakeBridge('ring').replies.set('plugin:shell|open', () => {
+    installFakeBridge(windowLabels.ring).replies.set('plugin:shell|open', () => {
       throw new Error('plugin:shell|open not allowed on window ring');
     });
     await expect(openExternal(externalLink('feedbackForm'))).rejects.toThrow(
@@ -66,7 +67,7 @@ describe('external links', () => {
 
 describe('start at login query', () => {
   it('reads a boolean and refuses anything else', async () => {
-    const bridge = installFakeBridge('main');
+    const bridge = installFakeBridge(windowLabels.main);
     bridge.replies.set('plugin:autostart|is_enabled', true);
     await expect(isStartAtLoginEnabled()).resolves.toBe(true);
     bridge.replies.set('plugin:autostart|is_enabled', 'yes');

@@ -1,14 +1,16 @@
-// Every window loads the same page; the query flag of its address picks the view it mounts.
+// The one place that knows every view. Every window loads the same page; the query flag of its address
+// picks the view it mounts and the surface classes of the page root.
 import { StrictMode, type ReactElement } from 'react';
 import { createRoot } from 'react-dom/client';
 
-import AboutHost from '../app/AboutHost';
+import AboutHost from '../app/about/AboutHost';
 import AppRoot from '../app/AppRoot';
-import CoachingBubbleWindow from '../strict/CoachingBubbleWindow';
-import CountdownWidget from '../strict/CountdownWidget';
-import GoHintWindow from '../strict/GoHintWindow';
-import PauseWindow from '../strict/PauseWindow';
-import RingCheckpointWindow from '../strict/RingCheckpointWindow';
+import RingCheckpointWindow from '../strict/checkpoint/RingCheckpointWindow';
+import CoachingBubbleWindow from '../strict/coaching/CoachingBubbleWindow';
+import CountdownWidget from '../strict/countdown/CountdownWidget';
+import GoHintWindow from '../strict/go-hint/GoHintWindow';
+import PauseWindow from '../strict/pause/PauseWindow';
+import { windowLabels, type WindowLabel } from './labels';
 
 export type RouteFlag = 'goHint' | 'pauseWidget' | 'coaching' | 'checkpoint' | 'ringWidget' | 'strictWidget';
 
@@ -28,29 +30,47 @@ export function surfaceClasses(search: string): string[] {
   return surfaces.filter(([flag]) => isFlagSet(search, flag)).map(([, cls]) => cls);
 }
 
-// The first set flag in this order picks the view; none is the main application.
-const routes: ReadonlyArray<readonly [RouteFlag, () => ReactElement]> = [
-  ['goHint', () => <GoHintWindow />],
-  ['pauseWidget', () => <PauseWindow />],
-  ['coaching', () => <CoachingBubbleWindow />],
-  ['checkpoint', () => <RingCheckpointWindow />],
-  ['ringWidget', () => <CountdownWidget variant="ring" />],
-  ['strictWidget', () => <CountdownWidget />],
-];
-
-export function routeFlag(search: string): RouteFlag | null {
-  for (const [flag] of routes) if (isFlagSet(search, flag)) return flag;
-  return null;
+interface Route {
+  flag: RouteFlag;
+  /** The window whose address carries the flag. */
+  window: WindowLabel;
+  view: () => ReactElement;
 }
 
-export function viewFor(search: string): ReactElement {
-  for (const [flag, view] of routes) if (isFlagSet(search, flag)) return view();
+// The first set flag in this order picks the view; none is the main window.
+const routes: readonly Route[] = [
+  { flag: 'goHint', window: windowLabels.goHint, view: () => <GoHintWindow /> },
+  { flag: 'pauseWidget', window: windowLabels.pause, view: () => <PauseWindow /> },
+  { flag: 'coaching', window: windowLabels.coaching, view: () => <CoachingBubbleWindow /> },
+  { flag: 'checkpoint', window: windowLabels.checkpoint, view: () => <RingCheckpointWindow /> },
+  { flag: 'ringWidget', window: windowLabels.ring, view: () => <CountdownWidget variant="ring" /> },
+  { flag: 'strictWidget', window: windowLabels.strict, view: () => <CountdownWidget /> },
+];
+
+function mainView(): ReactElement {
   return (
     <>
       <AppRoot />
       <AboutHost />
     </>
   );
+}
+
+function routeOf(search: string): Route | null {
+  return routes.find((route) => isFlagSet(search, route.flag)) ?? null;
+}
+
+export function routeFlag(search: string): RouteFlag | null {
+  return routeOf(search)?.flag ?? null;
+}
+
+/** The window an address belongs to, by the same rule that picks its view. */
+export function routeWindow(search: string): WindowLabel {
+  return routeOf(search)?.window ?? windowLabels.main;
+}
+
+export function viewFor(search: string): ReactElement {
+  return (routeOf(search)?.view ?? mainView)();
 }
 
 export function mountWindowView(search: string, pageRoot: HTMLElement, mountPoint: HTMLElement): void {

@@ -1,5 +1,6 @@
 import { afterEach, describe, expect, it } from 'vitest';
 import { installFakeBridge, removeFakeBridge } from './bridge.fake';
+import { windowLabels } from './labels';
 import * as win from './window';
 
 afterEach(removeFakeBridge);
@@ -14,8 +15,8 @@ const monitor = {
 
 describe('own window operations', () => {
   it('takes the label from the bridge object', () => {
-    installFakeBridge('ring');
-    expect(win.ownWindow()).toEqual({ label: 'ring' });
+    installFakeBridge(windowLabels.ring);
+    expect(win.ownWindow()).toEqual({ label: windowLabels.ring });
   });
 
   // [operation, shell command, arguments sent, host reply, resolved value]
@@ -67,7 +68,7 @@ describe('own window operations', () => {
   ];
 
   it.each(cases)('%s sends %s', async (_op, run, command, args, reply, value) => {
-    const bridge = installFakeBridge('pause');
+    const bridge = installFakeBridge(windowLabels.pause);
     bridge.replies.set(command, reply);
     await expect(run(win.ownWindow())).resolves.toEqual(value);
     expect(bridge.calls).toEqual([{ name: command, args }]);
@@ -100,7 +101,7 @@ describe('own window operations', () => {
   });
 
   it('passes a refusal of the window command on as it came', async () => {
-    installFakeBridge('coaching').replies.set('plugin:window|set_size', () => {
+    installFakeBridge(windowLabels.coaching).replies.set('plugin:window|set_size', () => {
       throw new Error('plugin:window|set_size not allowed on window coaching');
     });
     await expect(win.setWindowSize(win.ownWindow(), { width: 1, height: 1 })).rejects.toThrow(
@@ -109,7 +110,7 @@ describe('own window operations', () => {
   });
 
   it('follows moves and resizes of its own window and skips malformed notices', async () => {
-    const bridge = installFakeBridge('ring');
+    const bridge = installFakeBridge(windowLabels.ring);
     bridge.replies.set('plugin:event|listen', null);
     bridge.replies.set('plugin:event|unlisten', null);
     const w = win.ownWindow();

@@ -1,6 +1,7 @@
 // Operations on the page's own window. Every operation applies to the window that shows the calling
 // page: the host takes the window from the channel the call arrived on, never from the page.
 import { hostBridge, invokeCommand, type HostEvent, type Unlisten } from './bridge';
+import type { ShellCommandName } from './commands';
 import { readPhysicalPosition, readPhysicalSize, type PhysicalPosition, type PhysicalSize } from './dpi';
 import { listenEvent } from './event';
 
@@ -29,7 +30,7 @@ function unexpected(command: string): Error {
   return new Error(`unexpected reply to ${command}`);
 }
 
-async function sizeOf(command: string): Promise<PhysicalSize> {
+async function sizeOf(command: ShellCommandName): Promise<PhysicalSize> {
   const size = readPhysicalSize(await invokeCommand(command));
   if (!size) throw unexpected(command);
   return size;

@@ -5,6 +5,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 // loaded up front: the bridge loads it on first use, which no fake timer can hurry
 import '../frame/event';
 import { installFakeBridge, removeFakeBridge, type FakeBridge } from '../frame/bridge.fake';
+import { windowLabels } from '../frame/labels';
 import { copyOfDefaultConfig } from './config';
 import { buildDayPlans } from './plans';
 import { RuntimeScheduleAlert, useRuntimeScheduleSync, type ScheduleSyncInputs } from './ScheduleHandOver';
@@ -43,7 +44,7 @@ beforeEach(() => {
   vi.useFakeTimers();
   refreshes = 0;
   hostAnswers = 'fail';
-  bridge = installFakeBridge('main');
+  bridge = installFakeBridge(windowLabels.main);
   bridge.replies.set('plugin:event|listen', null);
   bridge.replies.set('plugin:event|unlisten', null);
   bridge.replies.set('sync_runtime_schedule_command', () => {

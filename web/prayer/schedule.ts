@@ -2,7 +2,9 @@
 // that list to the host with its retries, its stored last failure and its alert.
 import { arabicPrayerNames } from './config';
 import type { DayPlan } from './plans';
-import { invokeCommand, isDesktopApp, listenEvent } from '../frame/bridge';
+import { invokeCommand, isDesktopApp } from '../frame/bridge';
+import type { HostCommandName } from '../frame/commands';
+import { listenEvent } from '../frame/loaders';
 import { errorText, LAST_RUNTIME_SCHEDULE_ERROR_KEY, retryHostCall } from '../frame/retry';
 
 /** One reminder event as the page sends it; `sound` is never sent (the host reads it as none). */
@@ -112,7 +114,7 @@ type Unlisten = () => unknown;
 
 export interface HandOverServices {
   isDesktopApp(): boolean;
-  invokeCommand(name: string, args: Record<string, unknown>): Promise<unknown>;
+  invokeCommand(name: HostCommandName, args: Record<string, unknown>): Promise<unknown>;
   listenEvent(name: string, handler: (payload: unknown) => void): Promise<Unlisten>;
   storage(): Pick<Storage, 'setItem'> | null | undefined;
   /** Wall clock of the failure record; never the demo clock. */

@@ -1,6 +1,6 @@
 // Placeholder until this view is built: shows its own name and variant so the routing can be seen and
 // tested, and keeps the widget body transparent while mounted.
-import { useDocumentClass } from '../frame/useDocumentClass';
+import { useDocumentClass } from '../../frame/useDocumentClass';
 
 export type CountdownVariant = 'classic' | 'ring';
 
