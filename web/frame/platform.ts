@@ -1,0 +1,3 @@
+// The platform this build runs on, as the user-visible texts name it ("نسخة <name>"). Every text that
+// names the desktop platform takes it from here.
+export const platformName = 'لينكس';

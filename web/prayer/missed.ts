@@ -1,0 +1,64 @@
+// The user's marks that a prayer was not prayed ("salvek.missedPrayers"), the tracking start, and the
+// make-up set derived from the records, the marks and the tracking start.
+import { prayerIds, isPrayerId } from './config';
+import { addDaysToDateKey, isValidDateKey, parseDateKey } from './dates';
+import { isFiniteNumber, isJsonObject, own, setOwn } from './plain';
+
+export const MISSED_PRAYERS_KEY = 'salvek.missedPrayers';
+export const TRACKING_START_KEY = 'salvek.trackingStart';
+
+export interface MissedMark {
+  at: number;
+}
+
+export type MissedMap = Record<string, MissedMark>;
+
+/** Whether the text is a plan key: a date key of the key's shape, ":", a prayer id. */
+export function isPlanKey(key: string): boolean {
+  const colon = key.indexOf(':');
+  return colon === 10 && parseDateKey(key.slice(0, colon)) !== null && isPrayerId(key.slice(colon + 1));
+}
+
+/** The valid marks of a stored value; anything else is dropped. */
+export function validateMissedPrayers(stored?: unknown): MissedMap {
+  const marks: MissedMap = {};
+  if (!isJsonObject(stored)) return marks;
+  for (const key of Object.keys(stored)) {
+    const mark = stored[key];
+    if (!isPlanKey(key) || !isJsonObject(mark)) continue;
+    const at = own(mark, 'at');
+    if (isFiniteNumber(at)) setOwn(marks, key, { at });
+  }
+  return marks;
+}
+
+/**
+ * The prayers to make up: every mark without a record, then every unrecorded prayer of each date from
+ * the tracking start up to (not including) today, dated 00:00 UTC of the following day.
+ */
+export function deriveMissedPrayers(
+  records: Readonly<Record<string, unknown>>,
+  marks: Readonly<MissedMap>,
+  trackingStart: string,
+  today: string,
+): MissedMap {
+  const set: MissedMap = {};
+  const recorded = (key: string) => Object.prototype.hasOwnProperty.call(records, key);
+  for (const key of Object.keys(marks)) if (!recorded(key)) setOwn(set, key, { at: marks[key].at });
+  if (!isValidDateKey(trackingStart, today)) return set;
+  for (let day = trackingStart; day < today; day = addDaysToDateKey(day, 1)) {
+    const next = addDaysToDateKey(day, 1);
+    const at = Date.parse(`${next}T00:00:00Z`);
+    for (const prayer of prayerIds) {
+      const key = `${day}:${prayer}`;
+      if (!recorded(key) && !Object.prototype.hasOwnProperty.call(set, key)) setOwn(set, key, { at });
+    }
+  }
+  return set;
+}
+
+/** A tracking start the user may choose: any valid date up to today that keeps the start, or today or yesterday. */
+export function isAllowedTrackingStart(candidate: unknown, current: string, today: string): boolean {
+  if (!isValidDateKey(candidate, today)) return false;
+  return candidate === current || (candidate as string) >= addDaysToDateKey(today, -1);
+}
