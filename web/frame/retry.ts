@@ -2,6 +2,7 @@
 // prayer screen's final-focus sync and a countdown widget's request to show or hide itself): after a
 // failure try again in 600 ms, after a second failure in 1,200 ms, then give up. Every failed attempt
 // overwrites the call's diagnosis key, so the last failure is what remains stored.
+import { pageStorage, writeStoredJson } from './storage';
 
 export const RETRY_DELAYS_MS: readonly number[] = Object.freeze([600, 1200]);
 
@@ -27,21 +28,10 @@ export function errorText(error: unknown): string {
 export function storeFailureRecord(
   key: string,
   record: unknown,
-  storage: Pick<Storage, 'setItem'> | null = defaultStorage(),
+  storage: Pick<Storage, 'setItem'> | null = pageStorage(),
 ): void {
-  try {
-    storage?.setItem(key, JSON.stringify(record));
-  } catch {
-    // a full or refused storage is no reason to stop
-  }
-}
-
-function defaultStorage(): Pick<Storage, 'setItem'> | null {
-  try {
-    return globalThis.localStorage ?? null;
-  } catch {
-    return null;
-  }
+  // a full or refused storage is no reason to stop
+  writeStoredJson(key, record, storage);
 }
 
 export type RetryOutcome<T> =
@@ -72,7 +62,7 @@ export function retryHostCall<T>(call: (attempt: number) => Promise<T>, options:
   const unschedule =
     options.clearTimeout ?? ((handle) => globalThis.clearTimeout(handle as ReturnType<typeof setTimeout>));
   const record = options.failureRecord ?? ((error: unknown) => ({ at: now(), detail: errorText(error) }));
-  const storage = options.storage === undefined ? defaultStorage() : options.storage;
+  const storage = options.storage === undefined ? pageStorage() : options.storage;
 
   let cancelled = false;
   let timer: unknown = null;

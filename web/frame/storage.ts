@@ -1,22 +1,64 @@
-// The shared readers of JSON values in local storage, which all windows share. They never fail and
-// never check the value's shape: every caller validates what it reads.
+// The one way the pages reach web storage, which all windows share. Reads never fail: an absent key, a
+// storage the page may not use and a text that is not JSON all read as "nothing". Every caller
+// validates the shape of what it reads; writes of the user's data go through `prayer/stored.ts`.
 
-function readJson(key: string): unknown {
+export type KeyValueStorage = Pick<Storage, 'getItem' | 'setItem' | 'removeItem'>;
+
+/** The page's local storage, or null where the page may not use it. */
+export function pageStorage(): KeyValueStorage | null {
   try {
-    const text = globalThis.localStorage?.getItem(key);
-    return JSON.parse(text === null || text === undefined || text === '' ? 'null' : text);
+    return globalThis.localStorage ?? null;
+  } catch {
+    return null;
+  }
+}
+
+/** The stored text of a key; null when absent or when storage cannot be read. */
+export function readStoredText(storage: Pick<Storage, 'getItem'> | null, key: string): string | null {
+  if (!storage) return null;
+  try {
+    return storage.getItem(key);
+  } catch {
+    return null;
+  }
+}
+
+function readJson(key: string, storage: Pick<Storage, 'getItem'> | null): unknown {
+  const text = readStoredText(storage, key);
+  if (text === null || text === '') return null;
+  try {
+    return JSON.parse(text) as unknown;
   } catch {
     return null;
   }
 }
 
 /** The stored JSON value of `key`, or `fallback` when it is absent, empty, null or unreadable. */
-export function readStoredJson(key: string, fallback: unknown): unknown {
-  const value = readJson(key);
+export function readStoredJson(
+  key: string,
+  fallback: unknown,
+  storage: Pick<Storage, 'getItem'> | null = pageStorage(),
+): unknown {
+  const value = readJson(key, storage);
   return value === null ? fallback : value;
 }
 
 /** The stored JSON value of `key`, or null. */
-export function readStoredJsonOrNull(key: string): unknown {
-  return readJson(key);
+export function readStoredJsonOrNull(key: string, storage: Pick<Storage, 'getItem'> | null = pageStorage()): unknown {
+  return readJson(key, storage);
+}
+
+/** Stores a value as JSON; false when storage refused it. */
+export function writeStoredJson(
+  key: string,
+  value: unknown,
+  storage: Pick<Storage, 'setItem'> | null = pageStorage(),
+): boolean {
+  if (!storage) return false;
+  try {
+    storage.setItem(key, JSON.stringify(value));
+    return true;
+  } catch {
+    return false;
+  }
 }

@@ -6,7 +6,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import '../frame/event';
 import { installFakeBridge, removeFakeBridge, type FakeBridge } from '../frame/bridge.fake';
 import { windowLabels } from '../frame/labels';
-import { copyOfDefaultConfig } from './config';
+import { copyOfDefaultConfig } from './config/model';
 import { buildDayPlans } from './plans';
 import { RuntimeScheduleAlert, useRuntimeScheduleSync, type ScheduleSyncInputs } from './ScheduleHandOver';
 

@@ -1,6 +1,6 @@
 import { describe, expect, test } from 'vitest';
+import { arabicMethodNames } from './notices';
 import {
-  arabicMethodNames,
   calculationMethods,
   defaultMethodParameters,
   findMethod,

@@ -99,18 +99,6 @@ export const calculationMethods: readonly CalculationMethod[] = Object.freeze([
   }),
 ]);
 
-export const arabicMethodNames: Readonly<Record<string, string>> = Object.freeze({
-  diyanet: 'إدارة الشؤون الدينية — تركيا',
-  mwl: 'رابطة العالم الإسلامي',
-  isna: 'الجمعية الإسلامية لأمريكا الشمالية',
-  ummalqura: 'أم القرى — مكة المكرمة',
-  egyptian: 'الهيئة المصرية العامة للمساحة',
-  karachi: 'جامعة العلوم الإسلامية — كراتشي',
-  jakim: 'الشؤون الإسلامية — ماليزيا',
-  kemenag: 'وزارة الشؤون الدينية — إندونيسيا',
-  moonsighting: 'لجنة رؤية الهلال',
-});
-
 /** The variant with Asr at a shadow of twice the object's height. */
 export function hanafiVariant(method: CalculationMethod): CalculationMethod {
   return {

@@ -1,6 +1,6 @@
 // The user's marks that a prayer was not prayed ("salvek.missedPrayers"), the tracking start, and the
 // make-up set derived from the records, the marks and the tracking start.
-import { prayerIds, isPrayerId } from './config';
+import { prayerIds, isPrayerId } from './config/model';
 import { addDaysToDateKey, isValidDateKey, parseDateKey } from './dates';
 import { isFiniteNumber, isJsonObject, own, setOwn } from './plain';
 

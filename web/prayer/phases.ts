@@ -1,6 +1,9 @@
 // The stage of a plan's journey at an instant, whether the plan needs the user now, the snooze
 // answer within its limits, and the stored answers map.
+import { pageStorage, readStoredText, writeStoredJson } from '../frame/storage';
+import { isJsonObject } from './plain';
 import type { DayPlan } from './plans';
+import { SNOOZE_REFUSED_TEXT, phaseLabels } from './notices';
 
 export type PhaseName = 'free' | 'wind-down' | 'prepare' | 'leave' | 'late' | 'expired' | 'snoozed';
 
@@ -39,11 +42,11 @@ function stageProgress(t: number, from: number, to: number): number {
 
 export function planPhase(plan: PlanInstants, t: number): PlanPhase {
   if (t < plan.windDownAt) {
-    return { label: 'تبدأ التهيئة بعد', at: plan.windDownAt, phase: 'free', progress: 0 };
+    return { label: phaseLabels.free, at: plan.windDownAt, phase: 'free', progress: 0 };
   }
   if (t < plan.stopWorkAt) {
     return {
-      label: 'متبقي للقيام والاستعداد',
+      label: phaseLabels['wind-down'],
       at: plan.stopWorkAt,
       phase: 'wind-down',
       progress: stageProgress(t, plan.windDownAt, plan.stopWorkAt),
@@ -51,19 +54,19 @@ export function planPhase(plan: PlanInstants, t: number): PlanPhase {
   }
   if (t < plan.arriveAt) {
     return {
-      label: 'متبقي للاستعداد والوصول للمسجد',
+      label: phaseLabels.prepare,
       at: plan.arriveAt,
       phase: 'prepare',
       progress: stageProgress(t, plan.stopWorkAt, plan.arriveAt),
     };
   }
   if (t < plan.latestLeaveHomeAt) {
-    return { label: 'آخر مغادرة للحاق بالإقامة بعد', at: plan.latestLeaveHomeAt, phase: 'leave', progress: 1 };
+    return { label: phaseLabels.leave, at: plan.latestLeaveHomeAt, phase: 'leave', progress: 1 };
   }
   if (t < plan.estimatedIqamahAt) {
-    return { label: 'متبقي للإقامة التقديرية', at: plan.estimatedIqamahAt, phase: 'late', progress: 1 };
+    return { label: phaseLabels.late, at: plan.estimatedIqamahAt, phase: 'late', progress: 1 };
   }
-  return { label: 'انتهى موعد الإقامة التقديري', at: t, phase: 'expired', progress: 1 };
+  return { label: phaseLabels.expired, at: t, phase: 'expired', progress: 1 };
 }
 
 function finiteOr(value: unknown, fallback: number): number {
@@ -112,9 +115,6 @@ export interface SnoozeAnswer {
   updatedAt: number;
 }
 
-/** The text the main window shows when `snoozeResponse` refuses. */
-export const SNOOZE_REFUSED_TEXT = 'التأجيل غير متاح؛ يمكنك القيام أو اختيار عذر.';
-
 /**
  * A new snooze answer, or null when the snooze is refused. The count carried by any earlier answer
  * counts, so a going answer does not reset the allowance; a snooze never reaches past the last
@@ -147,10 +147,6 @@ export function requestSnooze(
   return snoozed ? { ok: true, answer: snoozed } : { ok: false, message: SNOOZE_REFUSED_TEXT };
 }
 
-function isPlainObject(value: unknown): value is Record<string, unknown> {
-  return typeof value === 'object' && value !== null && !Array.isArray(value);
-}
-
 /**
  * The answers map as stored. An absent, unreadable or non-object value reads as an empty map;
  * entries are not validated (the readers above tolerate any field).
@@ -159,39 +155,17 @@ export function parseResponses(text: string | null | undefined): ResponsesMap {
   if (typeof text !== 'string') return {};
   try {
     const value: unknown = JSON.parse(text);
-    return isPlainObject(value) ? (value as ResponsesMap) : {};
+    return isJsonObject(value) ? (value as ResponsesMap) : {};
   } catch {
     return {};
   }
 }
 
-export function readResponses(storage: Pick<Storage, 'getItem'> | undefined = defaultStorage()): ResponsesMap {
-  if (!storage) return {};
-  try {
-    return parseResponses(storage.getItem(RESPONSES_STORAGE_KEY));
-  } catch {
-    return {};
-  }
+export function readResponses(storage: Pick<Storage, 'getItem'> | null = pageStorage()): ResponsesMap {
+  return parseResponses(readStoredText(storage, RESPONSES_STORAGE_KEY));
 }
 
 /** Writes the whole map; false when storage refused it (the caller keeps the map in memory). */
-export function writeResponses(
-  map: ResponsesMap,
-  storage: Pick<Storage, 'setItem'> | undefined = defaultStorage(),
-): boolean {
-  if (!storage) return false;
-  try {
-    storage.setItem(RESPONSES_STORAGE_KEY, JSON.stringify(map));
-    return true;
-  } catch {
-    return false;
-  }
-}
-
-function defaultStorage(): Storage | undefined {
-  try {
-    return typeof localStorage === 'undefined' ? undefined : localStorage;
-  } catch {
-    return undefined;
-  }
+export function writeResponses(map: ResponsesMap, storage: Pick<Storage, 'setItem'> | null = pageStorage()): boolean {
+  return writeStoredJson(RESPONSES_STORAGE_KEY, map, storage);
 }

@@ -1,11 +1,21 @@
 import { describe, expect, it } from 'vitest';
-import { CONFIG_KEY, copyOfDefaultConfig, defaultConfig, type AppConfig } from './config';
+import { type AppConfig, copyOfDefaultConfig, defaultConfig } from './config/model';
+import { CONFIG_KEY } from './config/storage';
 import { MemoryStorage } from './memoryStorage';
 import {
   addSavedPlace,
   applySavedPlace,
   countRecoverablePlaces,
   isValidSavedPlace,
+  readSavedPlaces,
+  recoverSetAsidePlaces,
+  savedPlaceConfigFields,
+  savedPlacesKey,
+  saveLocation,
+  writeSavedPlaces,
+  type SavedPlace,
+} from './places';
+import {
   LOCATION_REFUSED_TEXT,
   LOCATION_WRITE_FAILED_TEXT,
   PLACE_INVALID_TEXT,
@@ -15,14 +25,7 @@ import {
   PLACES_NOTHING_TO_RECOVER_TEXT,
   PLACES_SET_ASIDE_TEXT,
   PLACES_UNREADABLE_TEXT,
-  readSavedPlaces,
-  recoverSetAsidePlaces,
-  savedPlaceConfigFields,
-  savedPlacesKey,
-  saveLocation,
-  writeSavedPlaces,
-  type SavedPlace,
-} from './places';
+} from './notices';
 import { readSetAside, UNREADABLE_PLACES_BACKUP_KEY } from './stored';
 
 const place = (n: number, extra: Partial<Record<keyof SavedPlace, unknown>> = {}): SavedPlace =>

@@ -5,20 +5,31 @@
 // from saving places: the next write sets its text aside (see stored.ts), the user starts a
 // new list, and the places of the old one can be brought back from the settings later.
 
-import { configWrites, isBuiltInMethodId, migrateConfig, type AppConfig } from './config';
+import { migrateConfig } from './config/migrate';
+import { type AppConfig, isBuiltInMethodId } from './config/model';
+import { configWrites } from './config/storage';
+import { pageStorage, readStoredText, type KeyValueStorage } from '../frame/storage';
 import { cloneJson, isFiniteNumber, isJsonObject, own, parseJson } from './plain';
 import {
   guardedWrites,
-  pageStorage,
   readSetAside,
-  readStoredText,
   UNREADABLE_PLACES_BACKUP_KEY,
   writeStoredTexts,
-  type KeyValueStorage,
   type StoredWrite,
   type WriteOutcome,
 } from './stored';
 import { isValidTimeZone } from './tz';
+import {
+  LOCATION_REFUSED_TEXT,
+  LOCATION_WRITE_FAILED_TEXT,
+  PLACES_FULL_TEXT,
+  PLACES_NOTHING_TO_RECOVER_TEXT,
+  PLACES_SET_ASIDE_TEXT,
+  PLACES_UNREADABLE_TEXT,
+  PLACE_INVALID_TEXT,
+  PLACE_NAME_TAKEN_TEXT,
+  PLACE_NAME_TEXT,
+} from './notices';
 
 export const savedPlacesKey = 'salvek.savedPlaces.v1';
 export const MAX_SAVED_PLACES = 100;
@@ -34,17 +45,6 @@ export interface SavedPlace {
 }
 
 export type PlacesResult<T> = { ok: true; value: T } | { ok: false; message: string };
-
-export const PLACES_UNREADABLE_TEXT = 'تعذر قراءة أماكنك المحفوظة؛ لم نغيّرها.';
-export const PLACE_NAME_TEXT = 'اكتب اسمًا من حرف إلى ٨٠ حرفًا.';
-export const PLACES_FULL_TEXT = 'قائمة أماكنك ممتلئة. احذف مكانًا غير مستخدم أولًا.';
-export const PLACE_NAME_TAKEN_TEXT = 'الاسم ده موجود في أماكنك؛ اختار اسمًا مختلفًا.';
-export const PLACE_INVALID_TEXT = 'راجع بيانات المكان قبل حفظه.';
-export const LOCATION_REFUSED_TEXT = 'Invalid location';
-export const LOCATION_WRITE_FAILED_TEXT = 'تعذر حفظ المكان؛ حاول مجددًا.';
-/** The old list could not be read: it is kept apart and a new list begins with this place. */
-export const PLACES_SET_ASIDE_TEXT =
-  'تعذر قراءة أماكنك المحفوظة القديمة، فاحتفظنا بها جانبًا لتستعيدها لاحقًا من الإعدادات، وبدأنا قائمة جديدة.';
 
 export function isValidSavedPlace(value: unknown): value is SavedPlace {
   if (!isJsonObject(value)) return false;
@@ -235,9 +235,6 @@ function recoverablePlaces(storage: KeyValueStorage | null, current: readonly Sa
 export function countRecoverablePlaces(storage: KeyValueStorage | null = pageStorage()): number {
   return recoverablePlaces(storage, readSavedPlacesForAdding(storage).places).length;
 }
-
-export const PLACES_RECOVERED_TEXT = 'استعدنا أماكنك المحفوظة سابقًا.';
-export const PLACES_NOTHING_TO_RECOVER_TEXT = 'لا توجد أماكن محفوظة سابقًا يمكن استعادتها.';
 
 /**
  * Brings the valid places of the kept-apart lists, and of a stored list that cannot be read, back

@@ -60,3 +60,12 @@ export function parseJson(text: string): unknown {
     return undefined;
   }
 }
+
+/** Freezes a value and everything it holds; a value frozen already is taken as frozen through. */
+export function deepFreeze<T>(value: T): T {
+  if (typeof value === 'object' && value !== null && !Object.isFrozen(value)) {
+    Object.freeze(value);
+    for (const inner of Object.values(value)) deepFreeze(inner);
+  }
+  return value;
+}

@@ -1,5 +1,6 @@
 import { beforeEach, describe, expect, it } from 'vitest';
-import { copyOfDefaultConfig, prayerIds, validateConfig, type AppConfig, type Mosque } from './config';
+import { type AppConfig, copyOfDefaultConfig, type Mosque, prayerIds } from './config/model';
+import { validateConfig } from './config/validate';
 import { addDaysToDateKey, dateKeyInZone } from './dates';
 import {
   buildDayPlans,

@@ -5,14 +5,14 @@
 // and keying it by the adhan's date would give two plans in one list the same key and hide it
 // from the lookup of either date. For the same reason the plan list also carries the previous
 // date's plans whose adhan is still ahead, so such an isha survives local midnight.
-import type { AppConfig, Mosque } from './config';
-import { prayerIds, type PrayerId } from './config';
+import type { AppConfig, Mosque } from './config/model';
+import { type PrayerId, prayerIds } from './config/model';
 import { findMethod, resolveMethod } from './methods';
-import { prayerTimesForDate } from './times';
+import { prayerTimesForDate, type TimeName } from './times';
 import type { Coordinates, DayPrayerTimes, MethodParameters } from './times';
 import { civilDateInZone, civilFromDays, daysFromCivil, type CivilDate } from './tz';
 import { dateKeyOf, namesRealDate, parseDateKey } from './dates';
-import { cloneJson } from './plain';
+import { cloneJson, deepFreeze } from './plain';
 
 export interface JourneyInstants {
   windDownAt: number;
@@ -142,8 +142,6 @@ export function mosqueForPrayer(config: MosqueConfig, prayer: PrayerId): Mosque 
 
 // --- Day plans -------------------------------------------------------------------------------
 
-type TimeName = 'fajr' | 'sunrise' | 'dhuhr' | 'asr' | 'maghrib' | 'isha';
-
 // What ends each prayer's time; isha's end lies on the next date.
 const endOfPrayer: Record<PrayerId, { time: TimeName; nextDay: boolean }> = {
   fajr: { time: 'sunrise', nextDay: false },
@@ -183,14 +181,6 @@ function methodParameters(config: PlanConfig): MethodParameters {
 function timeOf(day: DayPrayerTimes, name: TimeName): number | undefined {
   const value = (day.times as Partial<Record<TimeName, number>>)[name];
   return typeof value === 'number' ? value : undefined;
-}
-
-function deepFreeze<T>(value: T): T {
-  if (typeof value === 'object' && value !== null && !Object.isFrozen(value)) {
-    Object.freeze(value);
-    for (const inner of Object.values(value)) deepFreeze(inner);
-  }
-  return value;
 }
 
 /** One date's plans in prayer order; `next` is the following date's times, for isha's end. */

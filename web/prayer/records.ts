@@ -4,27 +4,16 @@
 // Reading leaves out records it cannot accept. Such records are not erased by the next write:
 // the stored text that held them is set aside first (see stored.ts).
 
-import { isPrayerId, type PrayerId } from './config';
+import { isPrayerId, type PrayerId } from './config/model';
+import { pageStorage, readStoredText, type KeyValueStorage } from '../frame/storage';
 import { cloneJson, isFiniteNumber, isJsonObject, own, parseJson, present, setOwn } from './plain';
-import {
-  guardedWrites,
-  pageStorage,
-  readStoredText,
-  UNREADABLE_PRAYERS_BACKUP_KEY,
-  type KeyValueStorage,
-  type StoredWrite,
-} from './stored';
+import { guardedWrites, UNREADABLE_PRAYERS_BACKUP_KEY, type StoredWrite } from './stored';
+import { UNREADABLE_RECORDS_TEXT } from './notices';
 
 export const PRAYER_RECORDS_KEY = 'salvek.prayers';
 
 export type RecordPlace = 'mosque' | 'home' | 'other';
 export type RecordTiming = 'on-time' | 'makeup';
-
-export const recordPlaceLabels: Readonly<Record<RecordPlace, string>> = Object.freeze({
-  mosque: 'المسجد',
-  home: 'البيت',
-  other: 'مكان آخر',
-});
 
 export interface RecordRoute {
   reservedMinutes: number;
@@ -67,9 +56,6 @@ export interface RecordDetails {
   sunnah?: boolean | null;
   timing?: RecordTiming | string | null;
 }
-
-/** Notice at start when some stored records could not be read; they are kept apart. */
-export const UNREADABLE_RECORDS_TEXT = 'تعذر قراءة بعض سجلات صلواتك، فاحتفظنا بها جانبًا ولم نحذفها.';
 
 export function isRecordPlace(value: unknown): value is RecordPlace {
   return value === 'mosque' || value === 'home' || value === 'other';

@@ -1,16 +1,16 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { copyOfDefaultConfig, validateConfig, type AppConfig } from './config';
+import { type AppConfig, copyOfDefaultConfig } from './config/model';
+import { validateConfig } from './config/validate';
 import { buildDayPlans, clearPlanCache } from './plans';
 import { LAST_RUNTIME_SCHEDULE_ERROR_KEY as LAST_ERROR_STORAGE_KEY } from '../frame/retry';
 import {
   buildRuntimeSchedule,
-  STAGE_LISTEN,
-  STAGE_SEND,
   syncRuntimeSchedule,
   type HandOverInputs,
   type HandOverServices,
   type ScheduleAlert,
 } from './schedule';
+import { STAGE_LISTEN, STAGE_SEND } from './notices';
 
 // Ismailia with two mosques, on 15 January 2025 at 10:00 local time (08:00 UTC).
 const fixture: AppConfig = (() => {

@@ -1,11 +1,14 @@
 // The reminder events the host fires, built from the plans, and the main window's hand-over of
 // that list to the host with its retries, its stored last failure and its alert.
-import { arabicPrayerNames } from './config';
+import { arabicPrayerNames } from './config/texts';
 import type { DayPlan } from './plans';
 import { invokeCommand, isDesktopApp } from '../frame/bridge';
+import type { Removal } from '../frame/listeners';
 import type { HostCommandName } from '../frame/commands';
+import { pageStorage } from '../frame/storage';
 import { listenEvent } from '../frame/loaders';
 import { errorText, LAST_RUNTIME_SCHEDULE_ERROR_KEY, retryHostCall } from '../frame/retry';
+import { STAGE_LISTEN, STAGE_SEND, reminderEventBody, reminderEventTitle } from './notices';
 
 /** One reminder event as the page sends it; `sound` is never sent (the host reads it as none). */
 export interface RuntimeScheduledEvent {
@@ -43,8 +46,8 @@ export function buildRuntimeSchedule(
   const events: RuntimeScheduledEvent[] = [];
   for (const plan of plans) {
     if (records && Object.prototype.hasOwnProperty.call(records, plan.key)) continue;
-    const title = `وقت القيام لصلاة ${arabicPrayerNames[plan.prayer]}`;
-    const body = `استعد للذهاب إلى ${plan.mosque.name}`;
+    const title = reminderEventTitle(arabicPrayerNames[plan.prayer]);
+    const body = reminderEventBody(plan.mosque.name);
     events.push({
       id: `${plan.key}:strict-side:${style}:${plan.windDownAt}`,
       prayer: plan.prayer,
@@ -81,8 +84,6 @@ export function buildRuntimeSchedule(
 
 export const SYNC_COMMAND = 'sync_runtime_schedule_command';
 export const RUNTIME_EVENT = 'prayer-runtime-event';
-export const STAGE_LISTEN = 'استقبال أحداث التنبيهات';
-export const STAGE_SEND = 'إرسال جدول التنبيهات';
 
 export interface ScheduleAlert {
   stage: string;
@@ -110,12 +111,10 @@ export interface HandOverView {
   clearAlert(): void;
 }
 
-type Unlisten = () => unknown;
-
 export interface HandOverServices {
   isDesktopApp(): boolean;
   invokeCommand(name: HostCommandName, args: Record<string, unknown>): Promise<unknown>;
-  listenEvent(name: string, handler: (payload: unknown) => void): Promise<Unlisten>;
+  listenEvent(name: string, handler: (payload: unknown) => void): Promise<Removal>;
   storage(): Pick<Storage, 'setItem'> | null | undefined;
   /** Wall clock of the failure record; never the demo clock. */
   now(): number;
@@ -127,13 +126,13 @@ const defaultServices: HandOverServices = {
   isDesktopApp,
   invokeCommand: (name, args) => invokeCommand(name, args),
   listenEvent: (name, handler) => listenEvent(name, handler),
-  storage: () => (typeof localStorage === 'undefined' ? null : localStorage),
+  storage: pageStorage,
   now: () => Date.now(),
   setTimeout: (fn, ms) => globalThis.setTimeout(fn, ms),
   clearTimeout: (handle) => globalThis.clearTimeout(handle as ReturnType<typeof setTimeout>),
 };
 
-function endSubscription(off: Unlisten): void {
+function endSubscription(off: Removal): void {
   try {
     const result = off();
     if (result instanceof Promise) result.catch(() => {});
@@ -157,7 +156,7 @@ export function syncRuntimeSchedule(
   const paused = inputs.demoClock || inputs.widgetPreview || inputs.finalPreview;
   const events = paused ? [] : buildRuntimeSchedule(inputs.plans, inputs.records, inputs.strictStyle);
   let ended = false;
-  let unlisten: Unlisten | null = null;
+  let unlisten: Removal | null = null;
   let stage = STAGE_LISTEN;
 
   const attempt = async (): Promise<void> => {

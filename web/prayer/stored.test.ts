@@ -1,8 +1,10 @@
 // @vitest-environment jsdom
 // The writers against a real Storage implementation, quota included.
 import { beforeEach, describe, expect, it } from 'vitest';
-import { CONFIG_KEY, copyOfDefaultConfig, loadStartupConfig, readStoredConfig, writeConfig } from './config';
-import { pageStorage, readSetAside, REFUSED_CONFIG_BACKUP_KEY, setAsideWrite, writeStoredTexts } from './stored';
+import { copyOfDefaultConfig } from './config/model';
+import { CONFIG_KEY, loadStartupConfig, readStoredConfig, writeConfig } from './config/storage';
+import { pageStorage } from '../frame/storage';
+import { readSetAside, REFUSED_CONFIG_BACKUP_KEY, setAsideWrite, writeStoredTexts } from './stored';
 
 beforeEach(() => localStorage.clear());
 

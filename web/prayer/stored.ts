@@ -6,9 +6,8 @@
 // stored text cannot be read is overwritten, that text is set aside under a backup key. A backup
 // key holds a JSON array of such texts, oldest first, each kept once.
 
+import { readStoredText, type KeyValueStorage } from '../frame/storage';
 import { parseJson } from './plain';
-
-export type KeyValueStorage = Pick<Storage, 'getItem' | 'setItem' | 'removeItem'>;
 
 /** One write of a group: the key's new text, or null to remove the key. */
 export interface StoredWrite {
@@ -24,25 +23,6 @@ export const REFUSED_CONFIG_BACKUP_KEY = 'salvek.refusedConfig';
 export const UNREADABLE_PRAYERS_BACKUP_KEY = 'salvek.unreadablePrayers';
 /** Saved-place lists that could not be read, kept for a later recovery. */
 export const UNREADABLE_PLACES_BACKUP_KEY = 'salvek.unreadableSavedPlaces';
-
-/** The page's local storage, or null where the page may not use it. */
-export function pageStorage(): KeyValueStorage | null {
-  try {
-    return globalThis.localStorage ?? null;
-  } catch {
-    return null;
-  }
-}
-
-/** The stored text of a key; null when absent or when storage cannot be read. */
-export function readStoredText(storage: KeyValueStorage | null, key: string): string | null {
-  if (!storage) return null;
-  try {
-    return storage.getItem(key);
-  } catch {
-    return null;
-  }
-}
 
 /**
  * Writes every entry in order. On the first failure the keys touched so far are put back to

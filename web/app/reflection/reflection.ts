@@ -2,7 +2,7 @@
 // kind, kept for the day under its kind, and never the text shown last when another one exists.
 import { dateKeyInZone, parseDateKey } from '../../prayer/dates';
 import { isJsonObject, own, parseJson } from '../../prayer/plain';
-import { pageStorage, readStoredText, type KeyValueStorage } from '../../prayer/stored';
+import { pageStorage, readStoredText, type KeyValueStorage } from '../../frame/storage';
 import { daysFromCivil } from '../../prayer/tz';
 import { visibleContentItems, type ContentItem } from '../../strict/coaching/library';
 import { builtInReflections } from './builtins';

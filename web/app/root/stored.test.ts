@@ -1,5 +1,6 @@
 import { describe, expect, it } from 'vitest';
-import { CONFIG_KEY, copyOfDefaultConfig } from '../../prayer/config';
+import { CONFIG_KEY } from '../../prayer/config/storage';
+import { copyOfDefaultConfig } from '../../prayer/config/model';
 import { MemoryStorage } from '../../prayer/memoryStorage';
 import { MISSED_PRAYERS_KEY, TRACKING_START_KEY } from '../../prayer/missed';
 import { RESPONSES_STORAGE_KEY } from '../../prayer/phases';

@@ -3,7 +3,7 @@
 // "salvek.contentLibrary.<kind>"; everything read is checked and cut to the limits, so a damaged or
 // oversized value never reaches a view.
 import { isJsonObject, own, parseJson } from '../../prayer/plain';
-import { pageStorage, readStoredText, type KeyValueStorage } from '../../prayer/stored';
+import { pageStorage, readStoredText, type KeyValueStorage } from '../../frame/storage';
 
 export type ContentKind = 'coaching' | 'reflection';
 

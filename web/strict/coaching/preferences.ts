@@ -1,7 +1,7 @@
 // The user's coaching preferences ("salvek.coachingPreferences"), edited in settings and read by the
 // countdown widgets on every tick. Each field falls back to its default on its own.
 import { isJsonObject, isReal, own, parseJson } from '../../prayer/plain';
-import { pageStorage, readStoredText, type KeyValueStorage } from '../../prayer/stored';
+import { pageStorage, readStoredText, type KeyValueStorage } from '../../frame/storage';
 
 export const COACHING_PREFERENCES_KEY = 'salvek.coachingPreferences';
 

@@ -1,26 +1,20 @@
 import { describe, expect, it } from 'vitest';
+import { LEGACY_ARCHIVE_KEY, migrateConfig } from './migrate';
+import { copyOfDefaultConfig, defaultConfig, notificationStylePreset, prayerIds } from './model';
 import {
-  arabicPrayerNames,
   CONFIG_KEY,
   configWrites,
-  copyOfDefaultConfig,
-  defaultConfig,
-  LEGACY_ARCHIVE_KEY,
   loadStartupConfig,
-  migrateConfig,
-  notificationStylePreset,
-  prayerIds,
   readStoredConfig,
   settingsFromFile,
   settingsToSave,
-  STORED_CONFIG_REFUSED_TEXT,
   storeLaunchAtLogin,
-  validateConfig,
   writeConfig,
-  CONFIG_WRITE_FAILED_TEXT,
-} from './config';
-import { MemoryStorage } from './memoryStorage';
-import { readSetAside, REFUSED_CONFIG_BACKUP_KEY } from './stored';
+} from './storage';
+import { arabicPrayerNames, CONFIG_WRITE_FAILED_TEXT, STORED_CONFIG_REFUSED_TEXT } from './texts';
+import { validateConfig } from './validate';
+import { MemoryStorage } from '../memoryStorage';
+import { readSetAside, REFUSED_CONFIG_BACKUP_KEY } from '../stored';
 
 type Json = Record<string, any>;
 
