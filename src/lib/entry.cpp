@@ -17,6 +17,7 @@
 #include "frame/app_context.h"
 #include "frame/dispatcher.h"
 #include "frame/launch.h"
+#include "frame/position.h"
 #include "frame/setup.h"
 #include "frame/test_hooks.h"
 #include "lib/host_test_hooks.h"
@@ -144,6 +145,7 @@ void run() {
   options.command_refusal = [](std::string_view label, std::string_view key) {
     return shell::command_refusal_text(label, key);
   };
+  options.position = frame::position_permission();
 
   // 6. The application's own commands (test builds first offer them to the test hooks).
   options.commands = [](const shell::AppPtr& app, shell::CommandRequest request) {

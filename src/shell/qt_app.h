@@ -19,6 +19,7 @@
 
 #include "shell/page_assets.h"
 #include "shell/page_calls.h"
+#include "shell/position_permission.h"
 #include "shell/shell.h"
 #include "shell/window_definition.h"
 
@@ -52,6 +53,8 @@ struct QtAppOptions {
   // Shell-command permissions per window label, and the refusal text.
   PermissionCheck command_allowed;
   RefusalText command_refusal;
+  // Which pages may ask the user for the device position, and the question; unset: every request refused.
+  PositionPermission position;
 };
 
 class QtApp final : public App, public ShellCommandHost {
@@ -83,6 +86,7 @@ class QtApp final : public App, public ShellCommandHost {
   // Called by a window's host object for every page call.
   void handle_page_call(const std::string& label, bool local_page, const std::string& name,
                         const std::string& args_json, Responder reply);
+  const PositionPermission& position_permission() const { return options_.position; }
   // A window that closed for good leaves the label table.
   void forget_window(const std::string& label);
 

@@ -26,6 +26,7 @@
 #include "shell/page_calls.h"
 #include "shell/qt_app.h"
 #include "shell/qt_bridge.h"
+#include "shell/qt_position.h"
 #include "shell/qt_scheme.h"
 
 namespace salvek::shell {
@@ -187,6 +188,22 @@ void QtWindowView::closeEvent(QCloseEvent* e) {
 
 // ---- QtWindow ----
 
+void QtWindow::answer_position_request(const QUrl& origin) {
+  const bool own = origin.scheme().toUtf8() == page_scheme_name() && origin.host() == page_host();
+  QPointer<QtPage> page = page_;
+  auto answer = [page, origin](bool allowed) {
+    if (!page) return;
+    page->setFeaturePermission(
+        origin, QWebEnginePage::Geolocation,
+        allowed ? QWebEnginePage::PermissionGrantedByUser : QWebEnginePage::PermissionDeniedByUser);
+  };
+  if (position_request(app_.position_permission(), label_, own) == PositionRequest::Refuse) {
+    answer(false);
+    return;
+  }
+  ask_for_position(view_, app_.position_permission().prompt, std::move(answer));
+}
+
 QtWindow::QtWindow(QtApp& app, const WindowDefinition& def, QWebEngineProfile* profile)
     : app_(app), label_(def.label), resizable_(def.resizable), skip_taskbar_(def.skip_taskbar) {
   view_ = new QtWindowView(*this);
@@ -229,6 +246,12 @@ QtWindow::QtWindow(QtApp& app, const WindowDefinition& def, QWebEngineProfile* p
 #endif
   page_->scripts().insert(bridge_script(label_));
   view_->setPage(page_);
+  // The engine holds a page's request for the device position until it is answered: the user is asked
+  // when the window may ask at all, and every other request is refused at once.
+  QObject::connect(page_, &QWebEnginePage::featurePermissionRequested, page_,
+                   [this](const QUrl& origin, QWebEnginePage::Feature feature) {
+                     if (feature == QWebEnginePage::Geolocation) answer_position_request(origin);
+                   });
 
   const QSize size(static_cast<int>(std::lround(def.width)), static_cast<int>(std::lround(def.height)));
   if (!def.resizable) {

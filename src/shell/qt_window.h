@@ -113,6 +113,8 @@ class QtWindow final : public Window, public std::enable_shared_from_this<QtWind
   // The one place where Qt's logical pixels meet the shell's physical ones.
   int to_physical(double logical) const;
   double to_logical(double physical) const;
+  // A page's request for the device position: the user's answer, or a refusal.
+  void answer_position_request(const QUrl& origin);
   // Changes a window flag without re-creating the native window (no unmap/remap of a shown window).
   void set_native_flag(Qt::WindowType flag, bool on);
 
