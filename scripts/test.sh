@@ -18,6 +18,9 @@ step "page unit tests"
 step "page type check"
 (cd web && npx tsc --noEmit -p .)
 
+step "page lint and format check"
+(cd web && npx eslint . && npx prettier --check . "../tests/**/*.mjs" "../tools/**/*.mjs")
+
 if [ -f tests/browser/run.sh ]; then
   step "browser tests (plain page set in chromium)"
   bash tests/browser/run.sh

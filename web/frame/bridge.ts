@@ -17,7 +17,6 @@ export interface SalvekBridge {
 }
 
 declare global {
-  // eslint-disable-next-line no-var
   var __SALVEK_BRIDGE__: SalvekBridge | undefined;
 }
 

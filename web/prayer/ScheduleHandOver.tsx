@@ -35,7 +35,9 @@ export function useRuntimeScheduleSync(
   const [retryCounter, setRetryCounter] = useState(0);
   // The clock setter may change identity on every render; a new one must not start a run.
   const refresh = useRef(refreshClock);
-  refresh.current = refreshClock;
+  useEffect(() => {
+    refresh.current = refreshClock;
+  }, [refreshClock]);
 
   const {
     plans,

@@ -3,15 +3,14 @@
 // by its fallback, and its stored text is kept apart under a backup key before the first write
 // overwrites it, so nothing the user had is lost unseen.
 import { configWrites, loadStartupConfig } from '../../prayer/config/storage';
-import { type AppConfig, isPrayerId } from '../../prayer/config/model';
+import { isPrayerId, type AppConfig, type PrayerId } from '../../prayer/config/model';
 import { dateKeyInZone, isValidDateKey } from '../../prayer/dates';
 import { MISSED_PRAYERS_KEY, TRACKING_START_KEY, validateMissedPrayers, type MissedMap } from '../../prayer/missed';
 import { RESPONSES_STORAGE_KEY, type ResponsesMap } from '../../prayer/phases';
 import { isFiniteNumber, isJsonObject, own, parseJson } from '../../prayer/plain';
-import { PRAYER_RECORDS_KEY, prayerRecordWrites, readPrayerRecords, type PrayerRecordMap } from '../../prayer/records';
+import { prayerRecordWrites, readPrayerRecords, type PrayerRecordMap } from '../../prayer/records';
 import { guardedWrites, writeStoredTexts, type StoredWrite } from '../../prayer/stored';
 import { readStoredText, type KeyValueStorage } from '../../frame/storage';
-import type { PrayerId } from '../../prayer/config/model';
 
 export const LOGS_KEY = 'salvek.logs';
 export const ROUTE_DISTANCE_KEY = 'salvek.routeDistance.v1';

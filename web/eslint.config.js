@@ -1,0 +1,22 @@
+// Lint rules of the page set: the recommended JavaScript and TypeScript rules and the rules of hooks.
+import js from '@eslint/js';
+import reactHooks from 'eslint-plugin-react-hooks';
+import globals from 'globals';
+import tseslint from 'typescript-eslint';
+
+export default tseslint.config(
+  { ignores: ['node_modules/', 'prayer/tz/zonedata.generated.ts'] },
+  js.configs.recommended,
+  ...tseslint.configs.recommended,
+  reactHooks.configs.flat.recommended,
+  {
+    files: ['**/*.{ts,tsx}'],
+    rules: {
+      '@typescript-eslint/no-unused-vars': ['error', { argsIgnorePattern: '^_', varsIgnorePattern: '^_' }],
+    },
+  },
+  // Tests feed malformed values on purpose.
+  { files: ['**/*.test.{ts,tsx}'], rules: { '@typescript-eslint/no-explicit-any': 'off' } },
+  // Build scripts and tool configuration run in Node.
+  { files: ['**/*.{js,mjs}', '*.config.ts'], languageOptions: { globals: globals.node } },
+);
