@@ -2,7 +2,14 @@
 import type { Config } from 'tailwindcss';
 
 export default {
-  content: ['./index.html', './main.tsx', './{frame,app,strict,settings,backgrounds,prayer}/**/*.{ts,tsx,html}'],
+  // Every page source, so the utility layer holds exactly the classes the templates use (tests excluded).
+  content: [
+    './index.html',
+    './**/*.{ts,tsx,html}',
+    '!./node_modules/**',
+    '!./**/*.test.{ts,tsx}',
+    '!./**/*.generated.ts',
+  ],
   theme: {
     extend: {
       colors: {

@@ -2,52 +2,23 @@
 // window's query flag mounts its view and marks the page root with its surface classes.
 import { after, before, test } from "node:test";
 import assert from "node:assert/strict";
-import { mkdtempSync, rmSync } from "node:fs";
-import { createRequire } from "node:module";
-import { tmpdir } from "node:os";
-import { join } from "node:path";
-import { fileURLToPath } from "node:url";
+import { openBrowser } from "./browser.mjs";
 
-import { serveFolder } from "./static_server.mjs";
-
-const require = createRequire(
-  new URL("../../web/package.json", import.meta.url),
-);
-const { chromium } = require("playwright-core");
-
-const dist = fileURLToPath(new URL("../../dist", import.meta.url));
-const flags = [
-  "--headless",
-  "--no-sandbox",
-  "--disable-gpu",
-  "--no-first-run",
-  "--disable-background-networking",
-  "--disable-component-update",
-  "--disable-sync",
-];
-
+let browser;
 let server;
 let context;
-let profile;
 let page;
 let errors = [];
 
 before(async () => {
-  server = await serveFolder(dist);
-  profile = mkdtempSync(join(tmpdir(), "salvek-browser-"));
-  context = await chromium.launchPersistentContext(profile, {
-    executablePath: "/usr/bin/chromium",
-    headless: true,
-    args: flags,
-  });
-  page = context.pages()[0] ?? (await context.newPage());
+  browser = await openBrowser();
+  ({ context, page } = browser);
+  server = { url: browser.url };
   page.on("pageerror", (e) => errors.push(e.message));
 });
 
 after(async () => {
-  await context?.close();
-  await server?.close();
-  if (profile) rmSync(profile, { recursive: true, force: true });
+  await browser?.close();
 });
 
 // What one address mounts: the views under #root in order, and the classes of the page root.

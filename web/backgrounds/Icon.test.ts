@@ -1,0 +1,43 @@
+// Icons written straight into markup (templates, views) must name one of the known icons: the browser test
+// draws exactly that list, and a name the font lacks would show as a word.
+import { readdirSync, readFileSync, statSync } from 'node:fs';
+import { join, relative } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { describe, expect, it } from 'vitest';
+import { iconNames } from './Icon';
+
+const webRoot = fileURLToPath(new URL('..', import.meta.url));
+
+function sources(dir: string): string[] {
+  return readdirSync(dir).flatMap((name) => {
+    const path = join(dir, name);
+    if (name === 'node_modules') return [];
+    if (statSync(path).isDirectory()) return sources(path);
+    return /\.(tsx?|html)$/.test(name) && !/\.test\.tsx?$/.test(name) ? [path] : [];
+  });
+}
+
+// `<span class="material-symbols-outlined ...">name</span>` and `<Icon name="name" />`.
+function iconNamesIn(text: string): string[] {
+  const inline = [...text.matchAll(/material-symbols-outlined[^>]*>\s*([a-z0-9_]+)\s*</g)].map((m) => m[1]);
+  const component = [...text.matchAll(/<Icon\b[^>]*\bname=["']([a-z0-9_]+)["']/g)].map((m) => m[1]);
+  return [...inline, ...component];
+}
+
+describe('icon names in the page sources', () => {
+  it('finds names in both forms', () => {
+    expect(
+      iconNamesIn('<span class="material-symbols-outlined text-lg">mosque</span> <Icon className="x" name="home" />'),
+    ).toEqual(['mosque', 'home']);
+  });
+
+  it('uses only names of the icon list', () => {
+    const known = new Set<string>(iconNames);
+    const unknown = sources(webRoot).flatMap((file) =>
+      iconNamesIn(readFileSync(file, 'utf8'))
+        .filter((n) => !known.has(n))
+        .map((n) => `${relative(webRoot, file)}: ${n}`),
+    );
+    expect(unknown).toEqual([]);
+  });
+});
