@@ -1,4 +1,5 @@
 #include "config/permissions.h"
+#include "commands/window_labels.h"
 
 #include <string>
 
@@ -177,11 +178,13 @@ PermissionCatalogue build_permission_catalogue() {
 const std::vector<shell::WindowGrant>& window_permission_grants() {
   static const std::vector<shell::WindowGrant> grants = {
       // Every page listens to and emits events and reads its window's and the monitors' geometry.
-      {{"main", "strict", "ring", "checkpoint", "coaching", "go-hint", "pause"}, {"core:default"}},
+      {{labels::kMain, labels::kStrict, labels::kRing, labels::kCheckpoint, labels::kCoaching, labels::kGoHint,
+        labels::kPause},
+       {"core:default"}},
       // The main page reads the start-at-login state and opens the allowed external links.
-      {{"main"}, {"autostart:allow-is-enabled", "shell:allow-open"}},
+      {{labels::kMain}, {"autostart:allow-is-enabled", "shell:allow-open"}},
       // The four movable widgets restore, follow and let the user drag and resize their own windows.
-      {{"strict", "ring", "checkpoint", "pause"},
+      {{labels::kStrict, labels::kRing, labels::kCheckpoint, labels::kPause},
        {"core:window:allow-set-position", "core:window:allow-set-size", "core:window:allow-start-dragging",
         "core:window:allow-start-resize-dragging"}},
   };

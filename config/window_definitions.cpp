@@ -1,4 +1,5 @@
 #include "config/window_definitions.h"
+#include "commands/window_labels.h"
 
 namespace salvek::config {
 namespace {
@@ -43,19 +44,19 @@ WindowDefinition make(const char* label, const char* page, const char* title, do
 const std::vector<WindowDefinition>& window_definitions() {
   // centered, resizable, focusable, transparent, decorated, on top, skip taskbar, shadow
   static const std::vector<WindowDefinition> defs = {
-      make("main", "index.html", "ولسك", 1280, 900, std::nullopt, std::nullopt,
+      make(labels::kMain, "index.html", "ولسك", 1280, 900, std::nullopt, std::nullopt,
            {true, true, true, false, true, false, false, true}),
-      make("strict", "index.html?strictWidget=true", "ولسك — العدّاد", 220, 90, LogicalSize{150, 68}, std::nullopt,
-           {false, true, true, true, false, true, true, true}),
-      make("ring", "index.html?ringWidget=true", "ولسك — الشريط الدائري", 300, 56, LogicalSize{190, 44}, std::nullopt,
-           {false, true, true, true, false, true, true, true}),
-      make("checkpoint", "index.html?checkpoint=true", "ولسك — وقت القيام", 530, 280, std::nullopt, std::nullopt,
+      make(labels::kStrict, "index.html?strictWidget=true", "ولسك — العدّاد", 220, 90, LogicalSize{150, 68},
+           std::nullopt, {false, true, true, true, false, true, true, true}),
+      make(labels::kRing, "index.html?ringWidget=true", "ولسك — الشريط الدائري", 300, 56, LogicalSize{190, 44},
+           std::nullopt, {false, true, true, true, false, true, true, true}),
+      make(labels::kCheckpoint, "index.html?checkpoint=true", "ولسك — وقت القيام", 530, 280, std::nullopt, std::nullopt,
            {true, false, true, false, false, true, true, true}),
-      make("coaching", "index.html?coaching=true", "ولسك — تذكير لطيف", 280, 112, std::nullopt, std::nullopt,
+      make(labels::kCoaching, "index.html?coaching=true", "ولسك — تذكير لطيف", 280, 112, std::nullopt, std::nullopt,
            {false, false, false, true, false, true, true, false}),
-      make("go-hint", "index.html?goHint=true", "ولسك — تأكيد القيام", 235, 56, std::nullopt, std::nullopt,
+      make(labels::kGoHint, "index.html?goHint=true", "ولسك — تأكيد القيام", 235, 56, std::nullopt, std::nullopt,
            {false, false, false, true, false, true, true, false}),
-      make("pause", "index.html?pauseWidget=true", "ولسك — فتح مؤقت", 294, 76, LogicalSize{240, 72},
+      make(labels::kPause, "index.html?pauseWidget=true", "ولسك — فتح مؤقت", 294, 76, LogicalSize{240, 72},
            LogicalSize{720, 220}, {false, true, true, true, false, true, true, false}),
   };
   return defs;

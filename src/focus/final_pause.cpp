@@ -1,4 +1,5 @@
 #include "focus/final_pause.h"
+#include "commands/window_labels.h"
 
 #include <chrono>
 #include <cstdio>
@@ -26,12 +27,17 @@ FinalPauseState make_final_pause_state(shell::AppPtr app) {
   return state;
 }
 
+bool is_focus_locked(const shell::AppPtr& app) {
+  auto state = app->try_get_state<FinalPauseState>();
+  return state && state->focus_lock && state->focus_lock->load();
+}
+
 shell::Status hide_final_pause(const shell::AppPtr& app) {
   if (auto state = app->try_get_state<FinalPauseState>()) {
     auto marked = state->final_pause->with([](FinalPause& p) { p.dismissed = true; });
     if (!marked) return marked;
   }
-  if (auto pause = app->find_window("pause")) return pause->hide();
+  if (auto pause = app->find_window(labels::kPause)) return pause->hide();
   return {};
 }
 

@@ -33,6 +33,10 @@ FinalPauseState make_final_pause_state(shell::AppPtr app);
 // the `hide_final_pause` command and the pause window's close request.
 shell::Status hide_final_pause(const shell::AppPtr& app);
 
+// True while the prayer screen holds the focus lock (false before the state is registered). This is how
+// the frame and the commands reach the lock.
+bool is_focus_locked(const shell::AppPtr& app);
+
 // One pass of the watcher.
 void run_final_pause_tick(const shell::AppPtr& app, const FinalPauseState& state);
 

@@ -1,8 +1,8 @@
 #include "focus/widget_commands.h"
 
+#include "commands/command.h"
+#include "commands/window_labels.h"
 #include "focus/final_pause.h"
-#include "frame/dispatcher.h"
-#include "frame/main_window.h"
 
 namespace salvek::focus {
 
@@ -23,7 +23,7 @@ Status in_order(Ops&&... ops) {
 Status missing(const char* text) { return make_error(text); }
 
 // A failed query becomes the command's failure with the query's display text.
-Status query_failed(shell::Result<bool>&& failed) { return make_error(frame::error_to_string(std::move(failed))); }
+Status query_failed(shell::Result<bool>&& failed) { return make_error(commands::error_to_string(std::move(failed))); }
 
 }  // namespace
 
@@ -38,13 +38,13 @@ Status present_widget(shell::Window& window) {
 }
 
 Status show_strict_widget(const shell::AppPtr& app) {
-  auto strict = app->find_window("strict");
+  auto strict = app->find_window(labels::kStrict);
   if (!strict) return missing("strict window not found");
   return present_widget(*strict);
 }
 
 Status hide_strict_widget(const shell::AppPtr& app) {
-  auto strict = app->find_window("strict");
+  auto strict = app->find_window(labels::kStrict);
   if (!strict) return missing("strict window not found");
   return strict->hide();
 }
@@ -71,17 +71,17 @@ Status toggle_widget(const shell::AppPtr& app) {
 }
 
 Status set_reminder_widget(const shell::AppPtr& app, const std::string& variant, bool visible) {
-  auto target = app->find_window(variant == "ring" ? "ring" : "strict");
+  auto target = app->find_window(variant == "ring" ? labels::kRing : labels::kStrict);
   if (!target) return missing("reminder window not found");
   if (visible) return present_widget(*target);
-  if (auto hint = app->find_window("go-hint")) {
+  if (auto hint = app->find_window(labels::kGoHint)) {
     (void)hint->hide();  // the go hint belongs to the ring; failing to hide it must not keep the widget up
   }
   return target->hide();
 }
 
 Status set_ring_checkpoint(const shell::AppPtr& app, bool visible) {
-  auto checkpoint = app->find_window("checkpoint");
+  auto checkpoint = app->find_window(labels::kCheckpoint);
   if (!checkpoint) return missing("checkpoint not found");
   if (!visible) return checkpoint->hide();
   return in_order([&] { return checkpoint->center(); }, [&] { return checkpoint->show(); },
@@ -89,7 +89,7 @@ Status set_ring_checkpoint(const shell::AppPtr& app, bool visible) {
 }
 
 Status start_focus_mode(const shell::AppPtr& app) {
-  auto main = app->find_window("main");
+  auto main = app->find_window(labels::kMain);
   if (!main) return missing("main window not found");
   return in_order([&] { return main->show(); }, [&] { return main->set_always_on_top(true); },
                   [&] { return main->set_fullscreen(true); }, [&] { return main->set_focus(); });
@@ -97,20 +97,11 @@ Status start_focus_mode(const shell::AppPtr& app) {
 
 Status end_focus_mode(const shell::AppPtr& app) {
   // The final focus owns the main window while it runs.
-  if (frame::is_focus_locked(app)) return {};
-  auto main = app->find_window("main");
+  if (is_focus_locked(app)) return {};
+  auto main = app->find_window(labels::kMain);
   if (!main) return missing("main window not found");
   return in_order([&] { return main->set_fullscreen(false); }, [&] { return main->set_always_on_top(false); },
                   [&] { return main->show(); });
-}
-
-void invoke_hide_final_pause(const shell::AppPtr& app, const shell::Responder& reply) {
-  auto status = hide_final_pause(app);
-  if (status) {
-    reply(shell::Json(nullptr));
-  } else {
-    reply(make_error(frame::error_to_string(std::move(status))));
-  }
 }
 
 }  // namespace salvek::focus

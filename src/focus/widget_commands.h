@@ -33,8 +33,4 @@ shell::Status start_focus_mode(const shell::AppPtr& app);
 // Main window out of full screen, off always-on-top, shown; does nothing while the focus lock is set.
 shell::Status end_focus_mode(const shell::AppPtr& app);
 
-// The entry of the `hide_final_pause` command: runs the body of that name (final_pause.h) and
-// replies null or its error text.
-void invoke_hide_final_pause(const shell::AppPtr& app, const shell::Responder& reply);
-
 }  // namespace salvek::focus

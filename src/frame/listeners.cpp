@@ -16,7 +16,7 @@ void on_main_window_event(const shell::AppPtr& app, const std::weak_ptr<shell::W
     case WindowEventKind::Resized:
     case WindowEventKind::StateChanged: {
       // A minimize arrives as a state change (and on some systems as a resize).
-      if (!is_focus_locked(app)) return;
+      if (!focus::is_focus_locked(app)) return;
       auto minimized = main->is_minimized();
       if (!minimized || !minimized.value()) return;
       (void)main->unminimize();
@@ -25,7 +25,7 @@ void on_main_window_event(const shell::AppPtr& app, const std::weak_ptr<shell::W
     }
     case WindowEventKind::CloseRequested:
       event.prevent_close();
-      if (is_focus_locked(app)) return;
+      if (focus::is_focus_locked(app)) return;
       (void)main->set_fullscreen(false);
       (void)main->set_always_on_top(false);
       (void)main->hide();

@@ -1,16 +1,12 @@
 #include "frame/main_window.h"
 
+#include "commands/window_labels.h"
 #include "focus/final_pause.h"
 
 namespace salvek::frame {
 
-bool is_focus_locked(const shell::AppPtr& app) {
-  auto state = app->try_get_state<focus::FinalPauseState>();
-  return state && state->focus_lock && state->focus_lock->load();
-}
-
 shell::Status show_main_window(const shell::AppPtr& app) {
-  auto main = app->find_window("main");
+  auto main = app->find_window(labels::kMain);
   if (!main) return shell::make_error("main window not found");
   if (auto s = main->unminimize(); !s) return s;
   if (auto s = main->show(); !s) return s;
@@ -18,8 +14,8 @@ shell::Status show_main_window(const shell::AppPtr& app) {
 }
 
 shell::Status hide_main(const shell::AppPtr& app) {
-  if (is_focus_locked(app)) return {};
-  auto main = app->find_window("main");
+  if (focus::is_focus_locked(app)) return {};
+  auto main = app->find_window(labels::kMain);
   if (!main) return shell::make_error("main window not found");
   return main->hide();
 }

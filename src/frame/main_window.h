@@ -5,9 +5,6 @@
 
 namespace salvek::frame {
 
-// True while the prayer screen holds the focus lock.
-bool is_focus_locked(const shell::AppPtr& app);
-
 // Restores, shows and focuses `main`; "main window not found" when it is missing.
 shell::Status show_main_window(const shell::AppPtr& app);
 

@@ -1,5 +1,6 @@
 #include "frame/setup.h"
 
+#include "commands/window_labels.h"
 #include "focus/final_pause.h"
 #include "frame/launch.h"
 #include "frame/listeners.h"
@@ -20,31 +21,31 @@ shell::Status setup_app(const shell::AppPtr& app) {
     if (auto s = show_main_window(app); !s) return s;
   }
 
-  if (auto pause = app->find_window("pause")) {
+  if (auto pause = app->find_window(labels::kPause)) {
     if (auto s = place_widget_bottom_right(app, *pause, kPauseBottomMargin); !s) return s;
     (void)pause->add_listener([app](shell::WindowEvent& e) { on_pause_window_event(app, e); });
   }
-  for (const char* label : {"ring", "checkpoint"}) {
+  for (const char* label : {labels::kRing, labels::kCheckpoint}) {
     if (auto w = app->find_window(label)) {
-      if (std::string_view(label) == "ring") {
+      if (std::string_view(label) == labels::kRing) {
         if (auto s = place_widget_bottom_right(app, *w, kRingBottomMargin); !s) return s;
       }
       (void)w->add_listener(on_widget_window_event);
     }
   }
-  if (auto strict = app->find_window("strict")) {
+  if (auto strict = app->find_window(labels::kStrict)) {
     if (auto s = place_widget_bottom_right(app, *strict, kStrictBottomMargin); !s) return s;
     (void)strict->add_listener(on_widget_window_event);
   }
   // The bubble and the go hint cannot take the focus, but a close request can still reach them
   // (a window manager's close action): keep them alive by hiding them instead.
-  for (const char* label : {"coaching", "go-hint"}) {
+  for (const char* label : {labels::kCoaching, labels::kGoHint}) {
     if (auto w = app->find_window(label)) {
       std::weak_ptr<shell::Window> weak = w;
       (void)w->add_listener([weak](shell::WindowEvent& e) { on_passive_window_event(weak, e); });
     }
   }
-  if (auto main = app->find_window("main")) {
+  if (auto main = app->find_window(labels::kMain)) {
     apply_window_icons_for_dpi(*main);
     std::weak_ptr<shell::Window> weak = main;
     (void)main->add_listener([app, weak](shell::WindowEvent& e) { on_main_window_event(app, weak, e); });

@@ -1,5 +1,7 @@
 #include "frame/tray.h"
 
+#include "commands/window_labels.h"
+#include "focus/final_pause.h"
 #include "frame/main_window.h"
 #include "frame/placement.h"
 
@@ -33,14 +35,14 @@ shell::Status build_tray(const shell::AppPtr& app) {
 
 void handle_tray_menu_event(const shell::AppPtr& app, const std::string& id) {
   if (id == "about") {
-    if (is_focus_locked(app)) return;
+    if (focus::is_focus_locked(app)) return;
     if (!show_main_window(app)) return;
-    if (app->find_window("main")) (void)app->emit_to_all("salvek-open-about", nullptr);
+    if (app->find_window(labels::kMain)) (void)app->emit_to_all("salvek-open-about", nullptr);
   } else if (id == "show") {
     (void)show_main_window(app);
   } else if (id == "hide") {
-    if (is_focus_locked(app)) return;
-    if (auto main = app->find_window("main")) (void)main->hide();
+    if (focus::is_focus_locked(app)) return;
+    if (auto main = app->find_window(labels::kMain)) (void)main->hide();
   } else if (id == "quit") {
     app->exit_app(0);
   }
@@ -50,11 +52,11 @@ void handle_tray_icon_event(const shell::AppPtr& app, const shell::TrayIconEvent
   if (event.kind != shell::TrayIconEventKind::Click || event.button != shell::MouseButton::Left || !event.released) {
     return;
   }
-  auto main = app->find_window("main");
+  auto main = app->find_window(labels::kMain);
   if (!main) return;
   auto visible = main->is_visible();
   if (visible && visible.value()) {
-    if (is_focus_locked(app)) return;
+    if (focus::is_focus_locked(app)) return;
     (void)main->hide();
   } else {
     (void)show_main_window(app);

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "commands/window_labels.h"
 #include "focus/widget_commands.h"
 
 namespace salvek::schedule {
@@ -9,11 +10,11 @@ namespace salvek::schedule {
 namespace {
 
 void present_focus(const shell::AppPtr& app) {
-  for (const char* label : {"ring", "checkpoint", "coaching", "strict"}) {
+  for (const char* label : {labels::kRing, labels::kCheckpoint, labels::kCoaching, labels::kStrict}) {
     if (auto w = app->find_window(label)) (void)w->hide();
   }
   // Not restored from minimized first: showing and focusing is what the focus asks for.
-  if (auto main = app->find_window("main")) {
+  if (auto main = app->find_window(labels::kMain)) {
     (void)main->show();
     (void)main->set_always_on_top(true);
     (void)main->set_fullscreen(true);
@@ -24,7 +25,7 @@ void present_focus(const shell::AppPtr& app) {
 }  // namespace
 
 const char* countdown_widget_label(const RuntimeScheduledEvent& event) {
-  return event.strict_style && *event.strict_style == "ring" ? "ring" : "strict";
+  return event.strict_style && *event.strict_style == "ring" ? labels::kRing : labels::kStrict;
 }
 
 void present_reminder(const shell::AppPtr& app, const RuntimeScheduledEvent& event) {

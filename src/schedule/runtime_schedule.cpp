@@ -8,7 +8,7 @@
 #include <limits>
 #include <thread>
 
-#include "frame/command_args.h"
+#include "commands/command_args.h"
 #include "schedule/reminder_presentation.h"
 
 namespace salvek::schedule {
@@ -52,12 +52,12 @@ std::shared_ptr<RuntimeScheduleState> start_runtime_schedule(shell::AppPtr app) 
   return state;
 }
 
-Result<RuntimeSchedulePayload> extract_schedule_payload_arg(frame::CommandArgs& args) {
+Result<RuntimeSchedulePayload> extract_schedule_payload_arg(commands::CommandArgs& args) {
   constexpr const char* kKey = "payload";
   auto member = args.member(kKey);
   if (!member) return make_error(member.error());
   if (member.value() == nullptr) {
-    return make_error(args.invalid(kKey, frame::missing_key_reason(args.command(), kKey)));
+    return make_error(args.invalid(kKey, commands::missing_key_reason(args.command(), kKey)));
   }
   auto payload = deserialize_runtime_schedule_payload(*member.value());
   if (!payload) return make_error(args.invalid(kKey, payload.error()));
@@ -65,7 +65,7 @@ Result<RuntimeSchedulePayload> extract_schedule_payload_arg(frame::CommandArgs& 
 }
 
 Result<RuntimeSchedulePayload> extract_schedule_payload_arg(const std::string& body) {
-  frame::CommandArgs args(kScheduleCommand, body, false);
+  commands::CommandArgs args(kScheduleCommand, body, false);
   return extract_schedule_payload_arg(args);
 }
 

@@ -15,7 +15,7 @@
 #include "shell/guarded.h"
 #include "shell/shell.h"
 
-namespace salvek::frame {
+namespace salvek::commands {
 class CommandArgs;
 }
 
@@ -45,7 +45,7 @@ std::shared_ptr<RuntimeScheduleState> start_runtime_schedule(shell::AppPtr app);
 
 // Reads the `payload` argument of the schedule command. The error is the complete invalid-arguments
 // text for `payload` (missing member, or the reader's reason).
-shell::Result<RuntimeSchedulePayload> extract_schedule_payload_arg(frame::CommandArgs& args);
+shell::Result<RuntimeSchedulePayload> extract_schedule_payload_arg(commands::CommandArgs& args);
 shell::Result<RuntimeSchedulePayload> extract_schedule_payload_arg(const std::string& body);
 
 // Body of the schedule command, run once the caller passed the main-window check: replaces the list

@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "frame/command_args.h"
+#include "commands/command_args.h"
 
 namespace salvek::schedule {
 
@@ -29,7 +29,7 @@ class FieldReader {
       if (v->is_string())
         out = v->get<std::string>();
       else
-        fail(frame::invalid_type_reason(*v, "a string"));
+        fail(commands::invalid_type_reason(*v, "a string"));
     }
   }
 
@@ -39,7 +39,7 @@ class FieldReader {
     if (v->is_string())
       out = v->get<std::string>();
     else
-      fail(frame::invalid_type_reason(*v, "a string"));
+      fail(commands::invalid_type_reason(*v, "a string"));
   }
 
   // A flag is true or false; null is refused also where the flag has a default.
@@ -49,7 +49,7 @@ class FieldReader {
     if (v->is_boolean())
       out = v->get<bool>();
     else
-      fail(frame::invalid_type_reason(*v, "a boolean"));
+      fail(commands::invalid_type_reason(*v, "a boolean"));
   }
 
   void integer(const char* key, int64_t& out) {
@@ -94,7 +94,7 @@ class FieldReader {
       out = v.get<int64_t>();
       return true;
     }
-    fail(frame::invalid_type_reason(v, kExpected));
+    fail(commands::invalid_type_reason(v, kExpected));
     return false;
   }
 
@@ -109,7 +109,7 @@ class FieldReader {
 }  // namespace
 
 Result<RuntimeScheduledEvent> deserialize_runtime_scheduled_event(const Json& value) {
-  if (!value.is_object()) return make_error(frame::invalid_type_reason(value, kEventRecord));
+  if (!value.is_object()) return make_error(commands::invalid_type_reason(value, kEventRecord));
   RuntimeScheduledEvent e;
   FieldReader r(value);
   r.text("id", e.id);
@@ -130,7 +130,7 @@ Result<RuntimeScheduledEvent> deserialize_runtime_scheduled_event(const Json& va
 }
 
 Result<std::vector<RuntimeScheduledEvent>> deserialize_runtime_scheduled_events(const Json& value) {
-  if (!value.is_array()) return make_error(frame::invalid_type_reason(value, "a sequence"));
+  if (!value.is_array()) return make_error(commands::invalid_type_reason(value, "a sequence"));
   std::vector<RuntimeScheduledEvent> events;
   events.reserve(value.size());
   for (const Json& element : value) {
@@ -142,7 +142,7 @@ Result<std::vector<RuntimeScheduledEvent>> deserialize_runtime_scheduled_events(
 }
 
 Result<RuntimeSchedulePayload> deserialize_runtime_schedule_payload(const Json& value) {
-  if (!value.is_object()) return make_error(frame::invalid_type_reason(value, kPayloadRecord));
+  if (!value.is_object()) return make_error(commands::invalid_type_reason(value, kPayloadRecord));
   auto it = value.find("events");
   if (it == value.end()) return make_error(missing_field("events"));
   auto events = deserialize_runtime_scheduled_events(*it);

@@ -5,14 +5,16 @@
 // poisoned, bit 3 no schedule state, bits 4-6 calling window, bit 7 name taken from the data), byte 1
 // command and name mutation, byte 2 failing operation, byte 3 removed window, then the body (with bit 7:
 // the name, a newline, then the body).
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "commands/command_args.h"
 #include "focus/final_pause.h"
-#include "frame/command_args.h"
 #include "frame/dispatcher.h"
 #include "schedule/runtime_schedule.h"
 #include "shell/memory_shell.h"
@@ -22,28 +24,17 @@ namespace {
 using salvek::shell::Json;
 using salvek::shell::Result;
 
-constexpr std::array<std::string_view, 22> kNames = {"quit_app",
-                                                     "show_main",
-                                                     "hide_main",
-                                                     "show_widget",
-                                                     "hide_widget",
-                                                     "set_go_hint",
-                                                     "toggle_widget",
-                                                     "startup_status",
-                                                     "end_focus_mode",
-                                                     "get_final_pause",
-                                                     "sync_final_focus",
-                                                     "hide_final_pause",
-                                                     "start_focus_mode",
-                                                     "return_final_pause",
-                                                     "show_strict_widget",
-                                                     "hide_strict_widget",
-                                                     "set_reminder_widget",
-                                                     "set_ring_checkpoint",
-                                                     "set_coaching_bubble",
-                                                     "sync_startup_setting",
-                                                     "save_prayer_calendar",
-                                                     "sync_runtime_schedule_command"};
+// The command names from the dispatcher's tables, ordered by length (then table order), the order the
+// seeds were written for.
+const std::vector<std::string_view>& names() {
+  static const std::vector<std::string_view> sorted = [] {
+    std::vector<std::string_view> out;
+    for (const auto& row : salvek::frame::command_table()) out.push_back(row.name);
+    std::stable_sort(out.begin(), out.end(), [](auto a, auto b) { return a.size() < b.size(); });
+    return out;
+  }();
+  return sorted;
+}
 
 constexpr std::array<const char*, 8> kWindows = {"main",     "strict",  "ring",  "checkpoint",
                                                  "coaching", "go-hint", "pause", "Main"};
@@ -57,7 +48,7 @@ void check(bool ok) {
 }
 
 bool is_command(std::string_view name) {
-  for (auto n : kNames) {
+  for (auto n : names()) {
     if (n == name) return true;
   }
   return false;
@@ -86,7 +77,7 @@ std::string mutate(std::string name, unsigned how) {
 void fuzz_readers(const std::string& body, bool raw) {
   static constexpr std::array<std::string_view, 6> kKeys = {"visible", "endMs", "message", "shape", "payload", ""};
   for (auto key : kKeys) {
-    salvek::frame::CommandArgs args("fuzz", body, raw);
+    salvek::commands::CommandArgs args("fuzz", body, raw);
     auto member = args.member(key);
     const Json* value = member.ok() ? member.value() : nullptr;
     auto b = args.boolean(key);
@@ -125,7 +116,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     name = rest.substr(0, nl);
     body = nl == std::string::npos ? std::string() : rest.substr(nl + 1);
   } else {
-    name = mutate(std::string(kNames[data[1] % kNames.size()]), (data[1] / kNames.size()) % 6);
+    name = mutate(std::string(names()[data[1] % names().size()]), (data[1] / names().size()) % 6);
     body = rest;
   }
 

@@ -583,7 +583,7 @@ TEST(Dispatcher, ScheduleHandOverReachesTheStoreOnlyWhenAccepted) {
 }
 
 TEST(Dispatcher, MainWindowGuardIsByteExact) {
-  using salvek::frame::ensure_main_window;
+  using salvek::commands::ensure_main_window;
   EXPECT_TRUE(ensure_main_window("main").ok());
   for (std::string_view label : {"Main", "main ", "mai", "mainx", "", "strict"}) {
     auto s = ensure_main_window(label);

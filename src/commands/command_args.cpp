@@ -1,8 +1,8 @@
-#include "frame/command_args.h"
+#include "commands/command_args.h"
 
 #include <limits>
 
-namespace salvek::frame {
+namespace salvek::commands {
 
 using shell::Json;
 using shell::Result;
@@ -161,4 +161,4 @@ Result<std::optional<std::string>> CommandArgs::optional_text(std::string_view k
   return std::optional<std::string>{v->get<std::string>()};
 }
 
-}  // namespace salvek::frame
+}  // namespace salvek::commands

@@ -10,7 +10,7 @@
 
 #include "shell/shell.h"
 
-namespace salvek::frame {
+namespace salvek::commands {
 
 // "invalid args `<key>` for command `<command>`: <reason>"
 std::string invalid_args_text(std::string_view command, std::string_view key, std::string_view reason);
@@ -65,4 +65,4 @@ class CommandArgs {
   shell::Json value_;
 };
 
-}  // namespace salvek::frame
+}  // namespace salvek::commands
