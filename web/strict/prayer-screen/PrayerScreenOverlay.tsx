@@ -1,0 +1,299 @@
+// The prayer screen: a full-window card that names the prayer, counts down to the end of its journey,
+// offers the record button after its delay (or first asks whether the prayer was already performed), and
+// offers a temporary unlock behind the configured challenge. The host decides; this view asks.
+import { Check, Clock, X } from 'lucide-react';
+import { useLayoutEffect, useRef, useState, type KeyboardEvent } from 'react';
+import { createPortal } from 'react-dom';
+import { arabicPrayerNames } from '../../prayer/config/texts';
+import type { DayPlan } from '../../prayer/plans';
+import { FinalHelpTip } from './FinalHelpTip';
+import {
+  challengePassed,
+  formatMinutesSeconds,
+  isRecordAvailable,
+  makeChallengeDigits,
+  RECORD_DELAY_MS,
+  type StrictFinalSession,
+} from './session';
+import { PRAYER_SCREEN_TEMPLATE } from './template';
+import { CHALLENGE_WORD, overlayTexts as t, unlockDurationText } from './texts';
+
+export interface PrayerScreenOverlayProps {
+  pauseUnavailable?: boolean;
+  onNotYet(): void;
+  background?: string;
+  backgroundMotion?: boolean;
+  plan: DayPlan;
+  timeZone: string;
+  session: StrictFinalSession;
+  now: number;
+  method: string;
+  minutes: number;
+  remaining: number;
+  preview: boolean;
+  recording: boolean;
+  onRecord(): void;
+  onPause(): void;
+  onPreviewEnd(): void;
+  onAdvance(ms: number): void;
+}
+
+/** The route end as the screen writes it: numeric hour and two-digit minutes, ar-EG, in the zone. */
+export function routeEndTime(instant: number, timeZone: string): string {
+  try {
+    return new Intl.DateTimeFormat('ar-EG', { hour: 'numeric', minute: '2-digit', timeZone }).format(instant);
+  } catch {
+    return new Intl.DateTimeFormat('ar-EG', { hour: 'numeric', minute: '2-digit' }).format(instant);
+  }
+}
+
+/** Adapts a copy of the template in `root` once; returns the card and its actions container. */
+function adaptTemplate(
+  root: HTMLElement,
+  props: Pick<PrayerScreenOverlayProps, 'plan' | 'timeZone' | 'background' | 'backgroundMotion'>,
+) {
+  root.innerHTML = PRAYER_SCREEN_TEMPLATE;
+  const dialog = root.querySelector<HTMLElement>('#strictFinalModal')!;
+  const card = root.querySelector<HTMLElement>('#strictFinalCard')!;
+  card.querySelector('[data-onclick="closePrepModal()"]')?.remove();
+  card.querySelector('[data-onclick*="handleModalAction"]')?.parentElement?.remove();
+  const actions = document.createElement('div');
+  actions.className = 'strict-final-actions';
+  card.append(actions);
+  const clip = document.createElement('div');
+  clip.className = 'final-background-clip';
+  clip.setAttribute('aria-hidden', 'true');
+  const art = document.createElement('div');
+  art.className = 'final-background-art';
+  clip.append(art);
+  card.prepend(clip);
+
+  card.tabIndex = -1;
+  const title = card.querySelector('h2')!;
+  title.id = 'strict-final-title';
+  dialog.setAttribute('aria-labelledby', 'strict-final-title');
+  dialog.classList.add('notification-fullscreen');
+  dialog.classList.remove('backdrop-blur-sm');
+
+  title.textContent = t.title(arabicPrayerNames[props.plan.prayer]);
+  const subtitle = title.nextElementSibling;
+  if (subtitle) subtitle.textContent = t.subtitle;
+  const badge = card.querySelector('.inline-flex.rounded-full span:last-child');
+  if (badge) badge.textContent = t.badge;
+  const details = card.querySelector('.mb-6');
+  if (details) {
+    details.className = 'strict-final-route-meta';
+    details.textContent = `${props.plan.mosque.name}${t.routeEnd}${routeEndTime(props.plan.availableAgainAt, props.timeZone)}`;
+  }
+
+  // Without a picture library the card keeps its plain light look; the chosen background is named.
+  const choice = props.background && props.background !== 'inherit' ? props.background : 'sage';
+  card.dataset.background = 'sage';
+  card.dataset.finalBackground = choice;
+  if (props.backgroundMotion !== false) card.classList.add('notification-background-motion');
+  card.classList.add('notification-motion-override');
+  return { root, card, actions };
+}
+
+export function PrayerScreenOverlay(props: PrayerScreenOverlayProps) {
+  const { session, now, method, minutes, remaining, preview, recording, pauseUnavailable = false } = props;
+  const root = useRef<HTMLDivElement>(null);
+  const [parts, setParts] = useState<{ root: HTMLElement; card: HTMLElement; actions: HTMLElement } | null>(null);
+  const [challengeOpen, setChallengeOpen] = useState(false);
+  const [typed, setTyped] = useState('');
+  const [digits, setDigits] = useState('');
+  const input = useRef<HTMLInputElement>(null);
+
+  // The host makes the overlay anew for each appearance, so the template is adapted once, from the
+  // first props, before the first paint.
+  const [appearance] = useState(() => ({
+    plan: props.plan,
+    timeZone: props.timeZone,
+    background: props.background,
+    backgroundMotion: props.backgroundMotion,
+  }));
+  useLayoutEffect(() => {
+    if (!root.current) return;
+    const made = adaptTemplate(root.current, appearance);
+    made.card.focus();
+    setParts(made);
+  }, [appearance]);
+
+  useLayoutEffect(() => {
+    if (challengeOpen) input.current?.focus();
+  }, [challengeOpen]);
+
+  const passed = challengePassed(method, typed, digits);
+  const canOpen = remaining > 0 && !pauseUnavailable;
+  const submit = () => {
+    if (passed && remaining > 0) props.onPause();
+  };
+  const openChallenge = () => {
+    setTyped('');
+    setDigits(makeChallengeDigits());
+    setChallengeOpen(true);
+  };
+
+  const onKeyDown = (event: KeyboardEvent<HTMLDivElement>) => {
+    if (recording || !parts) return;
+    if (event.key === 'Escape') {
+      event.preventDefault();
+      event.stopPropagation();
+      setChallengeOpen(false);
+      return;
+    }
+    if (event.key !== 'Tab') return;
+    const ring = Array.from(parts.card.querySelectorAll<HTMLElement>('button, input')).filter(
+      (el) => !(el as HTMLButtonElement | HTMLInputElement).disabled,
+    );
+    if (ring.length === 0) return;
+    const active = document.activeElement;
+    const first = ring[0];
+    const last = ring[ring.length - 1];
+    if (!active || !parts.card.contains(active)) {
+      event.preventDefault();
+      first.focus();
+    } else if (event.shiftKey && (active === first || active === parts.card)) {
+      event.preventDefault();
+      last.focus();
+    } else if (!event.shiftKey && (active === last || active === parts.card)) {
+      event.preventDefault();
+      first.focus();
+    }
+  };
+
+  const recordReady = isRecordAvailable(session, now);
+  const word = method === 'word';
+  const content = (
+    <>
+      <div className="strict-final-count">
+        <div>
+          {t.countCaption}
+          <FinalHelpTip text={t.countHelp} />
+        </div>
+        <strong dir="ltr" data-testid="final-route-count">
+          {formatMinutesSeconds(session.end - now)}
+        </strong>
+      </div>
+      {session.arrivalPending ? (
+        <div className="strict-final-arrival">
+          <p>{t.arrivalQuestion}</p>
+          <button type="button" className="strict-final-primary" onClick={props.onRecord}>
+            {t.arrivalYes}
+          </button>
+          <button type="button" className="strict-final-secondary" onClick={props.onNotYet}>
+            {t.arrivalNotYet}
+          </button>
+        </div>
+      ) : (
+        <button
+          type="button"
+          className="strict-final-primary strict-final-record"
+          disabled={!recordReady}
+          onClick={props.onRecord}
+        >
+          <span>
+            <Check aria-hidden="true" size={18} />
+            {t.record}
+          </span>
+          {!recordReady && (
+            <small>
+              {t.recordAfter}
+              <b dir="ltr" data-testid="final-record-count">
+                {formatMinutesSeconds(session.shownAt + RECORD_DELAY_MS - now)}
+              </b>
+            </small>
+          )}
+        </button>
+      )}
+      {challengeOpen ? (
+        <form
+          className="strict-final-challenge"
+          onSubmit={(event) => {
+            event.preventDefault();
+            submit();
+          }}
+        >
+          <p>{t.challengeSentence(unlockDurationText(minutes))}</p>
+          {method !== 'confirm' && (
+            <label>
+              {word ? t.wordLabel : t.digitsLabel}
+              <span className="strict-final-code" dir={word ? 'rtl' : 'ltr'}>
+                {word ? CHALLENGE_WORD : digits}
+              </span>
+              <input
+                ref={input}
+                value={typed}
+                onChange={(event) => setTyped(event.target.value)}
+                aria-label={word ? t.wordInput : t.digitsInput}
+                dir={word ? 'rtl' : 'ltr'}
+                inputMode={word ? 'text' : 'numeric'}
+                maxLength={word ? 12 : 5}
+                autoComplete="off"
+                spellCheck={false}
+              />
+            </label>
+          )}
+          <div>
+            <button type="submit" className="strict-final-primary" disabled={!(passed && canOpen)}>
+              {t.openNow}
+            </button>
+            <button type="button" className="strict-final-secondary" onClick={() => setChallengeOpen(false)}>
+              {t.back}
+            </button>
+          </div>
+        </form>
+      ) : (
+        <div className="strict-final-open-row">
+          <button
+            type="button"
+            className="strict-final-secondary strict-final-open"
+            disabled={!canOpen}
+            onClick={openChallenge}
+          >
+            <Clock aria-hidden="true" size={16} />
+            {t.open(unlockDurationText(minutes))}
+          </button>
+          <span className="strict-final-remaining">
+            {pauseUnavailable ? t.unavailable : remaining > 0 ? t.remaining(remaining) : t.spent}
+            <FinalHelpTip text={t.openHelp} />
+          </span>
+        </div>
+      )}
+    </>
+  );
+
+  return (
+    <div
+      ref={root}
+      className="stitch strict-final-root"
+      dir="rtl"
+      aria-hidden={recording ? 'true' : 'false'}
+      inert={recording}
+      onKeyDown={onKeyDown}
+    >
+      {parts && createPortal(content, parts.actions)}
+      {parts &&
+        preview &&
+        createPortal(
+          <div className="strict-final-preview" role="group" aria-label={t.previewTools}>
+            <span>{t.previewWord}</span>
+            <button type="button" title={t.advanceTitle} onClick={() => props.onAdvance(300_000)}>
+              {t.advance}
+            </button>
+            <button
+              type="button"
+              title={t.routeEndTitle}
+              onClick={() => props.onAdvance(Math.max(0, session.end - now))}
+            >
+              {t.routeEndTool}
+            </button>
+            <button type="button" title={t.endPreviewTitle} aria-label={t.endPreviewLabel} onClick={props.onPreviewEnd}>
+              <X aria-hidden="true" size={16} />
+            </button>
+          </div>,
+          parts.root,
+        )}
+    </div>
+  );
+}
