@@ -1,0 +1,243 @@
+// @vitest-environment jsdom
+// The place card's ready cities, pasted coordinates, saved places and place review, on a page whose
+// stand-in root stores a place the way the main window's root does.
+import { afterEach, beforeEach, describe, expect, it } from 'vitest';
+
+import { pageStorage } from '../../frame/storage';
+import { copyOfDefaultConfig } from '../../prayer/config/model';
+import { readSavedPlaces, saveLocation, savedPlacesKey, type SavedPlace } from '../../prayer/places';
+import { mountSettings, type SettingsHarness } from '../testing/harness';
+
+let page: SettingsHarness;
+
+function mount() {
+  page = mountSettings({
+    saveLocation: (name?: string) => {
+      const outcome = saveLocation(pageStorage(), page.props.config, page.props.draft, name);
+      if (!outcome.ok) throw new Error(outcome.message);
+      const draft = name ? { ...page.props.draft, city: outcome.config.city } : page.props.draft;
+      page.props = { ...page.props, config: outcome.config, draft };
+      page.refresh();
+    },
+  });
+}
+
+const place = (id: string, name: string, extra: Partial<SavedPlace> = {}): SavedPlace => ({
+  id,
+  name,
+  latitude: 21.42664,
+  longitude: 39.82563,
+  timeZone: 'Asia/Riyadh',
+  method: 'ummalqura',
+  ...extra,
+});
+
+function storePlaces(places: unknown) {
+  localStorage.setItem(savedPlacesKey, JSON.stringify(places));
+}
+
+function choose(selector: string, value: string) {
+  const select = page.$<HTMLSelectElement>(selector);
+  select.value = value;
+  select.dispatchEvent(new Event('change', { bubbles: true }));
+}
+
+beforeEach(() => {
+  localStorage.clear();
+  sessionStorage.clear();
+});
+afterEach(() => page.dispose());
+
+describe('ready cities', () => {
+  it('lists the cities in two groups and puts the chosen one into the draft', () => {
+    mount();
+    const groups = [...page.root.querySelectorAll('#settingsCity optgroup')].map((g) => g.getAttribute('label'));
+    expect(groups).toEqual(['مصر', 'مدن خارج مصر']);
+    expect(page.$<HTMLSelectElement>('#settingsCity').value).toBe('0');
+    choose('#settingsCity', '33');
+    expect(page.props.draft).toMatchObject({
+      city: 'مكة المكرمة',
+      latitude: 21.42664,
+      longitude: 39.82563,
+      timeZone: 'Asia/Riyadh',
+      method: 'ummalqura',
+    });
+    expect(page.$('#locationStatus').textContent).toBe('تم اختيار بيانات المدينة؛ احفظ التفضيلات لتطبيقها.');
+    page.type('input[data-field="timeZone"]', 'Asia/Dubai');
+    expect(page.$<HTMLSelectElement>('#settingsCity').value).toBe('');
+  });
+
+  it('the custom place opens the manual panel', () => {
+    mount();
+    choose('#settingsCity', '');
+    expect(page.$('#location-manual').hidden).toBe(false);
+    expect(document.activeElement?.id).toBe('openCoordinateMap');
+  });
+});
+
+describe('pasted coordinates', () => {
+  it('fill the draft and keep its zone and method; a link changes nothing', () => {
+    mount();
+    const paste = page.$<HTMLInputElement>('#coordinatePaste');
+    const status = page.$('#coordinatePasteStatus');
+    page.type('#coordinatePaste', '30.5938,32.2699');
+    expect(page.props.draft).toMatchObject({ latitude: 30.5938, longitude: 32.2699, city: 'مكان محدد يدويًا' });
+    expect(page.props.draft.timeZone).toBe('Africa/Cairo');
+    expect(status.textContent).toBe('تم تجهيز الإحداثيات للمراجعة فقط؛ لم تُحفظ بعد.');
+    const before = structuredClone(page.props.draft);
+    for (const text of ['89.5, 32', 'https://maps.example.com/?q=30,32']) {
+      page.type('#coordinatePaste', text);
+      expect(page.props.draft).toEqual(before);
+      expect(status.textContent).toBe('لم نغيّر المكان. الصق رقمين عشريين مفصولين بفاصلة، وليس رابط خريطة.');
+      expect(paste.getAttribute('aria-invalid')).toBe('true');
+    }
+    page.type('#coordinatePaste', '');
+    expect(status.textContent).toBe('');
+    expect(paste.hasAttribute('aria-invalid')).toBe(false);
+  });
+});
+
+describe('saved places', () => {
+  it('stay hidden without places and appear after the first save with a name', async () => {
+    mount();
+    const section = page.$('.saved-places');
+    expect(section.hidden).toBe(true);
+    page.$<HTMLInputElement>('#placeName').value = ' البيت ';
+    page.$('#saveLocation').click();
+    await new Promise((r) => setTimeout(r, 0));
+    expect(page.$('.city-location-status').textContent).toBe('تم حفظ المكان والمواقيت.');
+    expect(section.hidden).toBe(false);
+    const read = readSavedPlaces();
+    expect(read.ok && read.value.map((p) => p.name)).toEqual(['البيت']);
+    expect(page.props.draft.city).toBe('البيت');
+    expect(page.$<HTMLInputElement>('#placeName').value).toBe('');
+    page.refresh();
+    expect(page.$('.city-location-status').textContent).toBe('تم حفظ المكان والمواقيت.');
+  });
+
+  it('saving under a taken name stores nothing and says why', async () => {
+    storePlaces([place('a', 'مكة')]);
+    mount();
+    const before = localStorage.getItem(savedPlacesKey);
+    const config = page.props.config;
+    page.$<HTMLInputElement>('#placeName').value = 'مكة';
+    page.$('#saveLocation').click();
+    await new Promise((r) => setTimeout(r, 0));
+    expect(page.$('.city-location-status').textContent).toBe('الاسم ده موجود في أماكنك؛ اختار اسمًا مختلفًا.');
+    expect(localStorage.getItem(savedPlacesKey)).toBe(before);
+    expect(page.props.config).toBe(config);
+    expect(page.$<HTMLButtonElement>('#saveLocation').disabled).toBe(false);
+  });
+
+  it('applying a place lays its five fields over the draft and leaves the rest', () => {
+    storePlaces([place('a', 'مكة'), place('b', 'Home', { timeZone: 'Europe/London', latitude: 51.5, longitude: 0 })]);
+    mount();
+    page.props.setDraft({ ...page.props.draft, hanafi: true, offsets: { ...page.props.draft.offsets, isha: 3 } });
+    choose('#savedPlaces', 'b');
+    expect(page.props.draft).toMatchObject({
+      city: 'Home',
+      latitude: 51.5,
+      longitude: 0,
+      timeZone: 'Europe/London',
+      method: 'ummalqura',
+      hanafi: true,
+    });
+    expect(page.props.draft.offsets.isha).toBe(3);
+    expect(page.$('#savedPlacesStatus').textContent).toBe('تم اختيار المكان للمراجعة؛ احفظ المكان والمواقيت لتطبيقه.');
+    expect(page.$('.saved-place-actions').hidden).toBe(false);
+    // Editing the zone afterwards no longer matches the place: it is deselected.
+    page.type('input[data-field="timeZone"]', 'Europe/Dublin');
+    expect(page.$<HTMLSelectElement>('#savedPlaces').value).toBe('');
+    expect(page.$('.saved-place-actions').hidden).toBe(true);
+  });
+
+  it("renames: refuses another place's name in other letter case, accepts its own in other case", () => {
+    storePlaces([place('a', 'Home'), place('b', 'Work')]);
+    mount();
+    choose('#savedPlaces', 'b');
+    page.$('#renamePlace').click();
+    const input = page.$<HTMLInputElement>('#renamePlaceInput');
+    expect(input.value).toBe('Work');
+    expect(document.activeElement).toBe(input);
+    input.value = 'HOME';
+    page.$('#confirmRenamePlace').click();
+    expect(page.$('#savedPlacesStatus').textContent).toBe('الاسم مستخدم لمكان آخر.');
+    input.value = '   ';
+    page.$('#confirmRenamePlace').click();
+    expect(page.$('#savedPlacesStatus').textContent).toBe('اكتب اسمًا صالحًا.');
+    input.value = ' WORK ';
+    page.$('#confirmRenamePlace').click();
+    const read = readSavedPlaces();
+    expect(read.ok && read.value.map((p) => p.name)).toEqual(['Home', 'WORK']);
+    expect(page.$('.saved-place-rename').hidden).toBe(true);
+    expect(page.$<HTMLSelectElement>('#savedPlaces').value).toBe('b');
+    expect(page.props.draft.city).toBe('WORK');
+  });
+
+  it('deleting the selected place leaves the draft and the settings as they were', () => {
+    storePlaces([place('a', 'مكة'), place('b', 'Home')]);
+    mount();
+    choose('#savedPlaces', 'a');
+    const draft = structuredClone(page.props.draft);
+    page.$('#removePlace').click();
+    expect(page.$('.saved-place-remove').hidden).toBe(false);
+    page.$('#confirmRemovePlace').click();
+    const read = readSavedPlaces();
+    expect(read.ok && read.value.map((p) => p.id)).toEqual(['b']);
+    expect(page.props.draft).toEqual(draft);
+    expect(page.$('#savedPlacesStatus').textContent).toBe('اتحذف من أماكني؛ المكان الحالي وسجل الصلاة زي ما هم.');
+    expect([...page.$<HTMLSelectElement>('#savedPlaces').options].map((o) => o.value)).toEqual(['', 'b']);
+  });
+
+  it('an unreadable list is reported and left as stored', () => {
+    localStorage.setItem(savedPlacesKey, '[{"id":"x"}]');
+    mount();
+    expect(page.$('.saved-places').hidden).toBe(false);
+    expect(page.$<HTMLSelectElement>('#savedPlaces').disabled).toBe(true);
+    expect(page.$('#savedPlacesStatus').textContent).toBe('تعذر قراءة أماكنك المحفوظة؛ لم نغيّرها.');
+    expect(localStorage.getItem(savedPlacesKey)).toBe('[{"id":"x"}]');
+    expect(page.root.querySelector('.saved-places > button')?.hasAttribute('hidden')).toBe(true);
+  });
+
+  it('the valid places of an unreadable list can be brought back; its text is kept apart', () => {
+    const stored = JSON.stringify([{ id: 'x' }, place('a', 'مكة')]);
+    localStorage.setItem(savedPlacesKey, stored);
+    mount();
+    const recover = [...page.root.querySelectorAll<HTMLButtonElement>('.saved-places button')].find(
+      (b) => b.textContent === 'استعادة أماكني السابقة',
+    );
+    expect(recover?.hidden).toBe(false);
+    recover?.click();
+    const read = readSavedPlaces();
+    expect(read.ok && read.value.map((p) => p.name)).toEqual(['مكة']);
+    expect(JSON.parse(localStorage.getItem('salvek.unreadableSavedPlaces') ?? 'null')).toEqual([stored]);
+    expect(page.$<HTMLSelectElement>('#savedPlaces').disabled).toBe(false);
+    expect(page.$('#savedPlacesStatus').textContent).toBe('استعدنا أماكنك المحفوظة سابقًا.');
+    expect(recover?.hidden).toBe(true);
+  });
+});
+
+describe('the place review', () => {
+  it("shows the place, its method and today's five adhan times", () => {
+    mount();
+    expect(page.$('#cityLocationSummary').textContent).toBe('الإسماعيلية');
+    expect(page.$('#cityLocationSummary').title).toBe('Africa/Cairo');
+    expect(page.$('#cityLocationMethod').textContent).toBe('طريقة الحساب: الهيئة المصرية العامة للمساحة');
+    const chips = [...page.root.querySelectorAll('#cityLocationTimes > *')].map((c) => c.textContent);
+    expect(chips).toHaveLength(5);
+    expect(chips[0]).toMatch(/^الفجر \d{1,2}:\d\d صباحًا$/);
+    expect(chips[4]).toMatch(/^العشاء \d{1,2}:\d\d مساءً$/);
+  });
+
+  it('an invalid draft says so and cannot be stored', () => {
+    mount();
+    page.type('input[data-field="timeZone"]', 'Nowhere/Land');
+    expect(page.$('#cityLocationTimes').textContent).toBe('راجع بيانات المكان والإعدادات قبل عرض المواقيت.');
+    expect(page.$<HTMLButtonElement>('#saveLocation').disabled).toBe(true);
+  });
+
+  it("without the root's place save the button is not offered", () => {
+    page = mountSettings({ config: copyOfDefaultConfig() });
+    expect(page.$('#saveLocation').hidden).toBe(true);
+  });
+});
