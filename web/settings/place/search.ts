@@ -185,6 +185,8 @@ export function buildCitySearchCard(block: PlaceBlock): CitySearchCard {
     const controller = new AbortController();
     request = controller;
     const timer = setTimeout(() => controller.abort(), SEARCH_TIMEOUT_MS);
+    // A focused button that is disabled loses the focus, which would count as leaving the section.
+    if (document.activeElement === submit) input.focus();
     submit.disabled = true;
     setAttr(input, 'aria-busy', 'true');
     setStatus(local.length > 0 ? SEARCH_LOCAL_MORE : SEARCH_RUNNING);

@@ -1,0 +1,330 @@
+// The settings page frame and its place card in a plain browser (Debian's chromium), under the built style
+// sheet, at the three widths the layout changes at. The page is mounted on its own with a stand-in for
+// the main window's root (web/settings/testing), so these tests see the page's own structure and rules.
+import { after, before, describe, test } from "node:test";
+import assert from "node:assert/strict";
+import {
+  mkdirSync,
+  mkdtempSync,
+  readFileSync,
+  rmSync,
+  symlinkSync,
+  writeFileSync,
+} from "node:fs";
+import { createRequire } from "node:module";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import { fileURLToPath } from "node:url";
+
+import { serveFolder } from "./static_server.mjs";
+
+const web = fileURLToPath(new URL("../../web", import.meta.url));
+const dist = fileURLToPath(new URL("../../dist", import.meta.url));
+const require = createRequire(join(web, "package.json"));
+const { chromium } = require("playwright-core");
+const shots = process.env.SALVEK_SCREENSHOTS;
+
+async function bundleFixture() {
+  const { build } = await import(require.resolve("vite"));
+  const out = await build({
+    configFile: false,
+    logLevel: "silent",
+    root: web,
+    build: {
+      write: false,
+      target: "chrome102",
+      minify: false,
+      lib: {
+        entry: join(web, "settings", "testing", "browser-entry.ts"),
+        formats: ["iife"],
+        name: "SalvekSettingsFixture",
+        fileName: "settings-fixture",
+      },
+    },
+  });
+  return (Array.isArray(out) ? out[0] : out).output[0].code;
+}
+
+let server;
+let browser;
+let page;
+let folder;
+let errors = [];
+
+before(async () => {
+  const sheet = readFileSync(join(dist, "index.html"), "utf8").match(
+    /href="(\/assets\/[^"]+\.css)"/,
+  )?.[1];
+  assert.ok(sheet, "the built page links its style sheet");
+  folder = mkdtempSync(join(tmpdir(), "salvek-settings-"));
+  for (const name of ["assets", "fonts", "brand"]) {
+    try {
+      symlinkSync(join(dist, name), join(folder, name));
+    } catch {
+      mkdirSync(join(folder, name), { recursive: true });
+    }
+  }
+  writeFileSync(join(folder, "fixture.js"), await bundleFixture());
+  writeFileSync(
+    join(folder, "index.html"),
+    `<!doctype html><html lang="ar" dir="rtl"><head><meta charset="utf-8">` +
+      `<meta name="viewport" content="width=device-width, initial-scale=1">` +
+      `<link rel="stylesheet" href="${sheet}"><script src="/fixture.js"></script></head><body></body></html>`,
+  );
+  server = await serveFolder(folder);
+  browser = await chromium.launch({
+    executablePath: "/usr/bin/chromium",
+    headless: true,
+    args: ["--no-sandbox", "--disable-gpu", "--no-first-run"],
+  });
+  const context = await browser.newContext({
+    viewport: { width: 1280, height: 900 },
+  });
+  // The online search never leaves the machine in these tests.
+  await context.route("https://geocoding-api.open-meteo.com/**", (route) =>
+    route.abort("connectionrefused"),
+  );
+  page = await context.newPage();
+  page.on("pageerror", (e) => errors.push(e.message));
+});
+
+after(async () => {
+  await browser?.close();
+  await server?.close();
+  if (folder) rmSync(folder, { recursive: true, force: true });
+});
+
+async function open(width, tab = "0") {
+  errors = [];
+  await page.setViewportSize({ width, height: 900 });
+  await page.goto(`${server.url}/index.html`);
+  await page.evaluate(async (t) => {
+    sessionStorage.setItem("salvek.settingsTab", t);
+    window.mountSettingsPage({});
+    await document.fonts.ready;
+  }, tab);
+}
+
+function style(selector, ...properties) {
+  return page.evaluate(
+    ([s, props]) => {
+      const el = document.querySelector(s);
+      if (!el) return null;
+      const cs = getComputedStyle(el);
+      return Object.fromEntries(props.map((p) => [p, cs.getPropertyValue(p)]));
+    },
+    [selector, properties],
+  );
+}
+
+const widths = [1280, 767, 540];
+
+describe("the settings page at each width", () => {
+  for (const width of widths) {
+    test(`${width} px: structure, no sideways scrolling, the tab bar and the cards`, async () => {
+      await open(width);
+      const structure = await page.evaluate(() => ({
+        tabs: [...document.querySelectorAll(".settings-tabs [role=tab]")].map(
+          (t) => [t.id, t.getAttribute("aria-selected"), t.textContent.trim()],
+        ),
+        hiddenTab: document.querySelector("#settings-tab-1").hidden,
+        shown: [...document.querySelectorAll(".settings-tab-panel")]
+          .filter((p) => !p.hidden)
+          .map((p) => p.id),
+        methods: [
+          ...document.querySelectorAll(".location-method-tabs [role=tab]"),
+        ].map((t) => t.textContent),
+        page: document.documentElement.scrollWidth,
+        fontsLoaded: document.fonts.check('12px "Material Symbols Outlined"'),
+      }));
+      assert.deepEqual(
+        structure.tabs.map(([id, selected]) => [id, selected]),
+        [
+          ["settings-tab-0", "true"],
+          ["settings-tab-2", "false"],
+          ["settings-tab-3", "false"],
+          ["settings-tab-4", "false"],
+        ],
+      );
+      assert.equal(structure.tabs[0][2], "exploreالمواقيت");
+      assert.equal(structure.hiddenTab, true);
+      assert.deepEqual(structure.shown, ["settings-panel-0"]);
+      assert.deepEqual(structure.methods, [
+        "مدن جاهزة",
+        "ابحث عن مدينة",
+        "موقعي الحالي",
+        "التحديد اليدوي",
+      ]);
+      assert.ok(structure.page <= width, `page ${structure.page} px wide`);
+      assert.ok(structure.fontsLoaded, "the icon font is loaded");
+
+      const selected = await style(
+        "#settings-tab-0",
+        "background-color",
+        "color",
+        "padding",
+        "font-size",
+      );
+      assert.equal(selected["background-color"], "rgb(16, 46, 38)");
+      assert.equal(selected.color, "rgb(255, 255, 255)");
+      const narrow = width <= 767;
+      assert.equal(selected.padding, narrow ? "10px 13px" : "12px 16px");
+      assert.equal(selected["font-size"], narrow ? "11px" : "12px");
+      const icon = await page.evaluate(() => {
+        const glyph = document.querySelector(
+          "#settings-tab-0 .material-symbols-outlined",
+        );
+        return {
+          width: glyph.getBoundingClientRect().width,
+          size: getComputedStyle(glyph).fontSize,
+        };
+      });
+      assert.equal(icon.size, "18px");
+      assert.ok(
+        icon.width < 30,
+        `the icon is a glyph (${icon.width} px wide), not its name`,
+      );
+
+      const card = await style(
+        ".settings-native-card",
+        "border-radius",
+        "padding-top",
+        "background-color",
+      );
+      assert.equal(card["border-radius"], "24px");
+      assert.equal(card["padding-top"], narrow ? "18px" : "24px");
+      assert.equal(card["background-color"], "rgb(255, 255, 255)");
+      const location = await style(
+        ".settings-location",
+        "display",
+        "flex-direction",
+        "row-gap",
+      );
+      assert.deepEqual(location, {
+        display: "flex",
+        "flex-direction": "column",
+        "row-gap": "18px",
+      });
+      const grid = await style(
+        ".location-coordinate-grid",
+        "grid-template-columns",
+      );
+      assert.equal(
+        grid["grid-template-columns"].split(" ").length,
+        width <= 540 ? 1 : 2,
+      );
+
+      if (shots)
+        await page.screenshot({
+          path: `${shots}/settings-${width}.png`,
+          fullPage: true,
+        });
+      assert.deepEqual(errors, []);
+    });
+  }
+
+  test("540 px: the tabs keep their width and scroll sideways inside their bar", async () => {
+    await open(540);
+    const bar = await page.evaluate(() => {
+      const el = document.querySelector(".settings-tabs");
+      const tab = document.querySelector("#settings-tab-2");
+      return {
+        overflow: getComputedStyle(el).overflowX,
+        fits: el.scrollWidth <= el.clientWidth,
+        wraps: tab.getBoundingClientRect().height > 60,
+      };
+    });
+    assert.equal(bar.overflow, "auto");
+    assert.equal(bar.wraps, false);
+  });
+
+  test("an unselected tab takes its hover colour; the selected one keeps its own", async () => {
+    await open(1280);
+    await page.hover("#settings-tab-3");
+    assert.equal(
+      (await style("#settings-tab-3", "background-color"))["background-color"],
+      "rgb(246, 242, 234)",
+    );
+    await page.hover("#settings-tab-0");
+    assert.equal(
+      (await style("#settings-tab-0", "background-color"))["background-color"],
+      "rgb(16, 46, 38)",
+    );
+  });
+
+  test("the city search list drops over what follows, at most 260 px high, and falls back offline", async () => {
+    await open(1280);
+    await page.click("#location-method-1");
+    await page.fill("#citySearchQuery", "ال");
+    await page.click("#citySearchSubmit");
+    await page.waitForFunction(
+      () =>
+        document.querySelector(".city-search-status").textContent ===
+        "النتائج الجاهزة متاحة؛ تعذر جلب نتائج الإنترنت.",
+    );
+    const list = await page.evaluate(() => {
+      const el = document.querySelector("#citySearchResults");
+      const box = document
+        .querySelector(".city-search-box")
+        .getBoundingClientRect();
+      const rect = el.getBoundingClientRect();
+      const cs = getComputedStyle(el);
+      return {
+        options: el.children.length,
+        position: cs.position,
+        z: cs.zIndex,
+        height: rect.height,
+        scrolls: el.scrollHeight > el.clientHeight,
+        below: Math.round(rect.top - box.bottom),
+        sameWidth: Math.abs(rect.width - box.width) < 1,
+      };
+    });
+    assert.ok(list.options > 10, `${list.options} ready cities listed`);
+    assert.equal(list.position, "absolute");
+    assert.equal(list.z, "20");
+    assert.ok(list.height <= 260, `${list.height} px`);
+    assert.equal(list.scrolls, true);
+    assert.equal(list.below, 6);
+    assert.equal(list.sameWidth, true);
+    if (shots)
+      await page.screenshot({
+        path: `${shots}/settings-search-1280.png`,
+        fullPage: true,
+      });
+  });
+
+  test("a wrong time zone shows its error line on its own row, in the manual panel", async () => {
+    await open(767);
+    await page.evaluate(() => {
+      const box = document.querySelector('input[data-field="timeZone"]');
+      box.value = "Mars/Base";
+      box.dispatchEvent(new Event("input", { bubbles: true }));
+    });
+    const line = await style(
+      "#settings-error-timeZone",
+      "color",
+      "font-size",
+      "display",
+    );
+    assert.deepEqual(line, {
+      color: "rgb(153, 86, 30)",
+      "font-size": "10px",
+      display: "block",
+    });
+    const state = await page.evaluate(() => ({
+      manual: !document.querySelector("#location-manual").hidden,
+      status: document.querySelector("#settingsSaveStatus").textContent,
+      text: document.querySelector("#settings-error-timeZone").textContent,
+    }));
+    assert.deepEqual(state, {
+      manual: true,
+      status: "راجع الحقول المحددة قبل الحفظ.",
+      text: "اختر منطقة زمنية صحيحة، مثل Africa/Cairo.",
+    });
+    if (shots)
+      await page.screenshot({
+        path: `${shots}/settings-manual-767.png`,
+        fullPage: true,
+      });
+  });
+});
