@@ -13,6 +13,9 @@ export default tseslint.config(
     files: ['**/*.{ts,tsx}'],
     rules: {
       '@typescript-eslint/no-unused-vars': ['error', { argsIgnorePattern: '^_', varsIgnorePattern: '^_' }],
+      // Views keep their state in shared web storage: an effect writes it and shows the outcome (a failed
+      // write's alert) in the view's own state, which this rule would refuse.
+      'react-hooks/set-state-in-effect': 'off',
     },
   },
   // Tests feed malformed values on purpose.
