@@ -24,5 +24,8 @@ export default defineConfig({
     include: ['**/*.test.ts', '**/*.test.tsx'],
     exclude: ['node_modules/**'],
     environment: 'node',
+    // The property tables run hundreds of plans; on a loaded two-core machine one file can take several
+    // seconds, which is no fault of the code under test.
+    testTimeout: 30000,
   },
 });
