@@ -1,5 +1,6 @@
 import { describe, expect, it } from 'vitest';
-import { deriveMissedPrayers, isAllowedTrackingStart, validateMissedPrayers } from './missed';
+import { copyOfDefaultConfig } from './config/model';
+import { deriveMissedPrayers, isAllowedTrackingStart, planExists, validateMissedPrayers } from './missed';
 
 describe('missed marks', () => {
   it('keep only plan keys with a finite time', () => {
@@ -20,7 +21,7 @@ describe('missed marks', () => {
   it('the make-up set holds unrecorded marks and every unrecorded prayer from the tracking start to yesterday', () => {
     const records = { '2026-01-09:dhuhr': {}, '2026-01-01:asr': {} };
     const marks = { '2026-01-01:asr': { at: 3 }, '2025-12-01:isha': { at: 4 } };
-    const set = deriveMissedPrayers(records, marks, '2026-01-09', '2026-01-10');
+    const set = deriveMissedPrayers(records, marks, '2026-01-09', '2026-01-10', () => true);
     expect(set).toEqual({
       '2025-12-01:isha': { at: 4 },
       '2026-01-09:fajr': { at: Date.UTC(2026, 0, 10) },
@@ -28,7 +29,24 @@ describe('missed marks', () => {
       '2026-01-09:maghrib': { at: Date.UTC(2026, 0, 10) },
       '2026-01-09:isha': { at: Date.UTC(2026, 0, 10) },
     });
-    expect(deriveMissedPrayers({}, {}, 'soon', '2026-01-10')).toEqual({});
+    expect(deriveMissedPrayers({}, {}, 'soon', '2026-01-10', () => true)).toEqual({});
+  });
+
+  it('adds automatically only prayers that have a plan on their date', () => {
+    const north = {
+      ...copyOfDefaultConfig(),
+      latitude: 69.65,
+      longitude: 18.96,
+      timeZone: 'Europe/Oslo',
+      method: 'mwl',
+    };
+    const hasPlan = planExists(north);
+    expect(hasPlan('2026-06-20:isha')).toBe(false);
+    expect(hasPlan('2026-06-20:dhuhr')).toBe(true);
+    const set = deriveMissedPrayers({}, { '2026-06-20:isha': { at: 1 } }, '2026-06-20', '2026-06-21', hasPlan);
+    // The midnight sun: only dhuhr and asr have a time that day; isha is there by its explicit mark.
+    expect(Object.keys(set).sort()).toEqual(['2026-06-20:asr', '2026-06-20:dhuhr', '2026-06-20:isha']);
+    expect(set['2026-06-20:isha']).toEqual({ at: 1 }); // an explicit mark still counts
   });
 
   it.each([

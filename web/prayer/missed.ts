@@ -3,6 +3,8 @@
 import { prayerIds, isPrayerId } from './config/model';
 import { addDaysToDateKey, isValidDateKey, parseDateKey } from './dates';
 import { isFiniteNumber, isJsonObject, own, setOwn } from './plain';
+import { plansForDateKey } from './plans';
+import type { AppConfig } from './config/model';
 
 export const MISSED_PRAYERS_KEY = 'salvek.missedPrayers';
 export const TRACKING_START_KEY = 'salvek.trackingStart';
@@ -33,14 +35,16 @@ export function validateMissedPrayers(stored?: unknown): MissedMap {
 }
 
 /**
- * The prayers to make up: every mark without a record, then every unrecorded prayer of each date from
- * the tracking start up to (not including) today, dated 00:00 UTC of the following day.
+ * The prayers to make up: every mark without a record, then every unrecorded prayer that has a plan on
+ * its date (`hasPlan`; a prayer whose time does not exist at the place has none), from the tracking
+ * start up to (not including) today, dated 00:00 UTC of the following day.
  */
 export function deriveMissedPrayers(
   records: Readonly<Record<string, unknown>>,
   marks: Readonly<MissedMap>,
   trackingStart: string,
   today: string,
+  hasPlan: (key: string) => boolean,
 ): MissedMap {
   const set: MissedMap = {};
   const recorded = (key: string) => Object.prototype.hasOwnProperty.call(records, key);
@@ -51,7 +55,7 @@ export function deriveMissedPrayers(
     const at = Date.parse(`${next}T00:00:00Z`);
     for (const prayer of prayerIds) {
       const key = `${day}:${prayer}`;
-      if (!recorded(key) && !Object.prototype.hasOwnProperty.call(set, key)) setOwn(set, key, { at });
+      if (!recorded(key) && !Object.prototype.hasOwnProperty.call(set, key) && hasPlan(key)) setOwn(set, key, { at });
     }
   }
   return set;
@@ -61,4 +65,18 @@ export function deriveMissedPrayers(
 export function isAllowedTrackingStart(candidate: unknown, current: string, today: string): boolean {
   if (!isValidDateKey(candidate, today)) return false;
   return candidate === current || (candidate as string) >= addDaysToDateKey(today, -1);
+}
+
+/** Whether a plan key has a plan under the configuration (the plans of each date built once). */
+export function planExists(config: AppConfig): (key: string) => boolean {
+  const byDate = new Map<string, Set<string>>();
+  return (key) => {
+    const date = key.slice(0, 10);
+    let keys = byDate.get(date);
+    if (!keys) {
+      keys = new Set(plansForDateKey(date, config).map((plan) => plan.key));
+      byDate.set(date, keys);
+    }
+    return keys.has(key);
+  };
 }
