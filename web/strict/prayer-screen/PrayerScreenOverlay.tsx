@@ -6,6 +6,7 @@ import { useLayoutEffect, useRef, useState, type KeyboardEvent } from 'react';
 import { createPortal } from 'react-dom';
 import { arabicPrayerNames } from '../../prayer/config/texts';
 import type { DayPlan } from '../../prayer/plans';
+import { wallClockAsUtcMs } from '../../prayer/tz';
 import { FinalHelpTip } from './FinalHelpTip';
 import {
   challengePassed,
@@ -40,11 +41,10 @@ export interface PrayerScreenOverlayProps {
 
 /** The route end as the screen writes it: numeric hour and two-digit minutes, ar-EG, in the zone. */
 export function routeEndTime(instant: number, timeZone: string): string {
-  try {
-    return new Intl.DateTimeFormat('ar-EG', { hour: 'numeric', minute: '2-digit', timeZone }).format(instant);
-  } catch {
-    return new Intl.DateTimeFormat('ar-EG', { hour: 'numeric', minute: '2-digit' }).format(instant);
-  }
+  // The zone's rules come from our own table; the engine formats the wall clock as UTC.
+  return new Intl.DateTimeFormat('ar-EG', { hour: 'numeric', minute: '2-digit', timeZone: 'UTC' }).format(
+    wallClockAsUtcMs(instant, timeZone),
+  );
 }
 
 /** Adapts a copy of the template in `root` once; returns the card and its actions container. */

@@ -1,6 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import type { DayPlan } from '../../prayer/plans';
 import { finalFocusRequest, findCandidate, previewPlanFrom, widgetPreviewRunning } from './controller';
+import { routeEndTime } from './PrayerScreenOverlay';
 import type { StrictFinalSession } from './session';
 
 const MIN = 60_000;
@@ -80,5 +81,15 @@ describe('a widget preview', () => {
     ['when the root says none runs', false, { adhan: 101 }, false],
   ])('%s', (_name, rootSays, stored, expected) => {
     expect(widgetPreviewRunning(rootSays, 100, stored)).toBe(expected);
+  });
+});
+
+describe('the route end time', () => {
+  it.each([
+    [Date.parse('2026-01-15T10:05:00Z'), 'Africa/Cairo', '١٢:٠٥ م'],
+    [Date.parse('2026-07-15T10:05:00Z'), 'Africa/Cairo', '١:٠٥ م'], // summer time since 2023
+    [Date.parse('2026-01-15T01:30:00Z'), 'Asia/Karachi', '٦:٣٠ ص'],
+  ])('%d in %s', (instant, zone, text) => {
+    expect(routeEndTime(instant, zone)).toBe(text);
   });
 });
