@@ -17,6 +17,7 @@ import {
   writeFileSync,
   existsSync,
   mkdirSync,
+  renameSync,
 } from "node:fs";
 import { dirname, join, relative, sep } from "node:path";
 import { promisify } from "node:util";
@@ -243,7 +244,35 @@ function cppQuote(text) {
   return cString(Buffer.from(text, "utf8"));
 }
 
-export async function embed(root) {
+const BROTLI_PARAMS = { quality: 11, window: 22 };
+
+// One Brotli stream of `bytes`, taken from `cacheDir` when an earlier run compressed the same bytes (the
+// media files are large and change rarely; quality 11 takes many seconds on them).
+async function compressCached(bytes, digest, cacheDir) {
+  const file =
+    cacheDir &&
+    join(
+      cacheDir,
+      `${digest}-q${BROTLI_PARAMS.quality}-w${BROTLI_PARAMS.window}.br`,
+    );
+  if (file && existsSync(file)) return readFileSync(file);
+  const stream = await compress(bytes, {
+    params: {
+      [zc.BROTLI_PARAM_QUALITY]: BROTLI_PARAMS.quality,
+      [zc.BROTLI_PARAM_LGWIN]: BROTLI_PARAMS.window,
+      [zc.BROTLI_PARAM_SIZE_HINT]: bytes.length,
+    },
+  });
+  if (file) {
+    mkdirSync(cacheDir, { recursive: true });
+    const partial = `${file}.${process.pid}.partial`;
+    writeFileSync(partial, stream);
+    renameSync(partial, file);
+  }
+  return stream;
+}
+
+export async function embed(root, cacheDir = null) {
   const files = walk(root).map((full) => {
     const rel = relative(root, full).split(sep).join("/");
     return { full, path: `/${rel}` };
@@ -274,15 +303,7 @@ export async function embed(root) {
     let index = streamByDigest.get(digest);
     if (index === undefined) {
       index = pending.length;
-      pending.push(
-        compress(f.bytes, {
-          params: {
-            [zc.BROTLI_PARAM_QUALITY]: 11,
-            [zc.BROTLI_PARAM_LGWIN]: 22,
-            [zc.BROTLI_PARAM_SIZE_HINT]: f.bytes.length,
-          },
-        }),
-      );
+      pending.push(compressCached(f.bytes, digest, cacheDir));
       streamByDigest.set(digest, index);
     }
     f.stream = index;
@@ -409,7 +430,7 @@ if (import.meta.url === `file://${process.argv[1]}`) {
         `${args.root}/index.html is missing: build the page set first (cd web && npx vite build)`,
       );
     const text = generateCpp(
-      await embed(args.root),
+      await embed(args.root, join(dirname(args.out), "stream-cache")),
       args.namespace,
       args.function,
     );

@@ -12,6 +12,8 @@ export default defineConfig({
   root: here,
   // Absolute asset addresses: a page served for an unknown path still finds its script and sheet.
   base: '/',
+  // Brand images and audio, copied as they are to the root of the page set.
+  publicDir: 'backgrounds/media',
   plugins: [react(), pageFonts()],
   build: {
     outDir: fileURLToPath(new URL('../dist', import.meta.url)),
