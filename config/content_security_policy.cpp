@@ -44,15 +44,4 @@ const ContentSecurityPolicy& development_policy() {
   return policy;
 }
 
-std::string policy_text(const ContentSecurityPolicy& policy) {
-  std::string out;
-  for (const auto& d : policy) {
-    if (!out.empty()) out += "; ";
-    out += d.name;
-    out += ' ';
-    out += d.sources;
-  }
-  return out;
-}
-
 }  // namespace salvek::config

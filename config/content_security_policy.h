@@ -4,20 +4,14 @@
 
 #include <string>
 #include <string_view>
-#include <utility>
-#include <vector>
+
+#include "shell/content_security_policy.h"
 
 namespace salvek::config {
 
-// One directive and its sources, the sources separated by single spaces.
-struct PolicyDirective {
-  std::string name;
-  std::string sources;
-  bool operator==(const PolicyDirective&) const = default;
-};
-
-// The directives of one policy. Consumers must not depend on their order.
-using ContentSecurityPolicy = std::vector<PolicyDirective>;
+using shell::ContentSecurityPolicy;
+using shell::policy_text;
+using shell::PolicyDirective;
 
 // The only outside origin a page may connect to: the place search's geocoding service.
 inline constexpr std::string_view kGeocodingOrigin = "https://geocoding-api.open-meteo.com";
@@ -26,8 +20,5 @@ inline constexpr std::string_view kDevServerUrl = "http://127.0.0.1:5173/";
 
 const ContentSecurityPolicy& release_policy();
 const ContentSecurityPolicy& development_policy();
-
-// "name sources; name sources; ..." with no semicolon after the last directive.
-std::string policy_text(const ContentSecurityPolicy& policy);
 
 }  // namespace salvek::config

@@ -4,10 +4,6 @@
 #include <charconv>
 #include <stdexcept>
 
-#include "config/identity.h"
-#include "config/window_definitions.h"
-#include "shell/allowlist.h"
-
 namespace salvek::frame {
 namespace {
 
@@ -60,37 +56,37 @@ std::optional<SemanticVersion> parse_semantic_version(std::string_view text) {
   return v;
 }
 
-ApplicationContext build_app_context(const shell::PageAssets& assets) {
+ApplicationContext build_app_context(const CompiledValues& values, const shell::PageAssets& assets) {
   ApplicationContext ctx;
   ApplicationConfig& c = ctx.config;
 
-  c.identity = {std::string(config::kProductName), std::string(config::kVersion), std::string(config::kIdentifier)};
-  c.windows = config::window_definitions();
+  c.identity = values.identity;
+  c.windows = values.windows;
 
-  c.security.release_policy = config::release_policy();
-  c.security.development_policy = config::development_policy();
+  c.security.release_policy = values.release_policy;
+  c.security.development_policy = values.development_policy;
 
-  c.build.dev_server_url = std::string(config::kDevServerUrl);
+  c.build.dev_server_url = values.dev_server_url;
   c.build.page_set_dir = "../dist";
 
   c.packaging.icons = {"icons/32x32.png", "icons/128x128.png", "icons/128x128@2x.png", "icons/icon.icns",
                        "icons/icon.ico"};
 
   c.services = nlohmann::json::object();
-  c.services["shell"] = nlohmann::json{{"open", shell::external_link_expression()}};
+  c.services["shell"] = nlohmann::json{{"open", values.external_link_expression}};
 
   ctx.assets = assets;
 
-  auto version = parse_semantic_version(config::kVersion);
+  auto version = parse_semantic_version(values.identity.version);
   // A compiled-in constant: a failure here is a build mistake, reported by the start-up thread.
   if (!version) throw std::logic_error("the compiled-in version is not a semantic version");
   // Neutral credits of our own; the shell carries them and nothing shows them.
-  ctx.package = {std::string(config::kProductName), *version, "Salvek contributors", "Salvek prayer companion", "app"};
+  ctx.package = {values.identity.product_name, *version, "Salvek contributors", "Salvek prayer companion", "app"};
 
   const auto& icons = embedded_window_icons();
   if (!icons.empty()) ctx.default_window_icon = icons.back();
 
-  ctx.authority = shell::command_authority();
+  ctx.authority = shell::make_command_authority(values.permission_catalogue, values.permission_grants);
   return ctx;
 }
 

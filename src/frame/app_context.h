@@ -10,9 +10,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "config/content_security_policy.h"
 #include "frame/icon_data.h"
 #include "shell/asset_table.h"
+#include "shell/content_security_policy.h"
 #include "shell/permissions.h"
 #include "shell/window_definition.h"
 
@@ -25,8 +25,8 @@ struct Identity {
 };
 
 struct SecuritySettings {
-  config::ContentSecurityPolicy release_policy;
-  config::ContentSecurityPolicy development_policy;
+  shell::ContentSecurityPolicy release_policy;
+  shell::ContentSecurityPolicy development_policy;
   bool freeze_prototype = false;
   // The shell adds hash and nonce sources to the policy of each served page.
   bool complete_policy_per_page = true;
@@ -95,8 +95,21 @@ struct ApplicationContext {
 // Parses "major.minor.patch" with an optional "-pre-release" and "+build" part; none when malformed.
 std::optional<SemanticVersion> parse_semantic_version(std::string_view text);
 
-// Builds the context from the compiled-in constants and the page set. No file, registry or environment
-// is read: every call yields the same record.
-ApplicationContext build_app_context(const shell::PageAssets& assets);
+// The compiled-in values the context is made of. Start-up fills them from config/ (lib/compiled_values.h).
+struct CompiledValues {
+  Identity identity;
+  std::vector<shell::WindowDefinition> windows;
+  shell::ContentSecurityPolicy release_policy;
+  shell::ContentSecurityPolicy development_policy;
+  std::string dev_server_url;
+  std::string external_link_expression;
+  shell::PermissionCatalogue permission_catalogue;
+  std::vector<shell::WindowGrant> permission_grants;
+};
+
+// Builds the context from the compiled-in values and the page set, expanding the permission grants.
+// No file, registry or environment is read: every call yields the same record. Throws when the version
+// is not a semantic version or a grant names an unknown permission (build mistakes).
+ApplicationContext build_app_context(const CompiledValues& values, const shell::PageAssets& assets);
 
 }  // namespace salvek::frame

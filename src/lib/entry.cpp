@@ -12,16 +12,17 @@
 
 #include <QCoreApplication>
 
+#include "config/content_security_policy.h"
+#include "config/external_links.h"
 #include "config/identity.h"
-#include "config/window_definitions.h"
 #include "frame/app_context.h"
 #include "frame/dispatcher.h"
 #include "frame/launch.h"
 #include "frame/position.h"
 #include "frame/setup.h"
 #include "frame/test_hooks.h"
+#include "lib/compiled_values.h"
 #include "lib/host_test_hooks.h"
-#include "shell/allowlist.h"
 #include "shell/embedded_assets.h"
 #include "shell/permissions.h"
 #include "shell/qt_app.h"
@@ -60,8 +61,8 @@ struct BuiltContext {
 void* build_context_thread(void* out) {
   auto* built = static_cast<BuiltContext*>(out);
   try {
-    built->context =
-        std::make_unique<frame::ApplicationContext>(frame::build_app_context(assets::embedded_page_assets()));
+    built->context = std::make_unique<frame::ApplicationContext>(
+        frame::build_app_context(compiled_values(), assets::embedded_page_assets()));
   } catch (const std::exception& e) {
     built->error = e.what();
   }
@@ -126,7 +127,9 @@ void run() {
   };
 
   // 3. Desktop notifications.
-  options.notify = shell::post_desktop_notification;
+  options.notify = [](const std::string& title, const std::string& body) {
+    return shell::post_desktop_notification(std::string(config::kProductName), title, body);
+  };
 
   // 4. Start at login, with the launch argument that marks a login start.
   options.start_at_login = [] {
@@ -135,12 +138,9 @@ void run() {
   };
 
   // 5. Opening an address with the default handler, restricted to the allow-list.
-  options.open_check = shell::check_external_link;
+  options.open_check = [](std::string_view url) { return config::external_links().check(url); };
   options.tray = [](const shell::TraySpec& spec, shell::TrayHandlers handlers) {
     return shell::create_qt_tray(spec, std::move(handlers), QCoreApplication::instance());
-  };
-  options.command_allowed = [](std::string_view label, std::string_view key) {
-    return shell::command_allowed(label, key);
   };
   options.command_refusal = [](std::string_view label, std::string_view key) {
     return shell::command_refusal_text(label, key);
@@ -159,9 +159,18 @@ void run() {
   // 8-9. The page assets and the compiled-in context, built on their own thread.
   // The context is read only from here on and lives as long as the process.
   static const std::unique_ptr<frame::ApplicationContext> context = std::move(build_context().context);
-  options.windows = context->config.windows;
-  const shell::PageAssets* assets = &context->assets;
-  options.serve_asset = [assets](std::string_view path) { return shell::serve_asset(*assets, path); };
+  const frame::ApplicationContext* ctx = context.get();
+  options.identity = {ctx->config.identity.product_name, ctx->config.identity.version,
+                      ctx->config.identity.identifier,   std::string(config::kPageScheme),
+                      std::string(config::kPageHost),    config::web_profile_dir().string()};
+  options.windows = ctx->config.windows;
+  options.serve_asset = [ctx](std::string_view path) {
+    return shell::serve_asset(ctx->assets, ctx->config.security.release_policy, path);
+  };
+  // The shell-command check reads the permission table expanded with the context.
+  options.command_allowed = [ctx](std::string_view label, std::string_view key) {
+    return shell::command_allowed(ctx->authority.table, label, key);
+  };
 
   // 10-11. Build and run; the process ends with the loop's code.
   const int code = shell::run_qt_app(g_argc, g_argv, std::move(options));

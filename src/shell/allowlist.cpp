@@ -3,20 +3,10 @@
 #include <array>
 #include <vector>
 
-#include "salvek/external_links.h"
-
 namespace salvek::shell {
 namespace {
 
 constexpr std::string_view kScheme = "https://";
-
-constexpr auto kEntries = [] {
-  std::array<ExternalLinkEntry, generated::kExternalLinks.size()> out{};
-  for (std::size_t i = 0; i < out.size(); ++i) {
-    out[i] = {generated::kExternalLinks[i].name, generated::kExternalLinks[i].url};
-  }
-  return out;
-}();
 
 std::string escaped(std::string_view literal) {
   std::string out;
@@ -39,12 +29,12 @@ HostAndPath split(std::string_view url) {
   return {url.substr(0, slash), url.substr(slash)};
 }
 
-std::string build_expression() {
+std::string build_expression(std::span<const ExternalLinkEntry> entries) {
   std::vector<std::string> alternatives;
-  for (std::size_t i = 0; i < kEntries.size();) {
-    const HostAndPath first = split(kEntries[i].url);
+  for (std::size_t i = 0; i < entries.size();) {
+    const HostAndPath first = split(entries[i].url);
     std::size_t j = i + 1;
-    while (j < kEntries.size() && split(kEntries[j].url).host == first.host) ++j;
+    while (j < entries.size() && split(entries[j].url).host == first.host) ++j;
     std::string alt = escaped(first.host);
     if (j - i == 1) {
       alt += escaped(first.path);
@@ -53,7 +43,7 @@ std::string build_expression() {
       alt += "/(?:";
       for (std::size_t k = i; k < j; ++k) {
         if (k > i) alt += '|';
-        alt += escaped(split(kEntries[k].url).path.substr(1));
+        alt += escaped(split(entries[k].url).path.substr(1));
       }
       alt += ')';
     }
@@ -71,27 +61,23 @@ std::string build_expression() {
 
 }  // namespace
 
-std::span<const ExternalLinkEntry> external_links() { return kEntries; }
+ExternalLinks::ExternalLinks(std::span<const ExternalLinkEntry> entries)
+    : entries_(entries), expression_(build_expression(entries)) {}
 
-bool external_link_allowed(std::string_view url) {
-  for (const auto& entry : kEntries) {
+bool ExternalLinks::allowed(std::string_view url) const {
+  for (const auto& entry : entries_) {
     if (entry.url == url) return true;
   }
   return false;
 }
 
-const std::string& external_link_expression() {
-  static const std::string expression = build_expression();
-  return expression;
+std::string ExternalLinks::refusal_text() const {
+  return "argument at position 0 does not match the allowed addresses " + expression_;
 }
 
-std::string external_link_refusal_text() {
-  return "argument at position 0 does not match the allowed addresses " + external_link_expression();
-}
-
-Status check_external_link(std::string_view url) {
-  if (external_link_allowed(url)) return ok_status();
-  return make_error(external_link_refusal_text());
+Status ExternalLinks::check(std::string_view url) const {
+  if (allowed(url)) return ok_status();
+  return make_error(refusal_text());
 }
 
 }  // namespace salvek::shell

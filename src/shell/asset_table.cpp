@@ -10,7 +10,7 @@
 #include <brotli/decode.h>
 #include <sys/random.h>
 
-#include "config/content_security_policy.h"
+#include "shell/content_security_policy.h"
 
 namespace salvek::shell {
 namespace {
@@ -188,9 +188,8 @@ bool has_source(std::string_view sources, std::string_view token) {
   return false;
 }
 
-void complete_directive(config::ContentSecurityPolicy& policy, std::string_view name,
-                        const std::vector<uint64_t>& nonces, const std::vector<PolicyHash>& hashes,
-                        PolicyHashKind kind) {
+void complete_directive(ContentSecurityPolicy& policy, std::string_view name, const std::vector<uint64_t>& nonces,
+                        const std::vector<PolicyHash>& hashes, PolicyHashKind kind) {
   std::vector<std::string> extra;
   for (uint64_t n : nonces) extra.push_back("'nonce-" + std::to_string(n) + "'");
   for (const auto& h : hashes)
@@ -224,19 +223,20 @@ std::size_t policy_insert_point(const std::string& html) {
   return 0;
 }
 
-AssetResponse html_response(const PageAssets& assets, std::string_view found_path, std::vector<unsigned char> bytes) {
+AssetResponse html_response(const PageAssets& assets, const ContentSecurityPolicy& page_policy,
+                            std::string_view found_path, std::vector<unsigned char> bytes) {
   std::string html(bytes.begin(), bytes.end());
   auto script_nonces = fill_nonces(html, kScriptNoncePlaceholder);
   auto style_nonces = fill_nonces(html, kStyleNoncePlaceholder);
   auto hashes = page_policy_hashes(assets, found_path);
 
-  config::ContentSecurityPolicy policy = config::release_policy();
+  ContentSecurityPolicy policy = page_policy;
   complete_directive(policy, "script-src", script_nonces, hashes, PolicyHashKind::Script);
   complete_directive(policy, "style-src", style_nonces, hashes, PolicyHashKind::Style);
 
   // Qt 6.4's scheme handler cannot set response headers, so the policy travels as the first element of
   // the head. Its sources hold no double quote, ampersand or angle bracket, so it needs no escaping.
-  std::string meta = "<meta http-equiv=\"Content-Security-Policy\" content=\"" + config::policy_text(policy) + "\">";
+  std::string meta = "<meta http-equiv=\"Content-Security-Policy\" content=\"" + policy_text(policy) + "\">";
   html.insert(policy_insert_point(html), meta);
 
   AssetResponse r;
@@ -329,7 +329,8 @@ std::string mime_type_for(std::string_view path, std::span<const unsigned char> 
   return type_from_extension(path);
 }
 
-AssetResponse serve_asset(const PageAssets& assets, std::string_view request_path) {
+AssetResponse serve_asset(const PageAssets& assets, const ContentSecurityPolicy& policy,
+                          std::string_view request_path) {
   const std::string key = request_key(request_path);
   const std::string candidates[] = {key, key + ".html", key + "/index.html", "/index.html"};
   const AssetEntry* found = nullptr;
@@ -355,7 +356,7 @@ AssetResponse serve_asset(const PageAssets& assets, std::string_view request_pat
   std::string type = mime_type_for(key, bytes.value());
   if (type == "application/octet-stream") type = mime_type_for(found_path, bytes.value());
   if (ends_with(found_path, ".html")) {
-    r = html_response(assets, found_path, std::move(bytes).value());
+    r = html_response(assets, policy, found_path, std::move(bytes).value());
   } else {
     r.body = std::move(bytes).value();
   }

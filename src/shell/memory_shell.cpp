@@ -2,8 +2,6 @@
 
 #include <chrono>
 
-#include "config/window_definitions.h"
-
 namespace salvek::shell {
 
 int64_t system_now_unix_ms() {
@@ -146,9 +144,9 @@ MemoryApp::MemoryApp() : start_at_login_(*this) {
   primary = m;
 }
 
-std::shared_ptr<MemoryApp> MemoryApp::with_application_windows() {
+std::shared_ptr<MemoryApp> MemoryApp::with_windows(const std::vector<WindowDefinition>& definitions) {
   auto app = std::make_shared<MemoryApp>();
-  for (const auto& d : config::window_definitions()) {
+  for (const auto& d : definitions) {
     app->add_window(d.label, {static_cast<uint32_t>(d.width), static_cast<uint32_t>(d.height)});
   }
   return app;

@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "shell/shell.h"
+#include "shell/window_definition.h"
 
 namespace salvek::shell {
 
@@ -93,8 +94,8 @@ class MemoryApp : public App {
  public:
   MemoryApp();
 
-  // Creates the seven windows of the application's window table (hidden, at their initial sizes).
-  static std::shared_ptr<MemoryApp> with_application_windows();
+  // Creates one window per definition (hidden, at its initial size).
+  static std::shared_ptr<MemoryApp> with_windows(const std::vector<WindowDefinition>& definitions);
 
   std::shared_ptr<MemoryWindow> add_window(const std::string& label, PhysicalSize size = {100, 100});
   std::shared_ptr<MemoryWindow> window(std::string_view label);

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "shell/content_security_policy.h"
+
 namespace salvek::shell {
 
 struct AssetResponse {
@@ -16,7 +18,8 @@ struct AssetResponse {
 
 struct PageAssets;  // defined with the asset table
 
-// Answers one request path (with or without query) from the embedded table. Never reads files.
-AssetResponse serve_asset(const PageAssets& assets, std::string_view request_path);
+// Answers one request path (with or without query) from the embedded table. Never reads files. An HTML
+// page carries `policy`, completed with the page's own hashes and nonces.
+AssetResponse serve_asset(const PageAssets& assets, const ContentSecurityPolicy& policy, std::string_view request_path);
 
 }  // namespace salvek::shell

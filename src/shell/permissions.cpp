@@ -4,8 +4,6 @@
 #include <set>
 #include <stdexcept>
 
-#include "config/permissions.h"
-
 namespace salvek::shell {
 namespace {
 
@@ -141,18 +139,14 @@ std::vector<CommandGrant> find_command_grants(const CommandPermissionTable& tabl
   return kept;
 }
 
-const CommandAuthority& command_authority() {
-  static const CommandAuthority authority = [] {
-    CommandAuthority a;
-    a.catalogue = config::build_permission_catalogue();
-    a.table = expand_grants(a.catalogue, config::window_permission_grants());
-    return a;
-  }();
-  return authority;
+CommandAuthority make_command_authority(PermissionCatalogue catalogue, const std::vector<WindowGrant>& grants) {
+  CommandAuthority a;
+  a.catalogue = std::move(catalogue);
+  a.table = expand_grants(a.catalogue, grants);
+  return a;
 }
 
-bool command_allowed(std::string_view window_label, std::string_view key) {
-  const CommandPermissionTable& table = command_authority().table;
+bool command_allowed(const CommandPermissionTable& table, std::string_view window_label, std::string_view key) {
   if (key.substr(0, kPluginPrefix.size()) != kPluginPrefix) return !table.application_grants_required;
   // One view per window, labelled like its window.
   return !find_command_grants(table, key, window_label, window_label, CallOrigin{}).empty();

@@ -107,15 +107,15 @@ std::vector<CommandGrant> find_command_grants(const CommandPermissionTable& tabl
                                               std::string_view window_label, std::string_view webview_label,
                                               const CallOrigin& origin);
 
-// The process's authority, built from config/permissions.cpp on first use (thread-safe). Call it once
-// while the application context is built so that no page call pays for the build.
-const CommandAuthority& command_authority();
+// The catalogue and its grants expanded; throws like expand_grants. Built once, with the application
+// context, so that no page call pays for it.
+CommandAuthority make_command_authority(PermissionCatalogue catalogue, const std::vector<WindowGrant>& grants);
 
 // The check the host runs before every shell command a page sends: true when the window (the label
 // from the host's own binding of the view, never from the page) may call the command. The page is one
 // of the application's own. Names without the "plugin:" prefix are the application's own commands and
 // need no grant.
-bool command_allowed(std::string_view window_label, std::string_view command_key);
+bool command_allowed(const CommandPermissionTable& table, std::string_view window_label, std::string_view command_key);
 
 // The error text the page receives for a refused call:
 // "<key> not allowed on window <label>", e.g. "plugin:shell|open not allowed on window ring".

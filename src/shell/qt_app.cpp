@@ -17,7 +17,6 @@
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
 
-#include "config/identity.h"
 #include "shell/qt_scheme.h"
 #include "shell/qt_signals.h"
 #include "shell/qt_window.h"
@@ -71,8 +70,8 @@ QtApp::QtApp(QtAppOptions options) : options_(std::move(options)), pool_(std::ma
 
   // One named, persistent profile for every view: local storage and IndexedDB are shared, and a write in
   // one window fires `storage` in the others.
-  profile_ = new QWebEngineProfile(qstr(config::kIdentifier), &main_object_);
-  const QString data_dir = QString::fromStdString(config::web_profile_dir().string());
+  profile_ = new QWebEngineProfile(qstr(options_.identity.identifier), &main_object_);
+  const QString data_dir = QString::fromStdString(options_.identity.profile_dir);
   profile_->setPersistentStoragePath(data_dir);
   profile_->setCachePath(data_dir + QStringLiteral("/cache"));
   profile_->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
@@ -270,7 +269,7 @@ void QtApp::handle_page_call(const std::string& label, bool local_page, const st
 }
 
 Status QtApp::create_windows() {
-  const QString base = qstr(config::kPageScheme) + QStringLiteral("://") + qstr(config::kPageHost) + "/";
+  const QString base = QString::fromLatin1(page_scheme_name()) + QStringLiteral("://") + page_host() + "/";
   for (const auto& def : options_.windows) {
     if (!def.create) continue;
     if (windows_.count(def.label)) return make_error("duplicate window label " + def.label);
@@ -322,6 +321,7 @@ int QtApp::exec() {
 
 int run_qt_app(int argc, char** argv, QtAppOptions options) {
   prepare_engine_environment();
+  set_page_origin(options.identity.page_scheme, options.identity.page_host);
   register_page_scheme();
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
 
@@ -329,9 +329,9 @@ int run_qt_app(int argc, char** argv, QtAppOptions options) {
   int qt_argc = 1;
   char* qt_argv[] = {argc > 0 ? argv[0] : const_cast<char*>("salvek"), nullptr};
   QApplication application(qt_argc, qt_argv);
-  QApplication::setApplicationName(qstr(config::kProductName));
-  QApplication::setApplicationVersion(qstr(config::kVersion));
-  QApplication::setDesktopFileName(qstr(config::kIdentifier));
+  QApplication::setApplicationName(qstr(options.identity.product_name));
+  QApplication::setApplicationVersion(qstr(options.identity.version));
+  QApplication::setDesktopFileName(qstr(options.identity.identifier));
   QApplication::setQuitOnLastWindowClosed(false);
 
   int code = 0;

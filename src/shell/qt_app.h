@@ -32,7 +32,18 @@ class QtWindow;
 class QtSchemeHandler;
 
 // Everything the application hands the shell before it runs.
+// Who the program is and where its pages and profile live; the shell knows none of it by itself.
+struct AppIdentity {
+  std::string product_name;
+  std::string version;
+  std::string identifier;   // also the web profile's name and the desktop file name
+  std::string page_scheme;  // pages are <page_scheme>://<page_host>/<page>
+  std::string page_host;
+  std::string profile_dir;  // the persistent web profile's storage
+};
+
 struct QtAppOptions {
+  AppIdentity identity;
   std::vector<WindowDefinition> windows;
   // Answers every page request; called on the main thread.
   std::function<AssetResponse(std::string_view request_path)> serve_asset;

@@ -10,8 +10,8 @@
 #include <QThread>
 #include <QWebEngineScript>
 
-#include "config/identity.h"
 #include "shell/qt_app.h"
+#include "shell/qt_scheme.h"
 #include "shell/qt_window.h"
 
 namespace salvek::shell {
@@ -63,8 +63,7 @@ void HostObject::call(int id, const QString& name, const QString& argsJson) {
   bool local_page = false;
   if (auto* view = window_.view()) {
     const QUrl url = view->page()->url();
-    local_page = url.scheme() == QString::fromUtf8(config::kPageScheme.data(), config::kPageScheme.size()) &&
-                 url.host() == QString::fromUtf8(config::kPageHost.data(), config::kPageHost.size());
+    local_page = url.scheme().toUtf8() == page_scheme_name() && url.host() == page_host();
   }
   window_.app().handle_page_call(window_.label(), local_page, name.toStdString(), argsJson.toStdString(),
                                  std::move(respond));

@@ -8,8 +8,6 @@
 #include <QStringList>
 #include <QVariantMap>
 
-#include "config/identity.h"
-
 namespace salvek::shell {
 
 namespace {
@@ -28,17 +26,16 @@ bool session_bus_configured() {
 
 }  // namespace
 
-Status post_desktop_notification(const std::string& title, const std::string& body) {
+Status post_desktop_notification(const std::string& app_name, const std::string& title, const std::string& body) {
   if (!session_bus_configured()) return make_error("notification service unavailable: no session bus");
   QDBusConnection bus = QDBusConnection::sessionBus();
   if (!bus.isConnected()) {
     return make_error("notification service unavailable: " + bus.lastError().message().toStdString());
   }
-  const QString app_name = QString::fromUtf8(config::kProductName.data(), qsizetype(config::kProductName.size()));
   QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kService, QStringLiteral("Notify"));
   // app_name, replaces_id, app_icon, summary (plain text), body (may be read as markup), actions,
   // hints, expire_timeout (-1: the server's default).
-  call << app_name << uint(0) << QString() << QString::fromStdString(title)
+  call << QString::fromStdString(app_name) << uint(0) << QString() << QString::fromStdString(title)
        << QString::fromStdString(body).toHtmlEscaped() << QStringList() << QVariantMap() << int(-1);
   const QDBusMessage reply = bus.call(call, QDBus::Block, kReplyTimeoutMs);
   if (reply.type() == QDBusMessage::ErrorMessage) {

@@ -5,17 +5,24 @@
 #include <QWebEngineUrlRequestJob>
 #include <QWebEngineUrlScheme>
 
-#include "config/identity.h"
-
 namespace salvek::shell {
 
-QByteArray page_scheme_name() {
-  return QByteArray(config::kPageScheme.data(), static_cast<qsizetype>(config::kPageScheme.size()));
+namespace {
+
+// Written once on the main thread before any page exists; read afterwards only.
+QByteArray g_page_scheme;
+QString g_page_host;
+
+}  // namespace
+
+void set_page_origin(std::string_view scheme, std::string_view host) {
+  g_page_scheme = QByteArray(scheme.data(), static_cast<qsizetype>(scheme.size()));
+  g_page_host = QString::fromUtf8(host.data(), static_cast<qsizetype>(host.size()));
 }
 
-QString page_host() {
-  return QString::fromUtf8(config::kPageHost.data(), static_cast<qsizetype>(config::kPageHost.size()));
-}
+QByteArray page_scheme_name() { return g_page_scheme; }
+
+QString page_host() { return g_page_host; }
 
 void register_page_scheme() {
   QWebEngineUrlScheme scheme(page_scheme_name());

@@ -11,6 +11,9 @@
 
 namespace salvek::shell {
 
+// The page origin's scheme and host: set once, before the scheme is registered.
+void set_page_origin(std::string_view scheme, std::string_view host);
+
 // Registers the scheme as a secure, CORS-enabled scheme with host syntax. Call before QApplication.
 void register_page_scheme();
 

@@ -18,6 +18,7 @@
 #include "frame/dispatcher.h"
 #include "schedule/runtime_schedule.h"
 #include "shell/memory_shell.h"
+#include "tests/support/application_app.h"
 
 namespace {
 
@@ -122,7 +123,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   fuzz_readers(body, raw);
 
-  auto app = salvek::shell::MemoryApp::with_application_windows();
+  auto app = salvek::testing::application_app();
   if (lock != 0) {
     auto state = std::make_shared<salvek::focus::FinalPauseState>(
         salvek::focus::FinalPauseState{std::make_shared<salvek::shell::Guarded<salvek::focus::FinalPause>>(),

@@ -7,9 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "config/external_links.h"
+
 namespace {
 
-using salvek::shell::external_link_allowed;
+bool external_link_allowed(std::string_view url) { return salvek::config::external_links().allowed(url); }
 
 const std::vector<std::string> kAllowed = {
     "https://network.example.org/in/salvek-author",
@@ -26,7 +28,7 @@ const std::vector<std::string> kAllowed = {
 
 TEST(ExternalLinks, TheTenAddressesInOrder) {
   std::vector<std::string> configured;
-  for (const auto& e : salvek::shell::external_links()) configured.emplace_back(e.url);
+  for (const auto& e : salvek::config::external_links().entries()) configured.emplace_back(e.url);
   EXPECT_EQ(configured, kAllowed);
   for (const auto& url : kAllowed) EXPECT_TRUE(external_link_allowed(url)) << url;
 }
@@ -38,7 +40,7 @@ TEST(ExternalLinks, OwnValuesStayUnderReservedExampleDomains) {
   // The map service and the city-data sources are services the user relies on, not values of our own.
   const std::vector<std::string_view> named_sources = {"mapSite", "openMeteo", "geoNames", "ccBy40"};
   const std::regex reserved(R"(^https://([a-z0-9-]+\.)*example\.(com|org|net)/.*$)");
-  for (const auto& e : salvek::shell::external_links()) {
+  for (const auto& e : salvek::config::external_links().entries()) {
     if (std::find(named_sources.begin(), named_sources.end(), e.name) != named_sources.end()) continue;
     EXPECT_TRUE(std::regex_match(std::string(e.url), reserved)) << e.name << ": " << e.url;
   }
@@ -95,7 +97,7 @@ TEST(ExternalLinks, AlteredAddressesAreRefused) {
 }
 
 TEST(ExternalLinks, ExpressionIsAnchoredLiteralAndAgreesWithTheList) {
-  const std::string& expr = salvek::shell::external_link_expression();
+  const std::string& expr = salvek::config::external_links().expression();
   EXPECT_EQ(expr.rfind("^https://(?:", 0), 0u);
   EXPECT_EQ(expr.substr(expr.size() - 2), ")$");
   EXPECT_NE(expr.find("code\\.example\\.net/(?:example-owner-a/prayer-times-windows|"
@@ -110,11 +112,11 @@ TEST(ExternalLinks, ExpressionIsAnchoredLiteralAndAgreesWithTheList) {
 }
 
 TEST(ExternalLinks, RefusalNamesPositionAndExpression) {
-  const std::string text = salvek::shell::external_link_refusal_text();
+  const std::string text = salvek::config::external_links().refusal_text();
   EXPECT_NE(text.find("position 0"), std::string::npos);
-  EXPECT_NE(text.find(salvek::shell::external_link_expression()), std::string::npos);
-  EXPECT_TRUE(salvek::shell::check_external_link("https://www.google.com/maps").ok());
-  const auto refused = salvek::shell::check_external_link("https://www.google.com/maps\n");
+  EXPECT_NE(text.find(salvek::config::external_links().expression()), std::string::npos);
+  EXPECT_TRUE(salvek::config::external_links().check("https://www.google.com/maps").ok());
+  const auto refused = salvek::config::external_links().check("https://www.google.com/maps\n");
   ASSERT_FALSE(refused.ok());
   EXPECT_EQ(refused.error(), text);
 }

@@ -11,9 +11,11 @@
 
 #include <gtest/gtest.h>
 
+#include "config/content_security_policy.h"
+#include "config/external_links.h"
 #include "config/identity.h"
 #include "config/window_definitions.h"
-#include "shell/allowlist.h"
+#include "lib/compiled_values.h"
 
 namespace salvek::test_fixture {
 const shell::PageAssets& fixture_page_assets();
@@ -22,14 +24,14 @@ const shell::PageAssets& fixture_page_assets();
 namespace salvek::frame {
 namespace {
 
-std::map<std::string, std::string> as_map(const config::ContentSecurityPolicy& p) {
+std::map<std::string, std::string> as_map(const shell::ContentSecurityPolicy& p) {
   std::map<std::string, std::string> out;
   for (const auto& d : p) out[d.name] = d.sources;
   return out;
 }
 
 TEST(AppContext, IdentityAndPackage) {
-  const ApplicationContext ctx = build_app_context(test_fixture::fixture_page_assets());
+  const ApplicationContext ctx = build_app_context(lib::compiled_values(), test_fixture::fixture_page_assets());
   EXPECT_EQ(ctx.config.identity.product_name, "Salvek");
   EXPECT_EQ(ctx.config.identity.version, "0.1.5");
   EXPECT_EQ(ctx.config.identity.identifier, "local.salvek.companion");
@@ -42,14 +44,14 @@ TEST(AppContext, IdentityAndPackage) {
 }
 
 TEST(AppContext, SettingsFromTheConstants) {
-  const ApplicationContext ctx = build_app_context(test_fixture::fixture_page_assets());
+  const ApplicationContext ctx = build_app_context(lib::compiled_values(), test_fixture::fixture_page_assets());
   const auto& c = ctx.config;
   ASSERT_EQ(c.windows.size(), 7u);
   EXPECT_EQ(c.windows.front().label, "main");
   EXPECT_EQ(c.windows.back().label, "pause");
   EXPECT_EQ(c.build.dev_server_url, "http://127.0.0.1:5173/");
   EXPECT_EQ(c.build.page_set_dir, std::filesystem::path("../dist"));
-  EXPECT_EQ(c.services, (nlohmann::json{{"shell", {{"open", shell::external_link_expression()}}}}));
+  EXPECT_EQ(c.services, (nlohmann::json{{"shell", {{"open", config::external_links().expression()}}}}));
   EXPECT_FALSE(c.security.freeze_prototype);
   EXPECT_FALSE(c.security.local_file_protocol);
   EXPECT_FALSE(c.security.isolated_command_channel);
@@ -62,9 +64,9 @@ TEST(AppContext, SettingsFromTheConstants) {
 
 TEST(AppContext, HoldsItsOwnCopyOfThePageAssets) {
   shell::PageAssets assets = test_fixture::fixture_page_assets();
-  const ApplicationContext ctx = build_app_context(assets);
+  const ApplicationContext ctx = build_app_context(lib::compiled_values(), assets);
   assets = {};  // the caller's value goes away; the context's copy still serves
-  auto r = shell::serve_asset(ctx.assets, "/");
+  auto r = shell::serve_asset(ctx.assets, ctx.config.security.release_policy, "/");
   EXPECT_EQ(r.status, 200);
   EXPECT_EQ(r.mime_type, "text/html");
 }

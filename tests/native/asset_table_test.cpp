@@ -87,7 +87,7 @@ void expect_round_trip(const PageAssets& assets, const fs::path& root) {
       EXPECT_EQ(strip_placeholders(text(stored->value())), text(disk));
     } else {
       EXPECT_EQ(stored->value(), disk);
-      AssetResponse r = serve_asset(assets, path);
+      AssetResponse r = serve_asset(assets, salvek::config::release_policy(), path);
       EXPECT_EQ(r.status, 200);
       EXPECT_EQ(r.body, disk);
     }
@@ -154,7 +154,7 @@ TEST(ServeAsset, PathTable) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.request);
-    AssetResponse r = serve_asset(fixture(), c.request);
+    AssetResponse r = serve_asset(fixture(), salvek::config::release_policy(), c.request);
     EXPECT_EQ(r.status, 200);
     EXPECT_EQ(r.mime_type, c.type);
     auto expected = lookup_asset(fixture().assets, c.served);
@@ -202,7 +202,7 @@ TEST(ServeAsset, ContentTypes) {
 }
 
 TEST(ServeAsset, IndexCarriesTheReleasePolicyWithTheScriptHashes) {
-  AssetResponse r = serve_asset(fixture(), "/index.html");
+  AssetResponse r = serve_asset(fixture(), salvek::config::release_policy(), "/index.html");
   const std::string body = text(r.body);
   auto policy = served_policy(body);
   ASSERT_FALSE(policy.empty()) << body;
@@ -216,8 +216,8 @@ TEST(ServeAsset, IndexCarriesTheReleasePolicyWithTheScriptHashes) {
 }
 
 TEST(ServeAsset, PageWithInlineScriptAndStylesGetsFreshNonces) {
-  const std::string first = text(serve_asset(fixture(), "/preview.html").body);
-  const std::string second = text(serve_asset(fixture(), "/preview.html").body);
+  const std::string first = text(serve_asset(fixture(), salvek::config::release_policy(), "/preview.html").body);
+  const std::string second = text(serve_asset(fixture(), salvek::config::release_policy(), "/preview.html").body);
   EXPECT_THAT(first, Not(HasSubstr(std::string(kStyleNoncePlaceholder))));
 
   auto nonces_of = [](const std::string& html) {
@@ -296,19 +296,19 @@ TEST(ServeAsset, DamagedStreamIsAnErrorNeverPartialBytes) {
     PageAssets damaged = fixture();
     damaged.assets.entries = entries;
     for (const char* request : {"/", "/missing.js"}) {
-      AssetResponse r = serve_asset(damaged, request);
+      AssetResponse r = serve_asset(damaged, salvek::config::release_policy(), request);
       EXPECT_EQ(r.status, 500) << request;
       EXPECT_TRUE(r.body.empty());
     }
-    EXPECT_EQ(serve_asset(damaged, "/assets/app-Fx1.css").status, 200);
+    EXPECT_EQ(serve_asset(damaged, salvek::config::release_policy(), "/assets/app-Fx1.css").status, 200);
   }
 }
 
 TEST(ServeAsset, MissingIndexIsNotFound) {
   PageAssets without = fixture();
   without.assets.entries = {};  // a map without entries finds nothing, /index.html included
-  EXPECT_EQ(serve_asset(without, "/").status, 404);
-  EXPECT_TRUE(serve_asset(without, "/").body.empty());
+  EXPECT_EQ(serve_asset(without, salvek::config::release_policy(), "/").status, 404);
+  EXPECT_TRUE(serve_asset(without, salvek::config::release_policy(), "/").body.empty());
 }
 
 TEST(SipHash, ReferenceVectors) {

@@ -7,6 +7,7 @@
 #include "focus/final_pause.h"
 #include "schedule/runtime_schedule.h"
 #include "shell/memory_shell.h"
+#include "tests/support/application_app.h"
 
 namespace {
 
@@ -458,7 +459,7 @@ struct Outcome {
 };
 
 Outcome run(const Case& c) {
-  auto app = MemoryApp::with_application_windows();
+  auto app = salvek::testing::application_app();
   for (const auto& label : c.visible) app->window(label)->state.visible = true;
   for (const auto& label : c.removed) app->remove_window(label);
   if (c.lock != Lock::Unregistered) {
@@ -508,7 +509,7 @@ TEST(Dispatcher, RequestTable) {
 }
 
 TEST(Dispatcher, CalendarSaveRepliesFromItsTaskOnly) {
-  auto app = MemoryApp::with_application_windows();
+  auto app = salvek::testing::application_app();
   std::vector<Result<Json>> replies;
   salvek::shell::CommandRequest request;
   request.name = "save_prayer_calendar";
@@ -526,7 +527,7 @@ TEST(Dispatcher, CalendarSaveRepliesFromItsTaskOnly) {
 // list and the fired ids as they were.
 TEST(Dispatcher, ScheduleHandOverReachesTheStoreOnlyWhenAccepted) {
   using salvek::schedule::ScheduleData;
-  auto app = MemoryApp::with_application_windows();
+  auto app = salvek::testing::application_app();
   auto state = std::make_shared<salvek::schedule::RuntimeScheduleState>();
   app->manage_state(state);
   const std::string event = R"({"id":"ID","atMs":5,"title":"t","body":"b","playSound":false,)"

@@ -10,6 +10,7 @@
 #include "frame/setup.h"
 #include "frame/tray.h"
 #include "shell/memory_shell.h"
+#include "tests/support/application_app.h"
 
 namespace {
 
@@ -49,7 +50,7 @@ TEST(Placement, BottomRightOfTheWorkArea) {
 }
 
 TEST(Placement, UsesThePrimaryMonitorAndOnlyFailsOnTheSizeQuery) {
-  auto app = MemoryApp::with_application_windows();
+  auto app = salvek::testing::application_app();
   auto ring = app->window("ring");
   ASSERT_TRUE(place_widget_bottom_right(app, *ring, kRingBottomMargin).ok());
   EXPECT_EQ(ring->state.position, (PhysicalPosition{1604, 972}));
@@ -104,7 +105,7 @@ TEST(Launch, AutostartArgumentRule) {
 }
 
 struct FrameTest : ::testing::Test {
-  std::shared_ptr<MemoryApp> app = MemoryApp::with_application_windows();
+  std::shared_ptr<MemoryApp> app = salvek::testing::application_app();
   salvek::focus::FinalPauseState final_state{std::make_shared<salvek::shell::Guarded<salvek::focus::FinalPause>>(),
                                              std::make_shared<std::atomic<bool>>(false)};
   void SetUp() override { app->manage_state(std::make_shared<salvek::focus::FinalPauseState>(final_state)); }
@@ -268,7 +269,7 @@ TEST_F(FrameTest, WidgetPauseAndPassiveListeners) {
 
 TEST(Setup, OrderOfSteps) {
   for (bool autostart : {false, true}) {
-    auto app = MemoryApp::with_application_windows();
+    auto app = salvek::testing::application_app();
     set_process_arguments(autostart ? std::vector<std::string>{"salvek", "--autostart"}
                                     : std::vector<std::string>{"salvek"});
     ASSERT_TRUE(setup_app(app).ok());
@@ -295,7 +296,7 @@ TEST(Setup, FailuresThatEndStartUp) {
   };
   set_process_arguments({"salvek"});
   for (const auto& c : cases) {
-    auto app = MemoryApp::with_application_windows();
+    auto app = salvek::testing::application_app();
     app->fail = {c.fail};
     auto status = setup_app(app);
     if (c.error.empty()) {
@@ -306,7 +307,7 @@ TEST(Setup, FailuresThatEndStartUp) {
     }
   }
   // Missing windows are skipped without error.
-  auto app = MemoryApp::with_application_windows();
+  auto app = salvek::testing::application_app();
   app->remove_window("pause");
   app->remove_window("strict");
   EXPECT_TRUE(setup_app(app).ok());

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "shell/memory_shell.h"
+#include "tests/support/application_app.h"
 
 namespace salvek::shell {
 namespace {
@@ -34,7 +35,7 @@ struct FakeHost : ShellCommandHost {
 
 class PageCalls : public ::testing::Test {
  protected:
-  std::shared_ptr<MemoryApp> app = MemoryApp::with_application_windows();
+  std::shared_ptr<MemoryApp> app = salvek::testing::application_app();
   FakeHost host;
   PageCallRouting routing;
   std::vector<std::string> granted{"ring plugin:window|set_size",

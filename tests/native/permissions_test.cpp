@@ -13,11 +13,20 @@
 namespace {
 
 using salvek::shell::CallOrigin;
-using salvek::shell::command_allowed;
-using salvek::shell::command_authority;
 using salvek::shell::CommandPermissionTable;
 using salvek::shell::GrantContext;
 using salvek::shell::PermissionCatalogue;
+
+// The program's authority: the compiled-in catalogue and grants, expanded once.
+const salvek::shell::CommandAuthority& command_authority() {
+  static const auto authority = salvek::shell::make_command_authority(salvek::config::build_permission_catalogue(),
+                                                                      salvek::config::window_permission_grants());
+  return authority;
+}
+
+bool command_allowed(std::string_view window, std::string_view key) {
+  return salvek::shell::command_allowed(command_authority().table, window, key);
+}
 
 // The per-window command table, written out by group and module independently of the catalogue, so that
 // a slip in either the catalogue's command lists or its default sets shows up as a difference.

@@ -109,7 +109,7 @@ TEST_F(Notifications, NoSessionBusIsAnErrorText) {
   QTemporaryDir empty_runtime;
   qunsetenv("DBUS_SESSION_BUS_ADDRESS");
   qputenv("XDG_RUNTIME_DIR", empty_runtime.path().toUtf8());
-  auto status = salvek::shell::post_desktop_notification("t", "b");
+  auto status = salvek::shell::post_desktop_notification("Salvek", "t", "b");
   qputenv("DBUS_SESSION_BUS_ADDRESS", saved_address);
   qputenv("XDG_RUNTIME_DIR", saved_runtime);
   ASSERT_FALSE(status);
@@ -119,7 +119,7 @@ TEST_F(Notifications, NoSessionBusIsAnErrorText) {
 TEST_F(Notifications, MissingServiceIsAnErrorText) {
   use_private_bus();
   if (IsSkipped()) return;
-  auto status = salvek::shell::post_desktop_notification("t", "b");
+  auto status = salvek::shell::post_desktop_notification("Salvek", "t", "b");
   ASSERT_FALSE(status);
   EXPECT_EQ(status.error().rfind("notification service unavailable: ", 0), 0u) << status.error();
 }
@@ -138,7 +138,7 @@ TEST_F(Notifications, PostsTitleAndEscapedBody) {
   ASSERT_TRUE(
       server_bus.registerObject("/org/freedesktop/Notifications", server.get(), QDBusConnection::ExportAllSlots));
 
-  auto status = salvek::shell::post_desktop_notification("حان الفجر <i>", "<b>a & \"b\"</b>\nبعد الأذان");
+  auto status = salvek::shell::post_desktop_notification("Salvek", "حان الفجر <i>", "<b>a & \"b\"</b>\nبعد الأذان");
   EXPECT_TRUE(status) << (status ? "" : status.error());
   auto got = server->last();
 

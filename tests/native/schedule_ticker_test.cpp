@@ -9,6 +9,7 @@
 
 #include "schedule/runtime_schedule.h"
 #include "shell/memory_shell.h"
+#include "tests/support/application_app.h"
 
 namespace {
 
@@ -60,7 +61,7 @@ class ScheduleTicker : public ::testing::Test {
     return app->take_log();
   }
 
-  std::shared_ptr<MemoryApp> app = MemoryApp::with_application_windows();
+  std::shared_ptr<MemoryApp> app = salvek::testing::application_app();
   std::shared_ptr<RuntimeScheduleState> state = salvek::schedule::new_runtime_schedule_state();
 };
 
@@ -97,7 +98,7 @@ TEST_F(ScheduleTicker, EachPresentationKind) {
       {event("plain", 0), {"notify title plain|body plain"}},
   };
   for (const auto& c : cases) {
-    app = MemoryApp::with_application_windows();
+    app = salvek::testing::application_app();
     state = salvek::schedule::new_runtime_schedule_state();
     hand_over({c.event});
     Log expected = c.presentation;

@@ -6,6 +6,7 @@
 #include "focus/final_pause.h"
 #include "frame/dispatcher.h"
 #include "shell/memory_shell.h"
+#include "tests/support/application_app.h"
 
 namespace {
 
@@ -16,7 +17,7 @@ using salvek::shell::MemoryApp;
 using salvek::shell::Result;
 
 struct Fixture {
-  std::shared_ptr<MemoryApp> app = MemoryApp::with_application_windows();
+  std::shared_ptr<MemoryApp> app = salvek::testing::application_app();
   std::shared_ptr<FinalPauseState> state = std::make_shared<FinalPauseState>(FinalPauseState{
       std::make_shared<salvek::shell::Guarded<FinalPause>>(), std::make_shared<std::atomic<bool>>(false)});
 
