@@ -20,23 +20,6 @@ using shell::Status;
 
 namespace {
 
-// Bodies still to be written; they refuse until then (see commands::kNotAvailableText).
-namespace pending {
-
-Status sync_final_focus(const AppPtr&, const FinalPauseState&, int64_t, int64_t) {
-  return make_error(commands::kNotAvailableText);
-}
-Result<shell::Json> get_final_pause(const AppPtr&, const FinalPauseState&) {
-  return make_error(commands::kNotAvailableText);
-}
-Status return_final_pause(const AppPtr&, const FinalPauseState&) { return make_error(commands::kNotAvailableText); }
-Status set_go_hint(const AppPtr&, bool, double, const std::string&) { return make_error(commands::kNotAvailableText); }
-Status set_coaching_bubble(const AppPtr&, const std::string&, bool, const std::optional<std::string>&) {
-  return make_error(commands::kNotAvailableText);
-}
-
-}  // namespace pending
-
 Result<std::shared_ptr<FinalPauseState>> final_pause_state(const AppPtr& app, const CommandRequest& request) {
   return commands::managed_state<FinalPauseState>(app, "FinalPauseState", request.name);
 }
@@ -50,14 +33,14 @@ Result<Body> read_set_go_hint(const AppPtr& app, const CommandRequest& request) 
   auto message = args.text("message");
   if (!message) return make_error(message.error());
   return Body([app, visible = visible.value(), progress = progress.value(), message = std::move(message).value()] {
-    return null_reply(pending::set_go_hint(app, visible, progress, message));
+    return null_reply(set_go_hint(app, visible, progress, message));
   });
 }
 
 Result<Body> read_get_final_pause(const AppPtr& app, const CommandRequest& request) {
   auto state = final_pause_state(app, request);
   if (!state) return make_error(state.error());
-  return Body([app, state = std::move(state).value()] { return pending::get_final_pause(app, *state); });
+  return Body([app, state = std::move(state).value()] { return get_final_pause(app, *state); });
 }
 
 Result<Body> read_sync_final_focus(const AppPtr& app, const CommandRequest& request) {
@@ -69,14 +52,14 @@ Result<Body> read_sync_final_focus(const AppPtr& app, const CommandRequest& requ
   auto pause_until_ms = args.integer("pauseUntilMs");
   if (!pause_until_ms) return make_error(pause_until_ms.error());
   return Body([app, state = std::move(state).value(), end = end_ms.value(), until = pause_until_ms.value()] {
-    return null_reply(pending::sync_final_focus(app, *state, end, until));
+    return null_reply(sync_final_focus(app, *state, end, until));
   });
 }
 
 Result<Body> read_return_final_pause(const AppPtr& app, const CommandRequest& request) {
   auto state = final_pause_state(app, request);
   if (!state) return make_error(state.error());
-  return Body([app, state = std::move(state).value()] { return null_reply(pending::return_final_pause(app, *state)); });
+  return Body([app, state = std::move(state).value()] { return null_reply(return_final_pause(app, *state)); });
 }
 
 Result<Body> read_set_reminder_widget(const AppPtr& app, const CommandRequest& request) {
@@ -106,7 +89,7 @@ Result<Body> read_set_coaching_bubble(const AppPtr& app, const CommandRequest& r
   auto shape = args.optional_text("shape");
   if (!shape) return make_error(shape.error());
   return Body([app, variant = std::move(variant).value(), visible = visible.value(), shape = std::move(shape).value()] {
-    return null_reply(pending::set_coaching_bubble(app, variant, visible, shape));
+    return null_reply(set_coaching_bubble(app, variant, visible, shape));
   });
 }
 

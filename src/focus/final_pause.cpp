@@ -1,25 +1,65 @@
 #include "focus/final_pause.h"
-#include "commands/window_labels.h"
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <thread>
+
+#include <nlohmann/json.hpp>
+
+#include "commands/window_labels.h"
+#include "shell/host_events.h"
 
 namespace salvek::focus {
 
+using shell::AppPtr;
+using shell::Json;
+using shell::make_error;
+using shell::Result;
+using shell::Status;
+
 namespace {
+
 constexpr int64_t kWatchIntervalMs = 500;
+
+int64_t saturating_add(int64_t a, int64_t b) {
+  int64_t out = 0;
+  if (__builtin_add_overflow(a, b, &out)) return b > 0 ? std::numeric_limits<int64_t>::max() : 0;
+  return out;
 }
 
-FinalPauseState make_final_pause_state(shell::AppPtr app) {
-  FinalPauseState state{std::make_shared<shell::Guarded<FinalPause>>(), std::make_shared<std::atomic<bool>>(false)};
-  auto status = app->spawn_detached_thread([app, state] {
-    for (;;) {
-      run_final_pause_tick(app, state);
-      std::this_thread::sleep_for(std::chrono::milliseconds(kWatchIntervalMs));
-    }
-  });
+// An instant the page asked for, limited to `limit` ms after now. Past the limit, an instant already
+// stored and still ahead is kept as it is (a resend must not push it on).
+int64_t limit_ahead(int64_t requested, int64_t now_ms, int64_t limit, int64_t stored) {
+  const int64_t cap = saturating_add(now_ms, limit);
+  if (requested <= cap) return requested;
+  if (stored > now_ms) return std::min(stored, cap);
+  return cap;
+}
+
+// Hides a window when it exists; failures do not matter to the caller.
+void hide_if_present(const AppPtr& app, std::string_view label) {
+  if (auto w = app->find_window(label)) (void)w->hide();
+}
+
+// Runs the operations in order; the first failure ends the run and is the result.
+template <class... Ops>
+Status in_order(Ops&&... ops) {
+  Status result;
+  ((result = ops(), result.ok()) && ...);
+  return result;
+}
+
+}  // namespace
+
+FinalPauseState new_final_pause_state() {
+  return FinalPauseState{std::make_shared<shell::Guarded<FinalPause>>(), std::make_shared<std::atomic<bool>>(false)};
+}
+
+FinalPauseState make_final_pause_state(AppPtr app) {
+  FinalPauseState state = new_final_pause_state();
+  auto status = app->spawn_detached_thread([app, state] { run_final_focus_loop(app, state); });
   if (!status) {
     std::fprintf(stderr, "failed to spawn thread: %s\n", status.error().c_str());
     std::exit(101);
@@ -27,12 +67,185 @@ FinalPauseState make_final_pause_state(shell::AppPtr app) {
   return state;
 }
 
-bool is_focus_locked(const shell::AppPtr& app) {
+bool is_focus_locked(const AppPtr& app) {
   auto state = app->try_get_state<FinalPauseState>();
   return state && state->focus_lock && state->focus_lock->load();
 }
 
-shell::Status hide_final_pause(const shell::AppPtr& app) {
+FinalPausePhase final_pause_phase(int64_t now_ms, int64_t end_ms, int64_t pause_until_ms) {
+  if (now_ms >= end_ms) return FinalPausePhase::Idle;
+  if (now_ms < pause_until_ms) return FinalPausePhase::Paused;
+  return FinalPausePhase::FinalFocus;
+}
+
+FinalFocusInstants clamp_final_focus_request(int64_t end_ms, int64_t pause_until_ms, int64_t now_ms,
+                                             const FinalPause& stored) {
+  FinalFocusInstants out;
+  out.end_ms = end_ms > 0 ? limit_ahead(end_ms, now_ms, kMaxSessionAheadMs, stored.end_ms) : 0;
+  const int64_t pause =
+      pause_until_ms > 0 ? limit_ahead(pause_until_ms, now_ms, kMaxUnlockAheadMs, stored.pause_until_ms) : 0;
+  out.pause_until_ms = std::min(pause, out.end_ms);
+  return out;
+}
+
+// ---- the machine ----
+
+Status request_final_pause_sync(const AppPtr& app, const FinalPauseState& state) {
+  auto differs = state.final_pause->with(
+      [&](FinalPause& p) { return final_pause_phase(app->now_unix_ms(), p.end_ms, p.pause_until_ms) != p.phase; });
+  if (!differs) return make_error(differs.error());
+  if (!differs.value()) return {};
+  return app->run_on_main_thread([app, state] { apply_final_focus_on_main_thread(app, state); });
+}
+
+Status apply_final_pause_phase(const AppPtr& app, const FinalPauseState& state) {
+  struct Change {
+    bool needed = false;
+    FinalPausePhase phase = FinalPausePhase::Idle;
+    bool dismissed = false;
+  };
+  auto change = state.final_pause->with([&](FinalPause& p) {
+    const int64_t now = app->now_unix_ms();
+    const FinalPausePhase phase = final_pause_phase(now, p.end_ms, p.pause_until_ms);
+    if (phase == p.phase) return Change{};
+    p.phase = phase;
+    if (now >= p.end_ms) {
+      p.end_ms = 0;
+      p.pause_until_ms = 0;
+      p.main_page_lost_ms = 0;
+    }
+    return Change{true, phase, p.dismissed};
+  });
+  if (!change) return make_error(change.error());
+  if (!change.value().needed) return {};
+  const FinalPausePhase phase = change.value().phase;
+
+  state.focus_lock->exchange(phase == FinalPausePhase::FinalFocus);
+  if (phase != FinalPausePhase::Paused) hide_if_present(app, labels::kPause);
+
+  auto main = app->find_window(labels::kMain);
+  if (!main) return make_error("main window not found");
+
+  switch (phase) {
+    case FinalPausePhase::FinalFocus:
+      // Every window that could stand beside the prayer screen goes, the go hint included.
+      for (const char* label : {labels::kRing, labels::kStrict, labels::kCheckpoint, labels::kCoaching, labels::kGoHint}) hide_if_present(app, label);
+      return in_order([&] { return main->show(); }, [&] { return main->unminimize(); },
+                      [&] { return main->set_always_on_top(true); }, [&] { return main->set_fullscreen(true); },
+                      [&] { return main->set_focus(); });
+    case FinalPausePhase::Paused: {
+      auto hidden = in_order([&] { return main->set_fullscreen(false); },
+                             [&] { return main->set_always_on_top(false); }, [&] { return main->hide(); });
+      if (!hidden || change.value().dismissed) return hidden;
+      if (auto pause = app->find_window(labels::kPause)) return pause->show();
+      return {};
+    }
+    case FinalPausePhase::Idle:
+    case FinalPausePhase::Unapplied:
+      break;
+  }
+  return in_order([&] { return main->set_fullscreen(false); }, [&] { return main->set_always_on_top(false); },
+                  [&] { return main->show(); });
+}
+
+void apply_final_focus_on_main_thread(const AppPtr& app, const FinalPauseState& state) {
+  auto applied = apply_final_pause_phase(app, state);
+  if (applied) return;
+  (void)state.final_pause->with([](FinalPause& p) { p.phase = FinalPausePhase::Unapplied; });
+  std::fprintf(stderr, "final focus: %s\n", applied.error().c_str());
+}
+
+void run_final_focus_pass(const AppPtr& app, const FinalPauseState& state) {
+  auto released = state.final_pause->with([&](FinalPause& p) {
+    const int64_t now = app->now_unix_ms();
+    if (p.main_page_lost_ms == 0 || now - p.main_page_lost_ms < kMainPageGraceMs) return false;
+    p.main_page_lost_ms = 0;
+    if (final_pause_phase(now, p.end_ms, p.pause_until_ms) == FinalPausePhase::Idle) return false;
+    p.end_ms = 0;
+    p.pause_until_ms = 0;
+    return true;
+  });
+  if (released && released.value()) {
+    std::fprintf(stderr, "final focus: the main page did not come back; the desktop is released\n");
+  }
+  (void)request_final_pause_sync(app, state);
+}
+
+void run_final_focus_loop(AppPtr app, FinalPauseState state) {
+  for (;;) {
+    run_final_focus_pass(app, state);
+    std::this_thread::sleep_for(std::chrono::milliseconds(kWatchIntervalMs));
+  }
+}
+
+void on_main_page_lost(const AppPtr& app, shell::Window& main) {
+  auto state = app->try_get_state<FinalPauseState>();
+  if (!state) return;
+  auto first_loss = state->final_pause->with([&](FinalPause& p) {
+    const int64_t now = app->now_unix_ms();
+    if (final_pause_phase(now, p.end_ms, p.pause_until_ms) == FinalPausePhase::Idle) return false;
+    if (p.main_page_lost_ms != 0) return false;
+    p.main_page_lost_ms = now;
+    return true;
+  });
+  if (!first_loss || !first_loss.value()) return;
+  std::fprintf(stderr, "final focus: the main page was lost; reloading it\n");
+  (void)main.reload();
+}
+
+void on_main_page_loaded(const AppPtr& app) {
+  auto state = app->try_get_state<FinalPauseState>();
+  if (!state) return;
+  (void)state->final_pause->with([](FinalPause& p) { p.main_page_lost_ms = 0; });
+}
+
+// ---- the commands ----
+
+Status sync_final_focus(std::string_view window_label, const AppPtr& app, const FinalPauseState& state, int64_t end_ms,
+                        int64_t pause_until_ms) {
+  if (auto guard = frame::ensure_main_window(window_label); !guard) return guard;
+  auto stored = state.final_pause->with([&](FinalPause& p) {
+    const FinalFocusInstants next = clamp_final_focus_request(end_ms, pause_until_ms, app->now_unix_ms(), p);
+    if (next.pause_until_ms != p.pause_until_ms) p.dismissed = false;
+    p.end_ms = next.end_ms;
+    p.pause_until_ms = next.pause_until_ms;
+  });
+  if (!stored) return stored;
+  return request_final_pause_sync(app, state);
+}
+
+Result<Json> get_final_pause(const AppPtr& app, const FinalPauseState& state) {
+  auto status = state.final_pause->with([&](FinalPause& p) {
+    const int64_t now = app->now_unix_ms();
+    const bool active = now < p.pause_until_ms && now < p.end_ms;
+    return serialize_final_pause_status(active, p.end_ms, p.pause_until_ms);
+  });
+  if (!status) return make_error(status.error());
+  return Json::parse(status.value());
+}
+
+Status return_final_pause(const AppPtr& app, const FinalPauseState& state) {
+  const int64_t now = app->now_unix_ms();
+  auto running = state.final_pause->with([&](FinalPause& p) -> std::optional<int64_t> {
+    if (now < p.end_ms && now < p.pause_until_ms) return p.pause_until_ms;
+    return std::nullopt;
+  });
+  if (!running) return make_error(running.error());
+  if (!running.value()) return {};
+  // The main page learns of the return first: when it cannot be told, the unlock stays as it is and
+  // the user can press return again.
+  const Json returned = Json::parse(serialize_final_pause_returned(now));
+  if (auto sent = app->emit_to_window(labels::kMain, std::string(shell::kFinalPauseReturnedEvent), returned); !sent)
+    return sent;
+  const int64_t seen = *running.value();
+  auto cleared = state.final_pause->with([&](FinalPause& p) {
+    if (p.pause_until_ms == seen) p.pause_until_ms = 0;
+  });
+  if (!cleared) return cleared;
+  return request_final_pause_sync(app, state);
+}
+
+Status hide_final_pause(const AppPtr& app) {
   if (auto state = app->try_get_state<FinalPauseState>()) {
     auto marked = state->final_pause->with([](FinalPause& p) { p.dismissed = true; });
     if (!marked) return marked;
@@ -41,6 +254,18 @@ shell::Status hide_final_pause(const shell::AppPtr& app) {
   return {};
 }
 
-void run_final_pause_tick(const shell::AppPtr&, const FinalPauseState&) {}
+std::string serialize_final_pause_status(bool active, int64_t end_ms, int64_t pause_until_ms) {
+  nlohmann::ordered_json out;
+  out["active"] = active;
+  out["endMs"] = end_ms;
+  out["pauseUntilMs"] = pause_until_ms;
+  return out.dump();
+}
+
+std::string serialize_final_pause_returned(int64_t at_ms) {
+  nlohmann::ordered_json out;
+  out["atMs"] = at_ms;
+  return out.dump();
+}
 
 }  // namespace salvek::focus

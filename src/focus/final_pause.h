@@ -1,43 +1,113 @@
-// The final-pause state of the prayer screen: when the session ends, when a temporary unlock ends, and
-// the focus lock that keeps the main window up while the screen is taken over.
+// The final focus of the prayer screen: while it runs the host, not the page, holds the desktop.
+//
+// The main page hands over two instants (`sync_final_focus`): when the session ends and, during a
+// temporary unlock, when the unlock ends. From them and the wall clock one phase follows:
+//   FinalFocus  main shown, restored, on top, full screen, focused; widgets hidden; focus lock set
+//   Paused      main out of full screen and on top, hidden; the pause countdown shown unless dismissed
+//   Idle        main out of full screen and on top, shown
+// A watcher thread checks every 500 ms and posts the change of phase to the main thread, where every
+// window operation runs. A failed apply stores `Unapplied`, which no clock ever computes, so the next
+// pass applies again.
 #pragma once
 
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "shell/guarded.h"
 #include "shell/shell.h"
 
 namespace salvek::focus {
 
-enum class FinalPausePhase { Idle, Focus, Pause };
+enum class FinalPausePhase : uint8_t { Idle = 0, Paused = 1, FinalFocus = 2, Unapplied = 255 };
 
 struct FinalPause {
-  int64_t end_ms = 0;
-  int64_t pause_until_ms = 0;
-  FinalPausePhase phase = FinalPausePhase::Idle;
-  bool dismissed = false;
+  int64_t end_ms = 0;                             // end of the session, ms since the epoch; 0 = none
+  int64_t pause_until_ms = 0;                     // end of the running unlock; 0 = none; never after end_ms
+  FinalPausePhase phase = FinalPausePhase::Idle;  // the phase last applied to the windows
+  bool dismissed = false;                         // the user hid the pause window during this unlock
+  int64_t main_page_lost_ms = 0;                  // when the main page was lost while held; 0 = it is there
 };
 
 struct FinalPauseState {
   std::shared_ptr<shell::Guarded<FinalPause>> final_pause;
+  // True exactly while the phase last applied is FinalFocus; written only by the apply.
   std::shared_ptr<std::atomic<bool>> focus_lock;
 };
 
-// Creates the state (all zero, lock off) and starts the detached final-focus watcher; ends the process
-// when the thread cannot be started.
+// Nothing held, lock clear; the watcher is not started.
+FinalPauseState new_final_pause_state();
+
+// Creates the state and starts the detached watcher; ends the process when the thread cannot start.
 FinalPauseState make_final_pause_state(shell::AppPtr app);
+
+// True when a FinalPauseState is registered and its lock is set. Takes no lock.
+bool is_focus_locked(const shell::AppPtr& app);
+
+// ---- the pure rules ----
+
+// Idle from end_ms on (so an end of 0 is always Idle); Paused while both instants are ahead; else
+// FinalFocus. Never Unapplied.
+FinalPausePhase final_pause_phase(int64_t now_ms, int64_t end_ms, int64_t pause_until_ms);
+
+// How far ahead the host lets a page hold the desktop, whatever it asks for.
+inline constexpr int64_t kMaxSessionAheadMs = 6LL * 60 * 60 * 1000;
+inline constexpr int64_t kMaxUnlockAheadMs = (5LL * 60 + 10) * 1000;
+
+struct FinalFocusInstants {
+  int64_t end_ms = 0;
+  int64_t pause_until_ms = 0;
+  bool operator==(const FinalFocusInstants&) const = default;
+};
+
+// The instants `sync_final_focus` stores for a request: values at or below 0 are 0; the session end at
+// most kMaxSessionAheadMs and the unlock end at most kMaxUnlockAheadMs after now; the unlock never after
+// the end. A request beyond a limit never moves a running instant later than it is stored (resending
+// the same over-long request neither extends the hold nor counts as a new unlock).
+FinalFocusInstants clamp_final_focus_request(int64_t end_ms, int64_t pause_until_ms, int64_t now_ms,
+                                             const FinalPause& stored);
+
+// ---- the machine ----
+
+// The check: computes the phase and, when it differs from the one applied, posts the apply to the main
+// thread. Stores nothing. The watcher and the commands run it.
+shell::Status request_final_pause_sync(const shell::AppPtr& app, const FinalPauseState& state);
+
+// Drives the windows into the phase of the clock, on the main thread only.
+shell::Status apply_final_pause_phase(const shell::AppPtr& app, const FinalPauseState& state);
+
+// The posted task: the apply, and on its failure `Unapplied` plus one line on standard error.
+void apply_final_focus_on_main_thread(const shell::AppPtr& app, const FinalPauseState& state);
+
+// How long a lost main page may take to come back before the hold is released.
+inline constexpr int64_t kMainPageGraceMs = 5000;
+
+// One pass of the watcher: releases a hold whose main page stayed lost past the grace, then the check.
+void run_final_focus_pass(const shell::AppPtr& app, const FinalPauseState& state);
+
+// The watcher's body: a pass at once, then one after every 500 ms; never returns.
+[[noreturn]] void run_final_focus_loop(shell::AppPtr app, FinalPauseState state);
+
+// The main page crashed or failed to load. While the desktop is held it is reloaded, and the time of the
+// loss is kept for the watcher's grace. Runs on the main thread.
+void on_main_page_lost(const shell::AppPtr& app, shell::Window& main);
+// The main page loaded: the loss is over.
+void on_main_page_loaded(const shell::AppPtr& app);
+
+// ---- the commands ----
+
+shell::Status sync_final_focus(std::string_view window_label, const shell::AppPtr& app, const FinalPauseState& state,
+                               int64_t end_ms, int64_t pause_until_ms);
+shell::Result<shell::Json> get_final_pause(const shell::AppPtr& app, const FinalPauseState& state);
+shell::Status return_final_pause(const shell::AppPtr& app, const FinalPauseState& state);
 
 // Marks the running pause dismissed and hides the pause window (a missing window is no error). Shared by
 // the `hide_final_pause` command and the pause window's close request.
 shell::Status hide_final_pause(const shell::AppPtr& app);
 
-// True while the prayer screen holds the focus lock (false before the state is registered). This is how
-// the frame and the commands reach the lock.
-bool is_focus_locked(const shell::AppPtr& app);
-
-// One pass of the watcher.
-void run_final_pause_tick(const shell::AppPtr& app, const FinalPauseState& state);
+// {"active", "endMs", "pauseUntilMs"} and {"atMs"}, in that key order.
+std::string serialize_final_pause_status(bool active, int64_t end_ms, int64_t pause_until_ms);
+std::string serialize_final_pause_returned(int64_t at_ms);
 
 }  // namespace salvek::focus

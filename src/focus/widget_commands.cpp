@@ -1,8 +1,15 @@
 #include "focus/widget_commands.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include <nlohmann/json.hpp>
+
 #include "commands/command.h"
 #include "commands/window_labels.h"
 #include "focus/final_pause.h"
+#include "focus/widget_geometry.h"
+#include "shell/host_events.h"
 
 namespace salvek::focus {
 
@@ -102,6 +109,115 @@ Status end_focus_mode(const shell::AppPtr& app) {
   if (!main) return missing("main window not found");
   return in_order([&] { return main->set_fullscreen(false); }, [&] { return main->set_always_on_top(false); },
                   [&] { return main->show(); });
+}
+
+namespace {
+
+// The widget's outer rectangle and scale factor, each query's failure being the result.
+struct Anchor {
+  shell::PhysicalRect rect;
+  double scale = 1.0;
+};
+shell::Result<Anchor> read_anchor(const shell::Window& widget) {
+  auto position = widget.outer_position();
+  if (!position) return make_error(position.error());
+  auto size = widget.outer_size();
+  if (!size) return make_error(size.error());
+  auto scale = widget.scale_factor();
+  if (!scale) return make_error(scale.error());
+  return Anchor{{position.value(), size.value()}, scale.value()};
+}
+
+shell::Result<std::optional<shell::PhysicalRect>> work_area_of(const shell::Window& widget) {
+  auto monitor = widget.current_monitor();
+  if (!monitor) return make_error(monitor.error());
+  if (!monitor.value()) return std::optional<shell::PhysicalRect>{};
+  return std::optional<shell::PhysicalRect>{monitor.value()->work_area};
+}
+
+// Size and position change only when they differ, so a call that changes nothing touches nothing.
+Status resize_if_needed(shell::Window& window, shell::PhysicalSize size) {
+  auto current = window.outer_size();
+  if (!current) return make_error(current.error());
+  if (current.value() == size) return {};
+  return window.set_size(size);
+}
+Status move_if_needed(shell::Window& window, shell::PhysicalPosition position) {
+  auto current = window.outer_position();
+  if (!current) return make_error(current.error());
+  if (current.value() == position) return {};
+  return window.set_position(position);
+}
+
+}  // namespace
+
+std::string go_hint_state_json(const std::string& message, double progress, bool visible) {
+  nlohmann::ordered_json out;
+  out["message"] = message;
+  out["progress"] = std::isfinite(progress) ? std::clamp(progress, 0.0, 1.0) : 0.0;
+  out["visible"] = visible;
+  return out.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+}
+
+Status set_go_hint(const shell::AppPtr& app, bool visible, double progress, const std::string& message) {
+  auto hint = app->find_window(labels::kGoHint);
+  if (!hint) return missing("go hint not found");
+  auto ring = app->find_window(labels::kRing);
+  if (!ring) return missing("timer not found");
+  bool shown = false;
+  if (visible) {
+    auto ring_visible = ring->is_visible();
+    if (!ring_visible) return query_failed(std::move(ring_visible));
+    shown = ring_visible.value() && !is_focus_locked(app);
+  }
+  if (auto sent = app->emit_json_text_to_all(std::string(shell::kGoHintStateEvent),
+                                             go_hint_state_json(message, progress, shown));
+      !sent) {
+    return sent;
+  }
+  if (!shown) return hint->hide();
+
+  auto anchor = read_anchor(*ring);
+  if (!anchor) return make_error(anchor.error());
+  auto area = work_area_of(*ring);
+  if (!area) return make_error(area.error());
+  const Placement placement = go_hint_placement(anchor.value().rect, anchor.value().scale, area.value());
+  if (auto s = resize_if_needed(*hint, placement.size); !s) return s;
+  if (placement.position) {
+    if (auto s = move_if_needed(*hint, *placement.position); !s) return s;
+  }
+  return in_order([&] { return hint->set_click_through(true); }, [&] { return hint->show(); });
+}
+
+Status set_coaching_bubble(const shell::AppPtr& app, const std::string& variant, bool visible,
+                           const std::optional<std::string>& /*shape: the page draws it; the size is the same*/) {
+  auto bubble = app->find_window(labels::kCoaching);
+  if (!bubble) return missing("coaching window not found");
+  if (!visible) return bubble->hide();
+  auto widget = app->find_window(variant == "ring" ? labels::kRing : labels::kStrict);
+  if (!widget) return missing("timer not found");
+  auto widget_visible = widget->is_visible();
+  if (!widget_visible) return query_failed(std::move(widget_visible));
+  if (!widget_visible.value()) return bubble->hide();
+
+  auto anchor = read_anchor(*widget);
+  if (!anchor) return make_error(anchor.error());
+  const Placement placement = coaching_bubble_placement(anchor.value().rect, anchor.value().scale, std::nullopt);
+  if (auto s = resize_if_needed(*bubble, placement.size); !s) return s;
+  auto area = work_area_of(*widget);
+  if (!area) return make_error(area.error());
+  if (area.value()) {
+    const Placement placed = coaching_bubble_placement(anchor.value().rect, anchor.value().scale, area.value());
+    // The page hears its side before the window moves; the bubble still shows if it does not.
+    (void)bubble->run_script(bubble_side_script(placed.below));
+    if (auto s = move_if_needed(*bubble, *placed.position); !s) return s;
+  }
+  if (auto s = bubble->set_click_through(true); !s) return s;
+  auto was_visible = bubble->is_visible();
+  if (!was_visible) return query_failed(std::move(was_visible));
+  if (auto s = bubble->show(); !s) return s;
+  if (!was_visible.value()) return app->emit_to_all(std::string(shell::kCoachingPresentedEvent), nullptr);
+  return {};
 }
 
 }  // namespace salvek::focus

@@ -3,6 +3,7 @@
 // no state.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "shell/shell.h"
@@ -32,5 +33,17 @@ shell::Status set_ring_checkpoint(const shell::AppPtr& app, bool visible);
 shell::Status start_focus_mode(const shell::AppPtr& app);
 // Main window out of full screen, off always-on-top, shown; does nothing while the focus lock is set.
 shell::Status end_focus_mode(const shell::AppPtr& app);
+
+// The go hint beside the ring widget: broadcasts "go-hint-state" (the hint counts as not shown while the
+// ring is hidden or the focus lock is set), then hides it or sizes, places, makes click-through and shows
+// it. Size and position are set only when they change.
+shell::Status set_go_hint(const shell::AppPtr& app, bool visible, double progress, const std::string& message);
+// The payload of "go-hint-state": message, progress within 0..1 (not finite: 0), visible; in that order.
+std::string go_hint_state_json(const std::string& message, double progress, bool visible);
+
+// The coaching bubble above (or below) the ring widget for `variant` "ring", else the classic one;
+// announces "coaching-presented" when the call brought it up.
+shell::Status set_coaching_bubble(const shell::AppPtr& app, const std::string& variant, bool visible,
+                                  const std::optional<std::string>& shape);
 
 }  // namespace salvek::focus

@@ -33,6 +33,12 @@ void on_main_window_event(const shell::AppPtr& app, const std::weak_ptr<shell::W
     case WindowEventKind::ScaleFactorChanged:
       apply_window_icons_for_dpi(*main);
       return;
+    case WindowEventKind::PageLost:
+      focus::on_main_page_lost(app, *main);
+      return;
+    case WindowEventKind::PageLoaded:
+      focus::on_main_page_loaded(app);
+      return;
     default:
       return;
   }

@@ -10,6 +10,7 @@
 
 #include "commands/command_args.h"
 #include "schedule/reminder_presentation.h"
+#include "shell/host_events.h"
 
 namespace salvek::schedule {
 
@@ -19,7 +20,7 @@ using shell::Status;
 
 namespace {
 
-constexpr const char* kRuntimeEvent = "prayer-runtime-event";
+const std::string kRuntimeEvent{shell::kPrayerRuntimeEvent};
 
 void print_diagnostic(const std::string& text) { std::fprintf(stderr, "reminder presentation: %s\n", text.c_str()); }
 

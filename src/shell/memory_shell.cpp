@@ -92,6 +92,10 @@ Result<bool> MemoryWindow::is_visible() const {
     SALVEK_QUERY("current_monitor", state.monitor ? state.monitor : app_.primary)}
 #undef SALVEK_QUERY
 
+Status MemoryWindow::reload() {
+  return op("reload");
+}
+
 Status MemoryWindow::run_script(const std::string& script) {
   auto s = op("run_script");
   if (s) scripts.push_back(script);

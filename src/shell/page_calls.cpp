@@ -4,6 +4,8 @@
 #include <limits>
 #include <map>
 
+#include "shell/host_events.h"
+
 namespace salvek::shell {
 namespace {
 
@@ -102,6 +104,9 @@ Result<Json> run_shell_command(App& app, Window& window, ShellCommandHost& host,
     auto event = read_text(args, "emit", "event");
     if (!event) return make_error(event.error());
     if (event.value().empty()) return invalid_arg("emit", "event", "empty event name");
+    if (is_host_only_event(event.value())) {
+      return make_error("event `" + event.value() + "` is sent by the host only");
+    }
     auto payload = args.find("payload");
     return from_status(app.emit_to_all(event.value(), payload == args.end() ? Json(nullptr) : *payload));
   }

@@ -244,6 +244,13 @@ QtWindow::QtWindow(QtApp& app, const WindowDefinition& def, QWebEngineProfile* p
                  static_cast<long long>(ms));
   });
 #endif
+  // A renderer that ends (crash, kill, out of memory) leaves a blank page; the listeners decide.
+  QObject::connect(page_, &QWebEnginePage::renderProcessTerminated, page_,
+                   [this](QWebEnginePage::RenderProcessTerminationStatus status, int) {
+                     if (status != QWebEnginePage::NormalTerminationStatus) deliver(WindowEventKind::PageLost);
+                   });
+  QObject::connect(page_, &QWebEnginePage::loadFinished, page_,
+                   [this](bool ok) { deliver(ok ? WindowEventKind::PageLoaded : WindowEventKind::PageLost); });
   page_->scripts().insert(bridge_script(label_));
   view_->setPage(page_);
   // The engine holds a page's request for the device position until it is answered: the user is asked
@@ -302,6 +309,7 @@ double QtWindow::to_logical(double physical) const { return to_logical_px(physic
 
 void QtWindow::set_native_flag(Qt::WindowType flag, bool on) {
   Qt::WindowFlags flags = view_->windowFlags();
+  if (flags.testFlag(flag) == on) return;  // nothing to change: the window system is not told again
   flags.setFlag(flag, on);
   // QWidget::setWindowFlags would destroy and re-create a shown window. Record the flag on the widget
   // without telling the window system, then change it on the native window, which on X11 updates the
@@ -443,6 +451,12 @@ Result<std::optional<Monitor>> QtWindow::current_monitor() const {
   QScreen* screen = view_->screen();
   if (!screen) return std::optional<Monitor>{};
   return std::optional<Monitor>{monitor_from_screen(*screen)};
+}
+
+Status QtWindow::reload() {
+  if (auto s = need_view(); !s) return s;
+  page_->triggerAction(QWebEnginePage::Reload);
+  return {};
 }
 
 Status QtWindow::run_script(const std::string& script) {

@@ -58,6 +58,8 @@ enum class WindowEventKind {
   ScaleFactorChanged,
   StateChanged,  // minimized, maximized, full screen or restored
   Destroyed,
+  PageLost,    // the page's renderer ended or the page failed to load
+  PageLoaded,  // the page finished loading
 };
 
 class WindowEvent {
@@ -108,6 +110,8 @@ class Window {
   virtual Result<PhysicalSize> inner_size() const = 0;
   virtual Result<std::optional<Monitor>> current_monitor() const = 0;
 
+  // Loads the window's page again (after its renderer ended or a failed load).
+  virtual Status reload() = 0;
   // Runs a script in the window's page; fire and forget.
   virtual Status run_script(const std::string& script) = 0;
   // Hands the window manager an icon set; it picks the sizes it wants.

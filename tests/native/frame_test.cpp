@@ -250,7 +250,7 @@ TEST_F(FrameTest, WidgetPauseAndPassiveListeners) {
   on_widget_window_event(close);
   EXPECT_TRUE(close.close_prevented());
 
-  final_state.final_pause->with([](salvek::focus::FinalPause& p) { p.pause_until_ms = 5; });
+  (void)final_state.final_pause->with([](salvek::focus::FinalPause& p) { p.pause_until_ms = 5; });
   salvek::shell::WindowEvent pause_close(WindowEventKind::CloseRequested);
   on_pause_window_event(app, pause_close);
   EXPECT_TRUE(pause_close.close_prevented());

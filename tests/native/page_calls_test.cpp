@@ -168,5 +168,19 @@ TEST_F(PageCalls, EventsOpenerAutostartAndMonitors) {
   EXPECT_EQ(call("main", "plugin:menu|new", "{}"), "error: Command plugin:menu|new not found");
 }
 
+TEST_F(PageCalls, PagesCannotSendTheHostsOwnEvents) {
+  for (const char* name : {"final-pause-returned", "go-hint-state", "coaching-presented", "prayer-runtime-event"}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(call("main", "plugin:event|emit", std::string(R"({"event":")") + name + R"(","payload":{"atMs":1}})"),
+              std::string("error: event `") + name + "` is sent by the host only");
+  }
+  EXPECT_THAT(app->emitted(), IsEmpty());
+  // Only the exact names are the host's.
+  for (const char* name : {"Final-pause-returned", "go-hint-state ", "prayer-runtime-events"}) {
+    EXPECT_EQ(call("main", "plugin:event|emit", std::string(R"({"event":")") + name + R"("})"), "null") << name;
+  }
+  EXPECT_EQ(app->emitted().size(), 3u);
+}
+
 }  // namespace
 }  // namespace salvek::shell

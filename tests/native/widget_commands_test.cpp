@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "dispatch_call.h"
 #include "focus/final_pause.h"
-#include "frame/dispatcher.h"
 #include "shell/memory_shell.h"
 #include "tests/support/application_app.h"
 
@@ -24,16 +24,7 @@ struct Fixture {
   Fixture() { app->manage_state(state); }
 
   Result<Json> call(const std::string& name, const std::string& body = "{}", const std::string& window = "main") {
-    std::optional<Result<Json>> reply;
-    salvek::shell::CommandRequest request;
-    request.name = name;
-    request.body = body;
-    request.window_label = window;
-    request.reply = [&](Result<Json> r) { reply = std::move(r); };
-    EXPECT_TRUE(salvek::frame::dispatch_command(app, std::move(request)));
-    app->drain_blocking();
-    EXPECT_TRUE(reply.has_value());
-    return reply ? std::move(*reply) : Result<Json>(salvek::shell::make_error("no reply"));
+    return salvek::testing::dispatch_call(app, name, body, window);
   }
 
   FinalPause record() {
