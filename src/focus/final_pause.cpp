@@ -129,7 +129,9 @@ Status apply_final_pause_phase(const AppPtr& app, const FinalPauseState& state) 
   switch (phase) {
     case FinalPausePhase::FinalFocus:
       // Every window that could stand beside the prayer screen goes, the go hint included.
-      for (const char* label : {labels::kRing, labels::kStrict, labels::kCheckpoint, labels::kCoaching, labels::kGoHint}) hide_if_present(app, label);
+      for (const char* label :
+           {labels::kRing, labels::kStrict, labels::kCheckpoint, labels::kCoaching, labels::kGoHint})
+        hide_if_present(app, label);
       return in_order([&] { return main->show(); }, [&] { return main->unminimize(); },
                       [&] { return main->set_always_on_top(true); }, [&] { return main->set_fullscreen(true); },
                       [&] { return main->set_focus(); });
@@ -201,9 +203,7 @@ void on_main_page_loaded(const AppPtr& app) {
 
 // ---- the commands ----
 
-Status sync_final_focus(std::string_view window_label, const AppPtr& app, const FinalPauseState& state, int64_t end_ms,
-                        int64_t pause_until_ms) {
-  if (auto guard = frame::ensure_main_window(window_label); !guard) return guard;
+Status sync_final_focus(const AppPtr& app, const FinalPauseState& state, int64_t end_ms, int64_t pause_until_ms) {
   auto stored = state.final_pause->with([&](FinalPause& p) {
     const FinalFocusInstants next = clamp_final_focus_request(end_ms, pause_until_ms, app->now_unix_ms(), p);
     if (next.pause_until_ms != p.pause_until_ms) p.dismissed = false;

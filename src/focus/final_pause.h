@@ -97,8 +97,9 @@ void on_main_page_loaded(const shell::AppPtr& app);
 
 // ---- the commands ----
 
-shell::Status sync_final_focus(std::string_view window_label, const shell::AppPtr& app, const FinalPauseState& state,
-                               int64_t end_ms, int64_t pause_until_ms);
+// The main-window guard is the dispatcher's (the command's row), applied before this runs.
+shell::Status sync_final_focus(const shell::AppPtr& app, const FinalPauseState& state, int64_t end_ms,
+                               int64_t pause_until_ms);
 shell::Result<shell::Json> get_final_pause(const shell::AppPtr& app, const FinalPauseState& state);
 shell::Status return_final_pause(const shell::AppPtr& app, const FinalPauseState& state);
 
