@@ -6,8 +6,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "dispatch_call.h"
 #include "shell/memory_shell.h"
+#include "tests/support/application_app.h"
+#include "tests/support/dispatch_call.h"
 
 namespace {
 
@@ -39,7 +40,7 @@ const Log kToPaused = {"main.set_fullscreen false", "main.set_always_on_top fals
 const Log kToIdle = {"pause.hide", "main.set_fullscreen false", "main.set_always_on_top false", "main.show"};
 
 struct Focus {
-  std::shared_ptr<MemoryApp> app = MemoryApp::with_application_windows();
+  std::shared_ptr<MemoryApp> app = salvek::testing::application_app();
   FinalPauseState state = salvek::focus::new_final_pause_state();
 
   Focus() {

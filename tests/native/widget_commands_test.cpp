@@ -3,10 +3,10 @@
 
 #include <gtest/gtest.h>
 
-#include "dispatch_call.h"
 #include "focus/final_pause.h"
 #include "shell/memory_shell.h"
 #include "tests/support/application_app.h"
+#include "tests/support/dispatch_call.h"
 
 namespace {
 

@@ -6,9 +6,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "dispatch_call.h"
 #include "focus/final_pause.h"
 #include "shell/memory_shell.h"
+#include "tests/support/application_app.h"
+#include "tests/support/dispatch_call.h"
 
 namespace {
 
@@ -166,7 +167,7 @@ TEST(WidgetGeometry, Saturation) {
 // ---- the two commands on the in-memory shell ----
 
 struct Widgets {
-  std::shared_ptr<MemoryApp> app = MemoryApp::with_application_windows();
+  std::shared_ptr<MemoryApp> app = salvek::testing::application_app();
   salvek::focus::FinalPauseState state = salvek::focus::new_final_pause_state();
 
   Widgets() {
