@@ -7,11 +7,9 @@
 #include <unistd.h>
 
 namespace salvek::config {
-namespace {
 
 namespace fs = std::filesystem;
 
-// An environment value counts only when it is an absolute path (the XDG rules ignore relative ones).
 std::optional<fs::path> absolute_env(const char* name) {
   const char* value = std::getenv(name);
   if (value == nullptr || *value == '\0') return std::nullopt;
@@ -19,6 +17,8 @@ std::optional<fs::path> absolute_env(const char* name) {
   if (!p.is_absolute()) return std::nullopt;
   return p;
 }
+
+namespace {
 
 fs::path home_dir() {
   if (auto home = absolute_env("HOME")) return *home;

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string_view>
 
 #include "salvek/identity_values.h"
@@ -23,6 +24,9 @@ inline constexpr std::string_view kCompanyName = SALVEK_IDENTITY_COMPANY;
 // salvek://localhost/index.html.
 inline constexpr std::string_view kPageScheme = "salvek";
 inline constexpr std::string_view kPageHost = "localhost";
+
+// An environment variable that holds an absolute path (the XDG rules ignore relative ones).
+std::optional<std::filesystem::path> absolute_env(const char* name);
 
 // Base folders of the XDG base-directory rules: the environment variable when it holds an absolute path,
 // otherwise the documented default under $HOME. Tests isolate the program by pointing these variables at a

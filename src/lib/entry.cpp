@@ -30,6 +30,7 @@
 #include "shell/qt_single_instance.h"
 #include "shell/qt_tray.h"
 #include "shell/xdg_autostart.h"
+#include "shell/xdg_user_dirs.h"
 
 namespace salvek::lib {
 namespace {
@@ -139,6 +140,12 @@ void run() {
 
   // 5. Opening an address with the default handler, restricted to the allow-list.
   options.open_check = [](std::string_view url) { return config::external_links().check(url); };
+  // The download folder as `xdg-user-dir DOWNLOAD` finds it; no absolute $HOME, no folder.
+  options.downloads_dir = []() -> shell::Result<std::string> {
+    const auto home = config::absolute_env("HOME");
+    if (!home) return shell::make_error("HOME is not set");
+    return shell::xdg_download_dir(*home, config::xdg_config_home(), config::absolute_env("XDG_DOWNLOAD_DIR")).string();
+  };
   options.tray = [](const shell::TraySpec& spec, shell::TrayHandlers handlers) {
     return shell::create_qt_tray(spec, std::move(handlers), QCoreApplication::instance());
   };

@@ -265,6 +265,12 @@ Status MemoryApp::open_url(const std::string& url) {
   return {};
 }
 
+Status MemoryApp::open_folder(const std::string& path) {
+  record("open_folder " + path);
+  if (should_fail("open_folder")) return make_error("open failed");
+  return {};
+}
+
 Result<std::string> MemoryApp::downloads_dir() {
   if (!downloads) return make_error("no downloads folder");
   return *downloads;

@@ -114,6 +114,7 @@ class MemoryApp : public App {
   Result<std::optional<Monitor>> primary_monitor() override;
   Status create_tray(const TraySpec& spec, TrayHandlers handlers) override;
   Status open_url(const std::string& url) override;
+  Status open_folder(const std::string& path) override;
   StartAtLogin& start_at_login() override { return start_at_login_; }
   Result<std::string> downloads_dir() override;
   void exit_app(int code) override;

@@ -10,7 +10,6 @@
 #include <QApplication>
 #include <QProcess>
 #include <QScreen>
-#include <QStandardPaths>
 #include <QThread>
 #include <QThreadPool>
 #include <QUrl>
@@ -206,10 +205,18 @@ Status QtApp::open_url(const std::string& url) {
   return {};
 }
 
+Status QtApp::open_folder(const std::string& path) {
+  // Only an absolute path: the opener must never read the argument as an option or an address.
+  if (path.empty() || path.front() != '/') return make_error("not an absolute folder path");
+  if (!QProcess::startDetached(QStringLiteral("xdg-open"), {QString::fromLocal8Bit(path.data(), path.size())})) {
+    return make_error("failed to start xdg-open");
+  }
+  return {};
+}
+
 Result<std::string> QtApp::downloads_dir() {
-  const QString dir = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
-  if (dir.isEmpty()) return make_error("downloads folder not found");
-  return dir.toStdString();
+  if (!options_.downloads_dir) return make_error("no download folder");
+  return options_.downloads_dir();
 }
 
 void QtApp::exit_app(int code) {

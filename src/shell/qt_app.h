@@ -61,6 +61,8 @@ struct QtAppOptions {
   // The open-with-default-handler service's check: success when the address may be opened, otherwise
   // the refusal. Unset: nothing is opened.
   std::function<Status(std::string_view url)> open_check;
+  // The user's download folder (the path service); unset: there is none.
+  std::function<Result<std::string>()> downloads_dir;
   // Shell-command permissions per window label, and the refusal text.
   PermissionCheck command_allowed;
   RefusalText command_refusal;
@@ -85,6 +87,7 @@ class QtApp final : public App, public ShellCommandHost {
   Result<std::optional<Monitor>> primary_monitor() override;
   Status create_tray(const TraySpec& spec, TrayHandlers handlers) override;
   Status open_url(const std::string& url) override;
+  Status open_folder(const std::string& path) override;
   StartAtLogin& start_at_login() override { return *start_at_login_; }
   Result<std::string> downloads_dir() override;
   void exit_app(int code) override;

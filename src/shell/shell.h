@@ -213,7 +213,10 @@ class App : public std::enable_shared_from_this<App> {
   virtual Result<std::optional<Monitor>> primary_monitor() = 0;
   virtual Status create_tray(const TraySpec& spec, TrayHandlers handlers) = 0;
   virtual Status open_url(const std::string& url) = 0;
+  // Starts the desktop's opener on a local folder (the path is its one argument); does not wait.
+  virtual Status open_folder(const std::string& path) = 0;
   virtual StartAtLogin& start_at_login() = 0;
+  // The user's download folder (not checked for existence).
   virtual Result<std::string> downloads_dir() = 0;
 
   // Ends the loop and the process with `code`, after web storage has been flushed.
