@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -381,6 +383,24 @@ TEST(CalendarProfile, FoldingAndPhysicalLines) {
   Lines e = event_lines();
   e[0] = "BEGIN:VEV\r\n ENT";
   EXPECT_TRUE(passes(calendar_of(kHead, {e}))) << "a framing line is recognised after unfolding";
+}
+
+// The page's writer made this file: 90 days of five prayers, private, with the wind-down, every UID
+// folded (web/settings/calendar/roundtrip.test.ts keeps it equal to the writer's output).
+TEST(CalendarProfile, TheWritersNinetyDaysPass) {
+  std::ifstream in(std::string(SALVEK_SOURCE_DIR) + "/tests/native/fixtures/calendar/ninety-days.ics", std::ios::binary);
+  ASSERT_TRUE(in) << "fixture missing";
+  std::stringstream s;
+  s << in.rdbuf();
+  const std::string text = s.str();
+  std::size_t events = 0;
+  for (auto at = text.find("BEGIN:VEVENT\r\n"); at != std::string::npos; at = text.find("BEGIN:VEVENT\r\n", at + 1)) {
+    ++events;
+  }
+  EXPECT_EQ(events, kMaxEvents);
+  auto checked = check_calendar_text(text);
+  EXPECT_TRUE(checked.ok()) << checked.error();
+  EXPECT_TRUE(check_export_dates("2025-03-01", "2025-05-29").ok());
 }
 
 }  // namespace
