@@ -1,7 +1,9 @@
 #include "calendar/commands.h"
 
 #include <array>
+#include <exception>
 
+#include "calendar/calendar_save.h"
 #include "commands/command_args.h"
 
 namespace salvek::calendar {
@@ -10,9 +12,9 @@ namespace {
 
 using commands::Body;
 
-// Runs on the blocking pool; the body is still to be written and refuses until then (see
-// commands::kNotAvailableText).
-shell::Result<Body> read_save_prayer_calendar(const shell::AppPtr&, const shell::CommandRequest& request) {
+// The whole request runs on the blocking pool: the arguments, the guard (applied by the dispatcher from
+// the row), the download folder, the checks and the file. Exactly one reply, also when the work throws.
+shell::Result<Body> read_save_prayer_calendar(const shell::AppPtr& app, const shell::CommandRequest& request) {
   commands::CommandArgs args(request);
   auto start_date = args.text("startDate");
   if (!start_date) return shell::make_error(start_date.error());
@@ -20,7 +22,18 @@ shell::Result<Body> read_save_prayer_calendar(const shell::AppPtr&, const shell:
   if (!end_date) return shell::make_error(end_date.error());
   auto content = args.text("content");
   if (!content) return shell::make_error(content.error());
-  return Body([]() -> shell::Result<shell::Json> { return shell::make_error(commands::kNotAvailableText); });
+  auto job = std::make_shared<CalendarExportJob>(
+      CalendarExportJob{{}, std::move(start_date.value()), std::move(end_date.value()), std::move(content.value())});
+  return Body([app, job]() -> shell::Result<shell::Json> {
+    try {
+      auto downloads = app->downloads_dir();
+      if (!downloads) return shell::make_error(kDownloadsUnavailableText);
+      job->downloads = downloads.value();
+      return run_calendar_export_job(*job, [&app](const std::string& folder) { return app->open_folder(folder).ok(); });
+    } catch (const std::exception&) {
+      return shell::make_error(kCouldNotFinishText);
+    }
+  });
 }
 
 constexpr std::array kCalendarCommands = {

@@ -1,6 +1,9 @@
 // Requests through the dispatcher on the in-memory shell: exact reply and exact window calls.
 #include "frame/dispatcher.h"
 
+#include <unistd.h>
+#include <filesystem>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -418,10 +421,10 @@ const std::vector<Case>& cases() {
        .body = "BEGIN:VCALENDAR",
        .raw = true,
        .error = bad("startDate", "save_prayer_calendar", kRawReason)},
-      {.what = "calendar from main",
+      {.what = "calendar from main without a download folder",
        .name = "save_prayer_calendar",
        .body = R"({"startDate":"a","endDate":"b","content":"c"})",
-       .error = kPending},
+       .error = "Downloads folder is unavailable"},
       {.what = "calendar when the pool is closed",
        .name = "save_prayer_calendar",
        .fail = {"spawn_blocking"},
@@ -524,6 +527,54 @@ TEST(Dispatcher, CalendarSaveRepliesFromItsTaskOnly) {
   EXPECT_EQ(app->drain_blocking(), 1u);
   ASSERT_EQ(replies.size(), 1u);
   EXPECT_EQ(replies[0].error(), missing("content", "save_prayer_calendar"));
+}
+
+// A save through the dispatcher: the reply comes from the pool task, the file lands in the download
+// folder and the folder (not the file) is handed to the opener; a widget's request writes nothing.
+TEST(Dispatcher, CalendarSaveWritesTheFileAndOpensItsFolder) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("salvek-dispatch-calendar-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  const std::string content =
+      "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Salvek//Prayer Calendar//AR\r\nBEGIN:VEVENT\r\nUID:u\r\n"
+      "DTSTAMP:20250301T000000Z\r\nDTSTART:20250301T030000Z\r\nDTEND:20250301T040000Z\r\nSUMMARY:s\r\n"
+      "TRANSP:OPAQUE\r\nSTATUS:CONFIRMED\r\nX-MICROSOFT-CDO-BUSYSTATUS:BUSY\r\n"
+      "X-MICROSOFT-CDO-INTENDEDSTATUS:BUSY\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
+  auto app = salvek::testing::application_app();
+  app->downloads = dir.string();
+  const auto save = [&](const char* window) {
+    std::vector<Result<Json>> replies;
+    salvek::shell::CommandRequest request;
+    request.name = "save_prayer_calendar";
+    request.body = Json{{"startDate", "2025-03-01"}, {"endDate", "2025-03-01"}, {"content", content}}.dump();
+    request.window_label = window;
+    request.reply = [&](Result<Json> r) { replies.push_back(std::move(r)); };
+    EXPECT_TRUE(salvek::frame::dispatch_command(app, std::move(request)));
+    EXPECT_TRUE(replies.empty()) << "no reply before the task ran";
+    EXPECT_EQ(app->drain_blocking(), 1u);
+    EXPECT_EQ(replies.size(), 1u);
+    return replies.empty() ? Result<Json>(salvek::shell::make_error("no reply")) : std::move(replies[0]);
+  };
+
+  auto refused = save("ring");
+  ASSERT_FALSE(refused.ok());
+  EXPECT_EQ(refused.error(), kRestricted);
+  EXPECT_TRUE(fs::is_empty(dir));
+
+  auto saved = save("main");
+  ASSERT_TRUE(saved.ok()) << saved.error();
+  const std::string path = (dir / "salvek-calendar-2025-03-01-to-2025-03-01.ics").string();
+  const Json expected = {{"folderOpened", true}, {"path", path}};
+  EXPECT_EQ(saved.value().dump(), expected.dump());
+  EXPECT_THAT(app->take_log(), ::testing::ElementsAre("open_folder " + dir.string()));
+
+  app->fail = {"open_folder"};
+  auto unopened = save("main");
+  ASSERT_TRUE(unopened.ok()) << unopened.error();
+  EXPECT_EQ(unopened.value()["folderOpened"], false);
+  EXPECT_EQ(unopened.value()["path"], (dir / "salvek-calendar-2025-03-01-to-2025-03-01 (2).ics").string());
+  fs::remove_all(dir);
 }
 
 // The hand-over reaches the store only from main with a well-formed payload; every refusal leaves the
