@@ -5,6 +5,8 @@ cd "$(dirname "$0")/.."
 
 # The pages carry their own time-zone rules, refreshed from the system tzdata when it is newer.
 if [ -f /usr/share/zoneinfo/tzdata.zi ]; then node web/prayer/tz/generate.mjs; fi
+# The built-in background pictures are drawn in the headless browser (only when their drawing changed).
+node web/backgrounds/pictures/draw.mjs
 (cd web && npx vite build --logLevel warn)
 
 jobs=$(nproc)

@@ -62,3 +62,18 @@ export function writeStoredJson(
     return false;
   }
 }
+
+/** The page's session storage (per window, kept across reloads), or null where the page may not use it. */
+export function pageSessionStorage(): KeyValueStorage | null {
+  try {
+    return globalThis.sessionStorage ?? null;
+  } catch {
+    return null;
+  }
+}
+
+/** Stores a text; throws the storage's own error (a full quota, for one) when it refuses. */
+export function storeTextOrThrow(key: string, text: string, storage: Pick<Storage, 'setItem'> | null = pageStorage()) {
+  if (!storage) throw new Error('تعذّر الوصول إلى التخزين المحلي.');
+  storage.setItem(key, text);
+}
