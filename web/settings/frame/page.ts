@@ -48,7 +48,7 @@ const indexes = Array.from({ length: TAB_COUNT }, (_, i) => i);
 
 /** The page's fixed markup; the page host puts it after the app bar. Our own texts only. */
 export const settingsPageTemplate =
-  `<main class="settings-page" data-purpose="settings-page">` +
+  `<main class="settings-page flex-1" data-purpose="settings-page">` +
   `<header class="settings-header">` +
   `<div class="settings-heading"><h1>${SETTINGS_TITLE}</h1><p>${SETTINGS_LEAD}</p></div>` +
   `<div class="settings-save">` +

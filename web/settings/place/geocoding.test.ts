@@ -1,3 +1,4 @@
+import { readFileSync } from 'node:fs';
 import { describe, expect, it } from 'vitest';
 
 import { GEOCODING_ORIGIN, MAX_RESPONSE_BYTES, readGeocodingResults, searchPlacesOnline } from './geocoding';
@@ -127,5 +128,12 @@ describe('searchPlacesOnline', () => {
         throw new TypeError('Failed to fetch');
       }),
     ).rejects.toThrow('Failed to fetch');
+  });
+});
+
+describe('the service origin', () => {
+  it('is the one origin the content security policy admits for connections', () => {
+    const header = readFileSync(new URL('../../../config/content_security_policy.h', import.meta.url), 'utf8');
+    expect(header.match(/kGeocodingOrigin = "([^"]+)"/)?.[1]).toBe(GEOCODING_ORIGIN);
   });
 });
