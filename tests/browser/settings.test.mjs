@@ -291,6 +291,22 @@ describe("the settings page at each width", () => {
         path: `${shots}/settings-search-1280.png`,
         fullPage: true,
       });
+
+    // Choosing a result and then leaving the search ends it; what follows it stays where it was, so a
+    // click that takes the focus away lands where it was aimed.
+    await page.click("#citySearchResults [role=option]");
+    const top = () =>
+      page.evaluate(
+        () =>
+          document
+            .querySelector(".city-location-preview")
+            .getBoundingClientRect().top,
+      );
+    const chosen = await top();
+    assert.match(await page.textContent(".city-search-status"), /^تم اختيار /);
+    await page.focus("#location-method-0");
+    assert.equal(await page.textContent(".city-search-status"), "");
+    assert.equal(await top(), chosen);
   });
 
   test("a wrong time zone shows its error line on its own row, in the manual panel", async () => {
