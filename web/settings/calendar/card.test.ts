@@ -1,0 +1,176 @@
+// @vitest-environment jsdom
+// The calendar export card on the settings page: preview, refusals, the export through a stand-in host,
+// the export id and the failure message.
+import { afterEach, beforeEach, describe, expect, it, onTestFinished } from 'vitest';
+import { installFakeBridge, HostRefusal, removeFakeBridge, type FakeBridge } from '../../frame/bridge.fake';
+import { EXPORT_ID_KEY } from './save';
+import { mountSettings, type SettingsHarness } from '../testing/harness';
+
+// The harness's clock: 2026-01-15 09:00 UTC, 11:00 in Cairo, after fajr and before dhuhr.
+let page: SettingsHarness;
+let bridge: FakeBridge;
+
+const $ = <T extends HTMLElement>(id: string) => page.$<T>(`#${id}`);
+const text = (id: string) => $(id).textContent ?? '';
+
+function change(id: string, value: string | boolean) {
+  const control = $<HTMLInputElement>(id);
+  if (typeof value === 'boolean') control.checked = value;
+  else control.value = value;
+  control.dispatchEvent(new Event(control.type === 'number' || control.type === 'text' ? 'input' : 'change'));
+}
+
+async function exportNow(): Promise<void> {
+  $<HTMLButtonElement>('exportPrayerCalendar').click();
+  // The save awaits the host's reply; let it settle.
+  for (let i = 0; i < 5; i += 1) await Promise.resolve();
+  await new Promise((resolve) => setTimeout(resolve, 0));
+}
+
+beforeEach(() => {
+  localStorage.clear();
+  bridge = installFakeBridge();
+  bridge.replies.set('save_prayer_calendar', { folderOpened: true, path: '/home/u/Downloads/salvek-calendar.ics' });
+  page = mountSettings();
+});
+
+afterEach(() => {
+  page.dispose();
+  removeFakeBridge();
+});
+
+describe('the calendar export card', () => {
+  it('sits first on the data tab and starts from today, 7 days, every prayer', () => {
+    const panel = $('settings-panel-4');
+    expect(panel.firstElementChild?.id).toBe('settingsCalendarExport');
+    expect($<HTMLInputElement>('calendarStartDate').value).toBe('2026-01-15');
+    expect($<HTMLInputElement>('calendarStartDate').min).toBe('2026-01-15');
+    expect($<HTMLInputElement>('calendarStartDate').max).toBe('2026-04-15');
+    expect($<HTMLInputElement>('calendarDays').value).toBe('7');
+    expect([...panel.querySelectorAll<HTMLInputElement>('.calendar-prayers input')].map((b) => b.checked)).toEqual(
+      Array(5).fill(true),
+    );
+    expect($('calendarCustomTitleRow').hidden).toBe(true);
+    expect(text('calendarSavedHint')).toBe('التصدير من الإعدادات المحفوظة، من غير سجل صلواتك أو إحداثيات مكانك.');
+  });
+
+  it('previews the period; today’s ended prayers are left out and said so', () => {
+    const lines = text('calendarPreview').split('\n');
+    // Fajr of the 15th is over: 7 × 5 − 1 blocks.
+    expect(lines[0]).toBe('من ١٥ يناير ٢٠٢٦ إلى ٢١ يناير ٢٠٢٦ · ٣٤ موعد بحالة «مشغول».');
+    expect(lines[1]).toMatch(/^أول موعد: صلاة الظهر — ١٥ يناير، من \d{1,2}:\d{2} (صباحًا|مساءً) إلى /);
+    expect(lines[2]).toBe('مواعيد النهارده اللي انتهت مش هتدخل في الملف.');
+    change('calendarStartDate', '2026-01-16');
+    expect(text('calendarPreview').split('\n')).toHaveLength(2);
+    expect($<HTMLButtonElement>('exportPrayerCalendar').disabled).toBe(false);
+  });
+
+  it.each([
+    [
+      'no prayer ticked',
+      () =>
+        page.root.querySelectorAll<HTMLInputElement>('.calendar-prayers input').forEach((b) => {
+          b.checked = false;
+          b.dispatchEvent(new Event('change'));
+        }),
+      'اختار صلاة واحدة على الأقل.',
+    ],
+    ['91 days', () => change('calendarDays', '91'), 'اختار مدة من يوم إلى ٩٠ يومًا.'],
+    ['an empty days box', () => change('calendarDays', ''), 'اختار مدة من يوم إلى ٩٠ يومًا.'],
+    [
+      'a start 91 days ahead',
+      () => change('calendarStartDate', '2026-04-16'),
+      'اختار بداية من النهارده وحتى ٩٠ يومًا قادمًا.',
+    ],
+    ['an empty custom title', () => change('calendarTitleMode', 'custom'), 'اكتب عنوانًا من ١ إلى ٨٠ حرفًا في سطر واحد.'],
+  ])('refuses %s in the preview and disables the button', (_, act, message) => {
+    act();
+    expect(text('calendarPreview')).toBe(message);
+    expect($<HTMLButtonElement>('exportPrayerCalendar').disabled).toBe(true);
+  });
+
+  it('shows the custom title row for the custom mode only', () => {
+    change('calendarTitleMode', 'custom');
+    expect($('calendarCustomTitleRow').hidden).toBe(false);
+    change('calendarCustomTitle', 'وقت غير متاح');
+    expect(text('calendarPreview')).toContain('أول موعد: وقت غير متاح — ');
+    change('calendarTitleMode', 'busy');
+    expect($('calendarCustomTitleRow').hidden).toBe(true);
+    expect(text('calendarPreview')).toContain('أول موعد: Busy — ');
+  });
+
+  it('asks to save first while the draft differs, and exports the saved settings only', async () => {
+    page.props.setDraft({ ...page.props.draft, latitude: 21.4225, longitude: 39.8262 });
+    expect(text('calendarSavedHint')).toBe('عندك تعديلات غير محفوظة؛ احفظ التفضيلات الأول لو عايزها تدخل في التصدير.');
+    await exportNow();
+    expect(bridge.calls).toHaveLength(1);
+    const { content } = bridge.calls[0].args as { content: string };
+    expect(content).toContain('X-WR-TIMEZONE:Africa/Cairo');
+  });
+
+  it('exports through the host, shows the path and keeps one export id', async () => {
+    await exportNow();
+    expect(bridge.calls.map((c) => c.name)).toEqual(['save_prayer_calendar']);
+    const args = bridge.calls[0].args as { startDate: string; endDate: string; content: string };
+    expect(args.startDate).toBe('2026-01-15');
+    expect(args.endDate).toBe('2026-01-21');
+    expect(args.content.startsWith('BEGIN:VCALENDAR\r\n')).toBe(true);
+    expect(text('calendarExportStatus')).toBe('حفظنا ملف فيه ٣٤ موعد، وفتحنا مكانه في التنزيلات.');
+    expect($('calendarExportPath').hidden).toBe(false);
+    expect(text('calendarExportPath')).toBe('/home/u/Downloads/salvek-calendar.ics');
+    const id = localStorage.getItem(EXPORT_ID_KEY) as string;
+    expect(id).toMatch(/^[0-9a-f-]{36}$/);
+    expect(args.content.replace(/\r\n /g, '')).toContain(`UID:${id}-2026-01-15-dhuhr@calendar.salvek.invalid`);
+
+    bridge.replies.set('save_prayer_calendar', { folderOpened: false, path: '' });
+    await exportNow();
+    expect(localStorage.getItem(EXPORT_ID_KEY)).toBe(id);
+    expect(text('calendarExportStatus')).toBe(
+      'حفظنا ملف فيه ٣٤ موعد، لكن تعذّر فتح المجلد تلقائيًا. مكان الملف ظاهر تحت.',
+    );
+    expect($('calendarExportPath').hidden).toBe(true);
+    expect($<HTMLButtonElement>('exportPrayerCalendar').disabled).toBe(false);
+  });
+
+  it('replaces a stored export id that breaks the rule', async () => {
+    localStorage.setItem(EXPORT_ID_KEY, 'not valid!');
+    await exportNow();
+    const id = localStorage.getItem(EXPORT_ID_KEY) as string;
+    expect(id).not.toBe('not valid!');
+    expect(text('calendarExportStatus')).toContain('حفظنا ملف فيه');
+  });
+
+  it('shows its own failure message for a host refusal, never the host’s text', async () => {
+    bridge.replies.set('save_prayer_calendar', () => {
+      throw new HostRefusal('Could not save calendar');
+    });
+    await exportNow();
+    expect(text('calendarExportStatus')).toBe('تعذّر حفظ ملف التقويم. لم نغيّر إعداداتك؛ حاول مرة تانية.');
+    expect($('calendarExportPath').hidden).toBe(true);
+    expect($<HTMLButtonElement>('exportPrayerCalendar').disabled).toBe(false);
+  });
+
+  it('downloads in a plain browser, without a number suffix', async () => {
+    removeFakeBridge();
+    const clicked: string[] = [];
+    const original = {
+      create: URL.createObjectURL,
+      revoke: URL.revokeObjectURL,
+      click: HTMLAnchorElement.prototype.click,
+    };
+    URL.createObjectURL = () => 'blob:calendar';
+    URL.revokeObjectURL = () => undefined;
+    HTMLAnchorElement.prototype.click = function (this: HTMLAnchorElement) {
+      clicked.push(this.download);
+    };
+    onTestFinished(() => {
+      URL.createObjectURL = original.create;
+      URL.revokeObjectURL = original.revoke;
+      HTMLAnchorElement.prototype.click = original.click;
+    });
+    await exportNow();
+    expect(clicked).toEqual(['salvek-calendar-2026-01-15-to-2026-01-21.ics']);
+    expect(text('calendarExportStatus')).toBe('تم تجهيز ٣٤ موعد. هتلاقي الملف في تنزيلات المتصفح.');
+    expect(page.root.querySelector('a[download]')).toBeNull();
+  });
+});
