@@ -78,6 +78,9 @@ QtApp::QtApp(QtAppOptions options) : options_(std::move(options)), pool_(std::ma
   profile_->settings()->setAttribute(QWebEngineSettings::LocalStorageEnabled, true);
   profile_->settings()->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
   profile_->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
+  // Our own pages play the reminder tones with nobody at the keyboard (a start at login, a widget's
+  // attention moment); the profile shows nothing but the embedded page set.
+  profile_->settings()->setAttribute(QWebEngineSettings::PlaybackRequiresUserGesture, false);
   scheme_handler_ = new QtSchemeHandler(options_.serve_asset, &main_object_);
   profile_->installUrlSchemeHandler(page_scheme_name(), scheme_handler_);
 }
