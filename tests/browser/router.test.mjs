@@ -44,6 +44,7 @@ async function route(query) {
 
 const W = "strict-widget-body";
 const C = "ring-checkpoint-body";
+const B = "coaching-body";
 // address query, views mounted, page root classes, body classes
 const table = [
   // the seven windows' addresses
@@ -51,7 +52,7 @@ const table = [
   ["?strictWidget=true", ["CountdownWidget:classic"], [], [W]],
   ["?ringWidget=true", ["CountdownWidget:ring"], [], [W]],
   ["?checkpoint=true", ["RingCheckpointWindow"], [], [C]],
-  ["?coaching=true", ["CoachingBubbleWindow"], ["coaching-surface"], []],
+  ["?coaching=true", ["CoachingBubbleWindow"], ["coaching-surface"], [B]],
   ["?goHint=true", ["GoHintWindow"], ["go-hint-surface"], []],
   ["?pauseWidget=true", ["PauseWindow"], ["pause-widget-surface"], []],
   // precedence and several surfaces at once
@@ -65,7 +66,7 @@ const table = [
     "?coaching=true&checkpoint=true",
     ["CoachingBubbleWindow"],
     ["coaching-surface"],
-    [],
+    [B],
   ],
   ["?strictWidget=true&ringWidget=true", ["CountdownWidget:ring"], [], [W]],
   // only the exact value counts, and only its first occurrence

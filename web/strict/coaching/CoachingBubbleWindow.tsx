@@ -1,12 +1,116 @@
-// Placeholder until this view is built: shows its own name so the routing can be seen and tested, and
-// marks its transparent surface again when it mounts (the class stays for the page's life).
+// The page of the coaching window: draws the bubble that a widget stored, opens it with its entry
+// animation, closes it by playing that animation backwards, and asks the host to hide the window when
+// its time is up. The host tells the page on which side of the widget it sits (data-bubble-side).
+import { useEffect, useRef, useState } from 'react';
+
+import { invokeCommand } from '../../frame/bridge';
+import { listenEvent } from '../../frame/loaders';
 import { useDocumentClass } from '../../frame/useDocumentClass';
+import {
+  bubbleAnimationMs,
+  bubbleEasing,
+  bubbleKeyframes,
+  COACHING_PRESENTED_EVENT,
+  readCoachingAppearance,
+  readCoachingBubble,
+  SET_COACHING_BUBBLE,
+  type BubbleSide,
+  type CoachingBubbleState,
+} from './bubble';
+
+const TICK_MS = 100;
+
+function readSide(): BubbleSide {
+  return document.documentElement.dataset.bubbleSide === 'below' ? 'below' : 'above';
+}
 
 export default function CoachingBubbleWindow() {
   useDocumentClass('root', 'coaching-surface', false);
+  useDocumentClass('body', 'coaching-body');
+  const [bubble, setBubble] = useState<CoachingBubbleState | null>(() => readCoachingBubble());
+  const [presented, setPresented] = useState(0);
+  const [side, setSide] = useState<BubbleSide>(readSide);
+  const [now, setNow] = useState(() => Date.now());
+  const element = useRef<HTMLDivElement>(null);
+  const animation = useRef<Animation | null>(null);
+  const reversedFor = useRef<number | null>(null);
+  const endedFor = useRef<number | null>(null);
+
+  useEffect(() => {
+    const reload = () => setBubble(readCoachingBubble());
+    window.addEventListener('storage', reload);
+    const timer = setInterval(() => setNow(Date.now()), TICK_MS);
+    const watcher = new MutationObserver(() => setSide(readSide()));
+    watcher.observe(document.documentElement, { attributes: true, attributeFilter: ['data-bubble-side'] });
+    let closed = false;
+    let unlisten: (() => void) | null = null;
+    listenEvent(COACHING_PRESENTED_EVENT, () => {
+      reload();
+      setPresented((n) => n + 1);
+    })
+      .then((remove) => {
+        if (closed) remove();
+        else unlisten = remove;
+      })
+      .catch(() => {
+        // without the host there is nothing to present
+      });
+    return () => {
+      closed = true;
+      unlisten?.();
+      window.removeEventListener('storage', reload);
+      clearInterval(timer);
+      watcher.disconnect();
+    };
+  }, []);
+
+  const appearance = readCoachingAppearance();
+  const until = bubble?.until ?? 0;
+  const text = bubble?.text ?? '';
+
+  // A new bubble, look, side or presentation starts the entry from its beginning.
+  useEffect(() => {
+    animation.current?.cancel();
+    animation.current = null;
+    reversedFor.current = null;
+    const el = element.current;
+    if (!el || !bubble || Date.now() >= until || typeof el.animate !== 'function') return;
+    animation.current = el.animate(bubbleKeyframes(appearance.motion, side), {
+      duration: bubbleAnimationMs,
+      easing: bubbleEasing,
+      fill: 'both',
+    });
+    // eslint-disable-next-line react-hooks/exhaustive-deps
+  }, [until, text, appearance.shape, appearance.motion, side, presented]);
+
+  // The exit mirrors the entry and ends at `until`; then the window goes.
+  useEffect(() => {
+    if (!bubble) return;
+    if (now >= until - bubbleAnimationMs && reversedFor.current !== until) {
+      reversedFor.current = until;
+      animation.current?.reverse();
+    }
+    if (now >= until && endedFor.current !== until) {
+      endedFor.current = until;
+      const stored = readCoachingBubble();
+      if (stored && stored.until !== until) return; // a newer bubble took its place
+      invokeCommand(SET_COACHING_BUBBLE, { variant: stored?.variant ?? bubble.variant, visible: false }).catch(() => {
+        // the widget's driver asks again when it ends its bubble
+      });
+    }
+  }, [now, bubble, until]);
+
+  const shown = bubble !== null && now < until;
   return (
-    <div dir="rtl" data-view="CoachingBubbleWindow">
-      CoachingBubbleWindow
+    <div
+      ref={element}
+      dir="rtl"
+      className="coaching-bubble"
+      data-shape={appearance.shape}
+      data-view="CoachingBubbleWindow"
+      style={{ visibility: shown ? 'visible' : 'hidden' }}
+    >
+      <p>{text}</p>
     </div>
   );
 }

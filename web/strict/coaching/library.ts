@@ -2,8 +2,8 @@
 // one library for the coaching texts and one for the daily reflections. Stored as JSON under
 // "salvek.contentLibrary.<kind>"; everything read is checked and cut to the limits, so a damaged or
 // oversized value never reaches a view.
-import { isJsonObject, own, parseJson } from '../../prayer/plain';
-import { pageStorage, readStoredText, type KeyValueStorage } from '../../frame/storage';
+import { pageStorage, readStoredJsonOrNull, type KeyValueStorage } from '../../frame/storage';
+import { isJsonObject, own } from '../../prayer/plain';
 
 export type ContentKind = 'coaching' | 'reflection';
 
@@ -87,8 +87,7 @@ function readCustom(value: unknown): ContentItem[] {
 
 /** The stored library of a kind; absent, unreadable or malformed parts read as empty. */
 export function readContentLibrary(kind: ContentKind, storage: KeyValueStorage | null = pageStorage()): ContentLibrary {
-  const text = readStoredText(storage, contentLibraryKey(kind));
-  const value = text === null || text === '' ? undefined : parseJson(text);
+  const value = readStoredJsonOrNull(contentLibraryKey(kind), storage);
   if (!isJsonObject(value)) return { disabled: [], custom: [] };
   return { disabled: readDisabled(kind, own(value, 'disabled')), custom: readCustom(own(value, 'custom')) };
 }

@@ -1,7 +1,7 @@
 // The user's coaching preferences ("salvek.coachingPreferences"), edited in settings and read by the
 // countdown widgets on every tick. Each field falls back to its default on its own.
-import { isJsonObject, isReal, own, parseJson } from '../../prayer/plain';
-import { pageStorage, readStoredText, type KeyValueStorage } from '../../frame/storage';
+import { pageStorage, readStoredJsonOrNull, type KeyValueStorage } from '../../frame/storage';
+import { isJsonObject, isReal, own } from '../../prayer/plain';
 
 export const COACHING_PREFERENCES_KEY = 'salvek.coachingPreferences';
 
@@ -28,8 +28,7 @@ export const defaultCoachingPreferences: Readonly<CoachingPreferences> = Object.
 });
 
 export function readCoachingPreferences(storage: KeyValueStorage | null = pageStorage()): CoachingPreferences {
-  const text = readStoredText(storage, COACHING_PREFERENCES_KEY);
-  const value = text === null ? undefined : parseJson(text);
+  const value = readStoredJsonOrNull(COACHING_PREFERENCES_KEY, storage);
   const stored = isJsonObject(value) ? value : {};
   const interval = own(stored, 'interval');
   const duration = own(stored, 'duration');

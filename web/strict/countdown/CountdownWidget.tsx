@@ -1,14 +1,319 @@
-// Placeholder until this view is built: shows its own name and variant so the routing can be seen and
-// tested, and keeps the widget body transparent while mounted.
-import { useDocumentClass } from '../../frame/useDocumentClass';
+// The view of the two countdown windows, the classic widget ("strict") and the ring widget ("ring").
+// Each page works out from shared storage whether a wind-down (or a preview) runs, counts its work and
+// preparation phases, shows and hides its own window, signals the attention moments, drives the
+// coaching bubble and remembers its window's size and position.
+import {
+  useCallback,
+  useEffect,
+  useLayoutEffect,
+  useRef,
+  useState,
+  type CSSProperties,
+  type PointerEvent,
+} from 'react';
 
-export type CountdownVariant = 'classic' | 'ring';
+import { invokeCommand, type Unlisten } from '../../frame/bridge';
+import { emitEvent, listenEvent, loadWindowModule } from '../../frame/loaders';
+import { pageStorage, readStoredJsonOrNull } from '../../frame/storage';
+import { useDocumentClass } from '../../frame/useDocumentClass';
+import { readStoredConfig } from '../../prayer/config/storage';
+import { isFiniteNumber, isJsonObject, own } from '../../prayer/plain';
+import { STRICT_ATTENTION_EVENT } from '../audio/attention';
+import PersonalAudioButton from '../audio/PersonalAudioButton';
+import { readAudioSelection } from '../audio/store';
+import { useCoachingBubbleDriver } from '../coaching/driver';
+import {
+  isNativeDemoActive,
+  PREVIEW_CANCELLED_EVENT,
+  PREVIEW_STARTED_EVENT,
+  readAttentionTestAt,
+  readStrictPreview,
+  removeStrictPreview,
+  type CountdownSource,
+  type WidgetVariant,
+} from '../preview';
+import {
+  ATTENTION_TEST_SCALE,
+  attentionKey,
+  attentionScale,
+  attentionTestAt,
+  countdownAt,
+  formatWidgetClock,
+  ringStages,
+  underAttentionTest,
+  widgetSourceAt,
+} from './countdown';
+import { restoreWindowMemory, WINDOW_MEMORY_FAILED_TEXT } from './memory';
+import { SET_REMINDER_WIDGET, startShowHide } from './visibility';
+
+export type CountdownVariant = WidgetVariant;
+
+export const STRICT_ATTENTION_TEST_EVENT = 'strict-attention-test';
+const RING_ACKNOWLEDGEMENT_KEY = 'salvek.ringAcknowledgement';
+const TICK_MS = 250;
+
+const DRAG_HINT = 'اسحب لتحريك النافذة، واسحب الركن لتغيير الحجم';
+const ATTENTION_FAILED_TEXT = 'تعذر تشغيل جذب الانتباه.';
+const CHECKPOINT_FAILED_TEXT = 'تعذر فتح رسالة القيام.';
+const DRAG_FAILED_TEXT = 'تعذر السحب.';
+const RESIZE_FAILED_TEXT = 'تعذر تغيير الحجم.';
+
+const RING_RADIUS = 19;
+const RING_CIRCUMFERENCE = 2 * Math.PI * RING_RADIUS;
+/** One third of the circle less 2 units, so that the three arcs stand apart. */
+const ARC_LENGTH = RING_CIRCUMFERENCE / 3 - 2;
+const ARC_COLOURS = ['#79d8a2', '#f3d16f', '#ff8d83'];
+
+function acknowledgedStart(): number | null {
+  const value = readStoredJsonOrNull(RING_ACKNOWLEDGEMENT_KEY);
+  if (!isJsonObject(value)) return null;
+  const key = own(value, 'key');
+  return isFiniteNumber(key) ? key : null;
+}
+
+function WorkRing({ progress }: { progress: number }) {
+  const { fills } = ringStages(progress);
+  return (
+    <svg
+      className="work-ring"
+      viewBox="0 0 48 48"
+      role="img"
+      aria-label={`انتهاء ${Math.round(100 * progress)} بالمئة من مهلة تقفيل الشغل`}
+    >
+      <circle cx="24" cy="24" r={RING_RADIUS} fill="none" stroke="#444947" strokeWidth="4" />
+      {fills.map((fill, i) => (
+        <circle
+          key={i}
+          cx="24"
+          cy="24"
+          r={RING_RADIUS}
+          fill="none"
+          stroke={ARC_COLOURS[i]}
+          strokeWidth="4"
+          strokeLinecap="round"
+          strokeDasharray={`${ARC_LENGTH * fill} ${RING_CIRCUMFERENCE}`}
+          strokeOpacity={fill === 0 ? 0 : 1}
+          transform={`rotate(${-90 + 120 * i} 24 24)`}
+        />
+      ))}
+    </svg>
+  );
+}
 
 export default function CountdownWidget({ variant = 'classic' }: { variant?: CountdownVariant }) {
   useDocumentClass('body', 'strict-widget-body');
+  const ring = variant === 'ring';
+  const [now, setNow] = useState(() => Date.now());
+  const [, setRevision] = useState(0);
+  const [heardTestAt, setHeardTestAt] = useState(0);
+  const [rebuild, setRebuild] = useState(0);
+  const [error, setError] = useState('');
+  const lastAttentionKey = useRef('');
+  const lastTestAt = useRef(0);
+  const root = useRef<HTMLElement>(null);
+
+  // Each attention moment plays the entry animation again. The element stays (so that the audio
+  // button's player lives on); only its animation class is put on anew.
+  useLayoutEffect(() => {
+    const el = root.current;
+    if (!el || rebuild === 0) return;
+    el.classList.remove('widget-enter');
+    void el.offsetWidth;
+    el.classList.add('widget-enter');
+  }, [rebuild]);
+
+  const reread = useCallback(() => {
+    setNow(Date.now());
+    setRevision((r) => r + 1);
+  }, []);
+
+  useEffect(() => {
+    const timer = setInterval(() => setNow(Date.now()), TICK_MS);
+    window.addEventListener('storage', reread);
+    return () => {
+      clearInterval(timer);
+      window.removeEventListener('storage', reread);
+    };
+  }, [reread]);
+
+  // Size and position memory, then the listeners of the page's own events.
+  useEffect(() => {
+    let closed = false;
+    const removals: Unlisten[] = [];
+    const keep = (removal: Unlisten) => {
+      if (closed) removal();
+      else removals.push(removal);
+    };
+    void (async () => {
+      const win = await loadWindowModule();
+      const self = win.ownWindow();
+      await restoreWindowMemory(
+        variant,
+        {
+          storage: pageStorage(),
+          scaleFactor: () => win.getScaleFactor(self),
+          outerSize: () => win.getOuterSize(self),
+          setSize: (size) => win.setWindowSize(self, size),
+          setPosition: (position) => win.setWindowPosition(self, position),
+          monitors: () => win.listMonitors(self),
+          onMoved: (handler) => win.onWindowMoved(self, handler),
+          onResized: (handler) => win.onWindowResized(self, handler),
+          otherListeners: async () => [
+            await listenEvent(PREVIEW_STARTED_EVENT, reread),
+            await listenEvent<{ at?: unknown }>(STRICT_ATTENTION_TEST_EVENT, (event) => {
+              const at = isJsonObject(event.payload) ? own(event.payload, 'at') : undefined;
+              if (isFiniteNumber(at)) setHeardTestAt(at);
+            }),
+          ],
+        },
+        keep,
+      );
+    })().catch(() => {
+      if (!closed) setError(WINDOW_MEMORY_FAILED_TEXT);
+    });
+    return () => {
+      closed = true;
+      for (const removal of removals.splice(0)) removal();
+    };
+  }, [variant, reread]);
+
+  // Everything below is read afresh on every render.
+  const preview = readStrictPreview();
+  const config = readStoredConfig();
+  const { source, activeVariant } = widgetSourceAt({
+    preview,
+    config,
+    demoActive: isNativeDemoActive(now),
+    now,
+  });
+  const state = activeVariant === variant ? countdownAt(source, now) : null;
+  const counting = state !== null;
+  const ringProgress = state ? (state.preparation ? 1 : state.progress) : 0;
+  const stage = ringStages(ringProgress).stage;
+  const testAt = attentionTestAt(heardTestAt, readAttentionTestAt());
+  const underTest = underAttentionTest(now, testAt);
+  const urgentLook = (state?.urgent ?? false) || underTest || (ring && stage === 2);
+  const scale = underTest ? ATTENTION_TEST_SCALE : attentionScale(state?.progress ?? 0, 'gentle');
+  const countedSource: CountdownSource | null = counting ? source : null;
+
+  // Attention moments: a new phase (or ring stage), or a new attention test while counting.
+  const attention = countedSource && state ? attentionKey(countedSource, state.preparation, variant, stage) : '';
+  useEffect(() => {
+    if (!attention) {
+      lastAttentionKey.current = '';
+      lastTestAt.current = testAt;
+      return;
+    }
+    if (attention === lastAttentionKey.current && testAt === lastTestAt.current) return;
+    lastAttentionKey.current = attention;
+    lastTestAt.current = testAt;
+    setRebuild((r) => r + 1);
+    const kind = attention.endsWith(':prepare') ? 'prepare' : 'entry';
+    emitEvent(STRICT_ATTENTION_EVENT, { kind, strength: 'clear' }).catch(() => setError(ATTENTION_FAILED_TEXT));
+  }, [attention, testAt]);
+
+  // Show or hide the own window whenever what decides it changes.
+  const previewStart = preview?.start ?? null;
+  const previewAdhan = preview?.adhan ?? null;
+  const pastPreviewAdhan = previewAdhan !== null && now >= previewAdhan;
+  useEffect(() => {
+    const shown = previewStart !== null && previewAdhan !== null ? { start: previewStart, adhan: previewAdhan } : null;
+    const run = startShowHide(
+      { variant, preview: shown, hasCountdown: counting },
+      {
+        now: () => Date.now(),
+        storage: pageStorage(),
+        config: () => readStoredConfig(),
+        invoke: (command, args) => invokeCommand(command as typeof SET_REMINDER_WIDGET, args),
+        emit: (event) => emitEvent(event),
+      },
+      setError,
+    );
+    return () => run.cancel();
+  }, [variant, counting, previewStart, previewAdhan, pastPreviewAdhan, activeVariant]);
+
+  // The ring asks for its checkpoint when preparation begins, until the countdown is answered.
+  const checkpointDue = ring && counting && state.preparation && acknowledgedStart() !== source?.start;
+  const checkpointStart = ring && counting ? source?.start : undefined;
+  useEffect(() => {
+    if (!ring) return;
+    invokeCommand('set_ring_checkpoint', { visible: checkpointDue }).catch(() => setError(CHECKPOINT_FAILED_TEXT));
+  }, [ring, checkpointDue, checkpointStart]);
+
+  useCoachingBubbleDriver(countedSource, now, counting, variant);
+
+  const closePreview = async () => {
+    try {
+      await emitEvent(PREVIEW_CANCELLED_EVENT);
+      removeStrictPreview(pageStorage());
+      reread();
+      await invokeCommand(SET_REMINDER_WIDGET, { variant, visible: false });
+    } catch {
+      // the next show-or-hide run settles the window
+    }
+  };
+
+  const startDrag = (event: PointerEvent<HTMLElement>) => {
+    if (event.button !== 0 || (event.target as Element).closest('button')) return;
+    void loadWindowModule()
+      .then((win) => win.startWindowDrag(win.ownWindow()))
+      .catch(() => setError(DRAG_FAILED_TEXT));
+  };
+
+  const startResize = (event: PointerEvent<HTMLElement>) => {
+    if (event.button !== 0) return;
+    event.stopPropagation();
+    void loadWindowModule()
+      .then((win) => win.startWindowResize(win.ownWindow()))
+      .catch(() => setError(RESIZE_FAILED_TEXT));
+  };
+
+  const classes = ['strict-widget', 'widget-enter', 'attention-gentle'];
+  if (urgentLook) classes.push('urgent');
+  classes.push('motion-override');
+  if (ring) classes.push('ring-widget');
+  if (readAudioSelection() !== null) classes.push('has-audio');
+  const heading = state?.preparation ? (ring ? 'وقت القيام للصلاة' : 'وقت التجهيز والوصول') : 'عداد الاستعداد';
+
   return (
-    <div dir="rtl" data-view="CountdownWidget" data-variant={variant}>
-      CountdownWidget {variant}
-    </div>
+    <main
+      ref={root}
+      dir="rtl"
+      className={classes.join(' ')}
+      title={error || DRAG_HINT}
+      style={{ '--attention-scale': String(scale) } as CSSProperties}
+      onPointerDown={startDrag}
+      data-view="CountdownWidget"
+      data-variant={variant}
+    >
+      {ring && <WorkRing progress={ringProgress} />}
+      <div className="strict-digits">
+        <h1>{heading}</h1>
+        <div className="strict-clock" dir="ltr">
+          {formatWidgetClock(state ? state.remaining : null)}
+        </div>
+      </div>
+      <PersonalAudioButton active={counting} />
+      {preview && (
+        <button
+          type="button"
+          className="strict-preview-close"
+          aria-label="إنهاء المعاينة"
+          title="إنهاء المعاينة"
+          onClick={() => void closePreview()}
+        >
+          ×
+        </button>
+      )}
+      <button
+        type="button"
+        className="strict-resize"
+        aria-label="اسحب لتغيير حجم النافذة"
+        title="اسحب لتغيير الحجم"
+        onPointerDown={startResize}
+      >
+        ◢
+      </button>
+    </main>
   );
 }

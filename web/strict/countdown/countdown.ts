@@ -1,0 +1,119 @@
+// The arithmetic of the countdown widgets: which span counts now, where in its phase it is, how the ring
+// fills, when the widget looks urgent and which moment deserves an attention signal.
+import type { AppConfig } from '../../prayer/config/model';
+import { arabicPrayerNames } from '../../prayer/config/texts';
+import { buildDayPlans } from '../../prayer/plans';
+import { type CountdownSource, type StrictPreview, type WidgetVariant } from '../preview';
+
+export interface CountdownState {
+  /** True from `ready` on. */
+  preparation: boolean;
+  /** Ms to the end of the current phase, never below 0. */
+  remaining: number;
+  /** 0..1 through the current phase. */
+  progress: number;
+  urgent: boolean;
+}
+
+export const ATTENTION_TEST_MS = 4000;
+export const URGENT_MAX_MS = 60_000;
+
+/** The countdown at `t`, or null outside [start, adhan). */
+export function countdownAt(source: CountdownSource | null, t: number): CountdownState | null {
+  if (!source || t < source.start || t >= source.adhan) return null;
+  const preparation = t >= source.ready;
+  const phaseStart = preparation ? source.ready : source.start;
+  const phaseEnd = preparation ? source.adhan : source.ready;
+  const remaining = Math.max(0, phaseEnd - t);
+  const length = Math.max(1, phaseEnd - phaseStart);
+  const progress = Math.min(1, Math.max(0, (t - phaseStart) / length));
+  return { preparation, remaining, progress, urgent: remaining <= Math.min(URGENT_MAX_MS, 0.2 * length) };
+}
+
+export interface RingStages {
+  stage: 0 | 1 | 2;
+  fills: [number, number, number];
+}
+
+/** The three arcs of the ring for a progress p: each a third, filled in turn. */
+export function ringStages(p: number): RingStages {
+  const q = Math.min(1, Math.max(0, Number.isFinite(p) ? p : 0));
+  const stage = Math.min(2, Math.floor(3 * q)) as 0 | 1 | 2;
+  const fill = (i: number) => Math.min(1, Math.max(0, 3 * q - i));
+  return { stage, fills: [fill(0), fill(1), fill(2)] };
+}
+
+/** The clock's growth over the last 30 % of a phase: up to 4 % ("gentle") or 10 % ("clear"). */
+export function attentionScale(progress: number, strength: 'gentle' | 'clear'): number {
+  const factor = strength === 'clear' ? 0.1 : 0.04;
+  return 1 + Math.min(1, Math.max(0, (progress - 0.7) / 0.3)) * factor;
+}
+
+export const ATTENTION_TEST_SCALE = 1.08;
+
+/** The moment an attention signal belongs to; a new key means a new signal. */
+export function attentionKey(
+  source: Pick<CountdownSource, 'start'>,
+  preparation: boolean,
+  variant: WidgetVariant,
+  stage: number,
+): string {
+  if (preparation) return `${source.start}:prepare`;
+  return variant === 'ring' ? `${source.start}:work:${stage}` : `${source.start}:work`;
+}
+
+/** The latest attention test: the later of the one heard and the one stored. */
+export function attentionTestAt(heard: number, stored: number): number {
+  return Math.max(heard, stored, 0);
+}
+
+export function underAttentionTest(now: number, testAt: number): boolean {
+  return now < testAt + ATTENTION_TEST_MS;
+}
+
+/** The clock text: whole minutes (not capped), a colon and two-digit seconds, seconds rounded up. */
+export function formatWidgetClock(remainingMs: number | null): string {
+  if (remainingMs === null) return '0:00';
+  const s = Math.max(0, Math.ceil(remainingMs / 1000));
+  return `${Math.floor(s / 60)}:${String(s % 60).padStart(2, '0')}`;
+}
+
+/** The running plan's span at `now`: the first plan whose wind-down has begun and whose adhan is ahead. */
+export function planSourceAt(config: AppConfig, now: number): CountdownSource | null {
+  for (const plan of buildDayPlans(now, config)) {
+    if (plan.windDownAt <= now && now < plan.adhanAt) {
+      return {
+        start: plan.windDownAt,
+        ready: plan.stopWorkAt,
+        adhan: plan.adhanAt,
+        name: arabicPrayerNames[plan.prayer],
+      };
+    }
+  }
+  return null;
+}
+
+export interface WidgetSourceInput {
+  preview: StrictPreview | null;
+  config: AppConfig | null;
+  demoActive: boolean;
+  now: number;
+}
+
+export interface WidgetSource {
+  source: CountdownSource | null;
+  /** The widget that counts it: the preview's variant, else the configured style, else classic. */
+  activeVariant: string;
+}
+
+/** What a widget counts at `now`: a stored preview wins over a running plan. */
+export function widgetSourceAt({ preview, config, demoActive, now }: WidgetSourceInput): WidgetSource {
+  let plan: CountdownSource | null = null;
+  if (!preview && config && config.strictMode === true && !demoActive) plan = planSourceAt(config, now);
+  return { source: preview ?? plan, activeVariant: activeVariantOf(preview, config) };
+}
+
+/** The widget that counts: the preview's variant, else the configured style, else the classic widget. */
+export function activeVariantOf(preview: StrictPreview | null, config: AppConfig | null): string {
+  return preview?.variant ?? config?.strictStyle ?? 'classic';
+}
