@@ -31,3 +31,8 @@ export const reviewTexts = Object.freeze({
   missed: 'لم أُصلِّها',
   later: 'أراجعها لاحقًا',
 });
+
+export const recordFlowTexts = Object.freeze({
+  saved: (prayerName: string) => `تم تسجيل صلاة ${prayerName} بتأكيدك.`,
+  removed: 'تم إلغاء التسجيل؛ الصلاة غير مؤكدة ويمكن تسجيلها مجددًا.',
+});
