@@ -1,6 +1,7 @@
 #include "frame/test_hooks.h"
 
 #include "focus/final_pause.h"
+#include "frame/tray.h"
 
 namespace salvek::frame {
 
@@ -32,9 +33,25 @@ void window_geometry(const shell::AppPtr& app, shell::CommandRequest& request) {
                             {"height", size.value().height}});
 }
 
+// "__test_tray_menu" {"id": text}: what choosing that tray menu item does. A full-screen window covers
+// the panel, so while the desktop is held a test cannot reach the tray with the pointer.
+void tray_menu(const shell::AppPtr& app, shell::CommandRequest& request) {
+  auto args = shell::Json::parse(request.body, nullptr, false);
+  if (!args.is_object() || !args.contains("id") || !args["id"].is_string()) {
+    request.reply(shell::make_error("__test_tray_menu needs {\"id\": text}"));
+    return;
+  }
+  request.reply(shell::Json(nullptr));
+  handle_tray_menu_event(app, args["id"].get<std::string>());
+}
+
 }  // namespace
 
 bool handle_test_command(const shell::AppPtr& app, shell::CommandRequest& request) {
+  if (request.name == "__test_tray_menu") {
+    tray_menu(app, request);
+    return true;
+  }
   if (request.name == "__test_window_geometry") {
     window_geometry(app, request);
     return true;

@@ -215,7 +215,10 @@ QtWindow::QtWindow(QtApp& app, const WindowDefinition& def, QWebEngineProfile* p
   if (!def.decorated) flags |= Qt::FramelessWindowHint;
   if (def.always_on_top) flags |= Qt::WindowStaysOnTopHint;
   if (!def.focusable) {
-    flags |= Qt::WindowDoesNotAcceptFocus;
+    // A window that never takes the focus (the go hint, the coaching bubble) is not handed to the window
+    // manager: a reparenting manager puts a frame around it that ignores the window's empty input shape
+    // and so catches the clicks that must pass through to what lies below.
+    flags |= Qt::WindowDoesNotAcceptFocus | Qt::X11BypassWindowManagerHint;
     view_->setAttribute(Qt::WA_ShowWithoutActivating);
   }
   if (!def.maximizable) flags &= ~Qt::WindowMaximizeButtonHint;
