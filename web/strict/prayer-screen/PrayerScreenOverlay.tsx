@@ -4,6 +4,7 @@
 import { Check, Clock, X } from 'lucide-react';
 import { useLayoutEffect, useRef, useState, type KeyboardEvent } from 'react';
 import { createPortal } from 'react-dom';
+import { pickFinalBackground, readFinalBackgroundLibrary } from '../../backgrounds/finalBackground';
 import { arabicPrayerNames } from '../../prayer/config/texts';
 import type { DayPlan } from '../../prayer/plans';
 import { wallClockAsUtcMs } from '../../prayer/tz';
@@ -50,7 +51,10 @@ export function routeEndTime(instant: number, timeZone: string): string {
 /** Adapts a copy of the template in `root` once; returns the card and its actions container. */
 function adaptTemplate(
   root: HTMLElement,
-  props: Pick<PrayerScreenOverlayProps, 'plan' | 'timeZone' | 'background' | 'backgroundMotion'>,
+  props: Pick<
+    PrayerScreenOverlayProps,
+    'plan' | 'timeZone' | 'background' | 'backgroundMotion' | 'session' | 'preview'
+  >,
 ) {
   root.innerHTML = PRAYER_SCREEN_TEMPLATE;
   const dialog = root.querySelector<HTMLElement>('#strictFinalModal')!;
@@ -86,12 +90,20 @@ function adaptTemplate(
     details.textContent = `${props.plan.mosque.name}${t.routeEnd}${routeEndTime(props.plan.availableAgainAt, props.timeZone)}`;
   }
 
-  // Without a picture library the card keeps its plain light look; the chosen background is named.
-  const choice = props.background && props.background !== 'inherit' ? props.background : 'sage';
-  card.dataset.background = 'sage';
-  card.dataset.finalBackground = choice;
-  if (props.backgroundMotion !== false) card.classList.add('notification-background-motion');
-  card.classList.add('notification-motion-override');
+  const library = readFinalBackgroundLibrary({
+    strictFinalBackground: props.background ?? 'inherit',
+    strictFinalBackgroundMotion: props.backgroundMotion !== false,
+  });
+  const pick = pickFinalBackground(library, `${props.session.key}:${props.session.shownAt}`, props.preview);
+  card.dataset.background = pick.id;
+  card.dataset.finalBackground = pick.id;
+  if (pick.image) {
+    card.classList.add('final-photo-background', 'custom-notification-background');
+    card.style.setProperty('--notification-art', `url("${pick.image}")`);
+  }
+  if (pick.light) card.classList.add('final-photo-light');
+  if (library.motion) card.classList.add('notification-background-motion');
+  if (library.forceMotion) card.classList.add('notification-motion-override');
   return { root, card, actions };
 }
 
@@ -111,6 +123,8 @@ export function PrayerScreenOverlay(props: PrayerScreenOverlayProps) {
     timeZone: props.timeZone,
     background: props.background,
     backgroundMotion: props.backgroundMotion,
+    session: props.session,
+    preview: props.preview,
   }));
   useLayoutEffect(() => {
     if (!root.current) return;
