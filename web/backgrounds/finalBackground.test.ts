@@ -1,7 +1,9 @@
+// @vitest-environment jsdom
 // The prayer screen's background setting: read, derived, written, and picked per appearance.
 import { describe, expect, it } from 'vitest';
 import { MemoryStorage } from '../prayer/memoryStorage';
 import {
+  dressFinalBackgroundCard,
   FINAL_BACKGROUND_KEY,
   FINAL_LAST_KEY,
   FINAL_PREVIEW_KEY,
@@ -150,5 +152,32 @@ describe('pickFinalBackground', () => {
     const session = new MemoryStorage({ [FINAL_LAST_KEY]: 'not json' });
     session.refusedKeys.add(FINAL_LAST_KEY);
     expect(run(setting('rotate', ['cream', 'sunrise']), ['a', 'b'], session)).toEqual(['cream', 'cream']);
+  });
+});
+
+describe('dressFinalBackgroundCard', () => {
+  const entry = (id: string, light: boolean, image = 'data:image/webp;base64,QQ') => ({ id, label: id, image, light });
+  it.each<[string, ReturnType<typeof entry>, boolean, string[]]>([
+    [
+      'a dark picture with the drift',
+      entry('horizon17', false),
+      true,
+      [
+        'custom-notification-background',
+        'final-photo-background',
+        'notification-background-motion',
+        'notification-motion-override',
+      ],
+    ],
+    ['a light picture, still', entry('soft8', true), false, ['custom-notification-background', 'final-photo-light']],
+    ['a plain look', entry('cream', true, ''), false, []],
+  ])('%s', (_, e, motion, classes) => {
+    const card = document.createElement('div');
+    card.className = 'final-photo-light notification-motion-override';
+    card.style.setProperty('--notification-art', 'url("old")');
+    dressFinalBackgroundCard(card, e, { motion, forceMotion: true });
+    expect([...card.classList].sort()).toEqual([...classes].sort());
+    expect([card.dataset.background, card.dataset.finalBackground]).toEqual([e.id, e.id]);
+    expect(card.style.getPropertyValue('--notification-art')).toBe(e.image ? `url("${e.image}")` : '');
   });
 });

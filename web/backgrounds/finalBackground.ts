@@ -9,7 +9,7 @@ import {
   storeTextOrThrow,
   type KeyValueStorage,
 } from '../frame/storage';
-import { finalBackgroundChoices, type BackgroundEntry } from './library';
+import { cssUrl, finalBackgroundChoices, type BackgroundEntry } from './library';
 import { nextBackgroundIndex, readReminderBackgrounds } from './reminder';
 
 export interface FinalBackgroundSetting {
@@ -125,4 +125,22 @@ export function pickFinalBackground(
     // shown all the same
   }
   return pick;
+}
+
+/** Marks the prayer-screen card with the picked background: its id, its picture and text tone, the drift. */
+export function dressFinalBackgroundCard(
+  card: HTMLElement,
+  entry: BackgroundEntry,
+  setting: Pick<FinalBackgroundSetting, 'motion' | 'forceMotion'>,
+): void {
+  card.dataset.background = entry.id;
+  card.dataset.finalBackground = entry.id;
+  const picture = entry.image !== '';
+  card.classList.toggle('custom-notification-background', picture);
+  card.classList.toggle('final-photo-background', picture && !entry.light);
+  card.classList.toggle('final-photo-light', picture && entry.light);
+  if (picture) card.style.setProperty('--notification-art', cssUrl(entry.image));
+  else card.style.removeProperty('--notification-art');
+  card.classList.toggle('notification-background-motion', setting.motion);
+  card.classList.toggle('notification-motion-override', setting.motion && setting.forceMotion);
 }

@@ -4,7 +4,11 @@
 import { Check, Clock, X } from 'lucide-react';
 import { useLayoutEffect, useRef, useState, type KeyboardEvent } from 'react';
 import { createPortal } from 'react-dom';
-import { pickFinalBackground, readFinalBackgroundLibrary } from '../../backgrounds/finalBackground';
+import {
+  dressFinalBackgroundCard,
+  pickFinalBackground,
+  readFinalBackgroundLibrary,
+} from '../../backgrounds/finalBackground';
 import { arabicPrayerNames } from '../../prayer/config/texts';
 import type { DayPlan } from '../../prayer/plans';
 import { wallClockAsUtcMs } from '../../prayer/tz';
@@ -90,20 +94,14 @@ function adaptTemplate(
     details.textContent = `${props.plan.mosque.name}${t.routeEnd}${routeEndTime(props.plan.availableAgainAt, props.timeZone)}`;
   }
 
-  const library = readFinalBackgroundLibrary({
+  // One background per appearance of the screen (the plan and the moment its session shows it), from the
+  // background library; a preview keeps its own sequence.
+  const setting = readFinalBackgroundLibrary({
     strictFinalBackground: props.background ?? 'inherit',
     strictFinalBackgroundMotion: props.backgroundMotion !== false,
   });
-  const pick = pickFinalBackground(library, `${props.session.key}:${props.session.shownAt}`, props.preview);
-  card.dataset.background = pick.id;
-  card.dataset.finalBackground = pick.id;
-  if (pick.image) {
-    card.classList.add('final-photo-background', 'custom-notification-background');
-    card.style.setProperty('--notification-art', `url("${pick.image}")`);
-  }
-  if (pick.light) card.classList.add('final-photo-light');
-  if (library.motion) card.classList.add('notification-background-motion');
-  if (library.forceMotion) card.classList.add('notification-motion-override');
+  const appearance = `${props.session.key}:${props.session.shownAt}`;
+  dressFinalBackgroundCard(card, pickFinalBackground(setting, appearance, props.preview), setting);
   return { root, card, actions };
 }
 

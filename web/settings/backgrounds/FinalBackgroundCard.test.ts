@@ -1,0 +1,152 @@
+// @vitest-environment jsdom
+// The prayer-screen background card: what each control stores at once, the empty-pool refusal, delete and
+// undo with their order, and failed writes that leave the setting in force.
+import { afterEach, beforeEach, describe, expect, it } from 'vitest';
+import { FINAL_BACKGROUND_KEY } from '../../backgrounds/finalBackground';
+import { UPLOADED_BACKGROUNDS_KEY } from '../../backgrounds/library';
+import { CARD_TEXTS as t } from '../../backgrounds/texts';
+import { buildFinalBackgroundCard } from './FinalBackgroundCard';
+
+const upload = (n: number) => ({ id: `upload-${n}`, name: `p${n}`, image: 'data:image/webp;base64,QQ' });
+const stored = () => JSON.parse(localStorage.getItem(FINAL_BACKGROUND_KEY) ?? 'null');
+const uploads = () =>
+  (JSON.parse(localStorage.getItem(UPLOADED_BACKGROUNDS_KEY) ?? '[]') as { id: string }[]).map((u) => u.id);
+
+function card(config: object = {}) {
+  document.body.innerHTML = '<div id="host"></div>';
+  buildFinalBackgroundCard(document.getElementById('host')!, () => config);
+  const q = <T extends Element>(s: string) => document.querySelector<T>(s)!;
+  return {
+    select: q<HTMLSelectElement>('#finalBackgroundChoice'),
+    motion: q<HTMLInputElement>('#finalBackgroundMotion'),
+    undo: q<HTMLButtonElement>('#undoFinalBackground'),
+    status: () => q('[role="status"]').textContent,
+    tile: (id: string) => q(`[data-final-background="${id}"]`).closest('.background-library-tile')!,
+    pool: (id: string) =>
+      q(`[data-final-background="${id}"]`)
+        .closest('.background-library-tile')!
+        .querySelector<HTMLInputElement>('input')!,
+    change: (el: HTMLInputElement | HTMLSelectElement) => el.dispatchEvent(new Event('change')),
+  };
+}
+
+let realSetItem: Storage['setItem'];
+beforeEach(() => {
+  localStorage.clear();
+  sessionStorage.clear();
+  realSetItem = Storage.prototype.setItem;
+});
+afterEach(() => {
+  Storage.prototype.setItem = realSetItem;
+});
+const refuseKey = (key: string) => {
+  Storage.prototype.setItem = function (k: string, v: string) {
+    if (k === key) throw new DOMException('full', 'QuotaExceededError');
+    realSetItem.call(this, k, v);
+  };
+};
+
+describe('the background card', () => {
+  it('shows the derived setting and stores nothing until a change', () => {
+    const c = card({ strictFinalBackground: 'steps19' });
+    expect(c.select.value).toBe('steps19');
+    expect([...c.select.options].slice(-2).map((o) => o.value)).toEqual(['rotate', 'random']);
+    expect(c.motion.checked).toBe(true);
+    expect(c.tile('steps19').querySelector('button')!.getAttribute('aria-pressed')).toBe('true');
+    expect(c.tile('sage').querySelector('.background-library-delete')).toBeNull();
+    expect(c.undo.hidden).toBe(true);
+    expect(stored()).toBeNull();
+  });
+
+  it('stores choice, motion and pool at once with their text', () => {
+    const c = card();
+    (c.tile('arch16').querySelector('button') as HTMLButtonElement).click();
+    expect(stored()).toMatchObject({ choice: 'arch16' });
+    expect(c.status()).toBe(t.saved);
+    c.select.value = 'rotate';
+    c.change(c.select);
+    c.motion.checked = false;
+    c.change(c.motion);
+    c.pool('sage').checked = false;
+    c.change(c.pool('sage'));
+    expect(stored()).toEqual({
+      choice: 'rotate',
+      pool: ['cream', 'sunrise', 'aurora18', 'soft8', 'arch16', 'horizon17', 'steps19'],
+      motion: false,
+      forceMotion: true,
+    });
+  });
+
+  it('unticking the last pool box ticks it again and stores nothing', () => {
+    localStorage.setItem(FINAL_BACKGROUND_KEY, JSON.stringify({ choice: 'rotate', pool: ['soft8'], motion: true }));
+    const c = card();
+    const before = localStorage.getItem(FINAL_BACKGROUND_KEY);
+    c.pool('soft8').checked = false;
+    c.change(c.pool('soft8'));
+    expect(c.pool('soft8').checked).toBe(true);
+    expect(c.status()).toBe(t.poolNeedsOne);
+    expect(localStorage.getItem(FINAL_BACKGROUND_KEY)).toBe(before);
+  });
+
+  it('a failed save keeps the setting in force and shows it', () => {
+    const c = card();
+    refuseKey(FINAL_BACKGROUND_KEY);
+    c.select.value = 'soft8';
+    c.change(c.select);
+    expect(c.status()).toBe(t.saveFailed);
+    expect(c.select.value).toBe('aurora18');
+  });
+
+  it('deleting the chosen, only pooled upload falls back to sage; undo restores setting and list order', () => {
+    localStorage.setItem(UPLOADED_BACKGROUNDS_KEY, JSON.stringify([upload(1), upload(2), upload(3)]));
+    const setting = { choice: 'upload-2', pool: ['upload-2'], motion: true, forceMotion: true };
+    localStorage.setItem(FINAL_BACKGROUND_KEY, JSON.stringify(setting));
+    const c = card();
+    (c.tile('upload-2').querySelector('.background-library-delete') as HTMLButtonElement).click();
+    expect(uploads()).toEqual(['upload-1', 'upload-3']);
+    expect(stored()).toEqual({ choice: 'sage', pool: ['sage'], motion: true, forceMotion: true });
+    expect(c.status()).toBe(t.deleted);
+    expect(c.undo.hidden).toBe(false);
+    expect(document.querySelector('[data-final-background="upload-2"]')).toBeNull();
+    c.undo.click();
+    expect(uploads()).toEqual(['upload-1', 'upload-3', 'upload-2']);
+    expect(stored()).toEqual(setting);
+    expect(c.status()).toBe(t.restored);
+    expect(c.undo.hidden).toBe(true);
+    expect(c.select.value).toBe('upload-2');
+  });
+
+  it('a deletion whose setting write fails puts the list back', () => {
+    localStorage.setItem(UPLOADED_BACKGROUNDS_KEY, JSON.stringify([upload(1)]));
+    const c = card();
+    refuseKey(FINAL_BACKGROUND_KEY);
+    (c.tile('upload-1').querySelector('.background-library-delete') as HTMLButtonElement).click();
+    expect(uploads()).toEqual(['upload-1']);
+    expect(c.status()).toBe(t.deleteFailed);
+    expect(c.undo.hidden).toBe(true);
+  });
+
+  it('undo never pushes the library past 12: with the list full again it is refused and nothing changes', () => {
+    localStorage.setItem(UPLOADED_BACKGROUNDS_KEY, JSON.stringify([upload(1)]));
+    const c = card();
+    (c.tile('upload-1').querySelector('.background-library-delete') as HTMLButtonElement).click();
+    const full = Array.from({ length: 12 }, (_, i) => upload(100 + i));
+    localStorage.setItem(UPLOADED_BACKGROUNDS_KEY, JSON.stringify(full));
+    const setting = localStorage.getItem(FINAL_BACKGROUND_KEY);
+    c.undo.click();
+    expect(uploads()).toHaveLength(12);
+    expect(uploads()).not.toContain('upload-1');
+    expect(localStorage.getItem(FINAL_BACKGROUND_KEY)).toBe(setting);
+    expect(c.status()).toBe(t.restoreFailed);
+  });
+
+  it('shows labels as text, never as markup', () => {
+    localStorage.setItem(
+      UPLOADED_BACKGROUNDS_KEY,
+      JSON.stringify([{ ...upload(1), name: '<img src=x onerror=alert(1)>' }]),
+    );
+    const c = card();
+    expect(c.tile('upload-1').querySelector('img')).toBeNull();
+    expect(c.tile('upload-1').textContent).toContain('<img src=x onerror=alert(1)>');
+  });
+});
