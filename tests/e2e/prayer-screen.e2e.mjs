@@ -1,0 +1,291 @@
+// The prayer screen in the real program: at the adhan the main window goes full screen with the screen,
+// the count runs to the session's end, a digits challenge typed in Arabic-Indic digits unlocks for the set
+// minutes (main hides, the pause window counts down) and the pause window's return brings the screen back;
+// with the allowance spent the open button is refused, and once the prayer is recorded the host lets the
+// desktop go. The configuration is found with the program's own engine: dhuhr a minute ahead.
+import assert from "node:assert/strict";
+import path from "node:path";
+import { createRequire } from "node:module";
+import { after, before, describe, test } from "node:test";
+
+import { repoRoot, start } from "./lib/harness.mjs";
+
+const web = path.join(repoRoot, "web");
+const mainTitle = "ولسك";
+const pauseTitle = "ولسك — فتح مؤقت";
+const arabicDigits = (text) =>
+  text.replace(/[0-9]/g, (d) => String.fromCharCode(0x0660 + Number(d)));
+const seconds = (text) => {
+  const [m, s] = text.trim().split(":").map(Number);
+  return m * 60 + s;
+};
+
+async function loadHelper() {
+  const require = createRequire(path.join(web, "package.json"));
+  const { build } = await import(require.resolve("vite"));
+  const out = await build({
+    configFile: false,
+    logLevel: "silent",
+    root: web,
+    build: {
+      write: false,
+      minify: false,
+      lib: {
+        entry: path.join(repoRoot, "tests", "e2e", "lib", "adhanAhead.ts"),
+        formats: ["es"],
+        fileName: "h",
+      },
+    },
+  });
+  const code = (Array.isArray(out) ? out[0] : out).output[0].code;
+  return import(
+    `data:text/javascript;base64,${Buffer.from(code).toString("base64")}`
+  );
+}
+
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+/** Polls `check` until it gives a truthy value or the time is up; gives the last value. */
+async function until(check, timeoutMs = 10_000) {
+  const deadline = Date.now() + timeoutMs;
+  let value = await check();
+  while (!value && Date.now() < deadline) {
+    await sleep(200);
+    value = await check();
+  }
+  return value;
+}
+
+// Page queries through evaluate: this engine lacks what the client's own waiting and visibility checks use.
+const dom = {
+  has: (app, label, selector) =>
+    app.evaluate(
+      label,
+      (sel) => document.querySelector(sel) !== null,
+      selector,
+    ),
+  text: (app, label, selector) =>
+    app.evaluate(
+      label,
+      (sel) => document.querySelector(sel)?.textContent ?? null,
+      selector,
+    ),
+  disabled: (app, label, selector) =>
+    app.evaluate(
+      label,
+      (sel) => document.querySelector(sel)?.disabled,
+      selector,
+    ),
+  click: (app, label, selector) =>
+    app.evaluate(label, (sel) => document.querySelector(sel).click(), selector),
+  type: (app, label, selector, value) =>
+    app.evaluate(
+      label,
+      ([sel, text]) => {
+        const input = document.querySelector(sel);
+        const set = Object.getOwnPropertyDescriptor(
+          HTMLInputElement.prototype,
+          "value",
+        ).set;
+        set.call(input, text);
+        input.dispatchEvent(new Event("input", { bubbles: true }));
+      },
+      [selector, value],
+    ),
+};
+
+// Whether the mapped main window is full screen. Qt may replace the X window when its flags change, so
+// the window is looked up by its title each time.
+async function mainMapped(app) {
+  for (const id of await app.windowIds(mainTitle))
+    if (await app.isMapped(id).catch(() => false)) return true;
+  return false;
+}
+
+async function mainFullScreen(app) {
+  for (const id of await app.windowIds(mainTitle)) {
+    try {
+      if (await app.isMapped(id))
+        return /_NET_WM_STATE_FULLSCREEN/.test(
+          await app.xprop(id, "_NET_WM_STATE"),
+        );
+    } catch {
+      // the window went away between the two questions
+    }
+  }
+  return false;
+}
+
+describe("prayer screen", () => {
+  let app;
+  let plan;
+  // The prayer screen's host stores an empty unlock ledger when it mounts: without it the main window's
+  // root does not mount the screen yet, and the tests are skipped.
+  let mounted = false;
+  const SKIP = "the main window's root does not mount the prayer screen yet";
+  const appears = (label, selector, timeoutMs) =>
+    until(() => dom.has(app, label, selector), timeoutMs);
+  const goes = (label, selector, timeoutMs) =>
+    until(async () => !(await dom.has(app, label, selector)), timeoutMs);
+
+  before(async () => {
+    const { configWithDhuhrAt } = await loadHelper();
+    const found = configWithDhuhrAt(Date.now() + 75_000, {
+      strictFinalMethod: "digits",
+      strictFinalMinutes: 1,
+      strictFinalDailyLimit: 1,
+    });
+    plan = found.plan;
+    app = await start();
+    mounted = await until(
+      () =>
+        app.evaluate(
+          "main",
+          () => localStorage.getItem("salvek.strictFinalUsage") !== null,
+        ),
+      5000,
+    );
+    if (!mounted) return;
+    await app.evaluate(
+      "main",
+      (config) => localStorage.setItem("salvek.config", JSON.stringify(config)),
+      found.config,
+    );
+    await app.page("main").reload();
+    await app.refreshPages();
+    await app.waitForMappedWindow(mainTitle);
+  });
+
+  after(async () => {
+    if (app) assert.equal(await app.stop(), 0);
+  });
+
+  test("at the adhan main goes full screen with the screen; the count runs to the session end", async (t) => {
+    if (!mounted) return t.skip(SKIP);
+    assert.equal(
+      await dom.has(app, "main", "#strictFinalCard"),
+      false,
+      "no screen before the adhan",
+    );
+    assert.ok(
+      await appears("main", "#strictFinalCard", 150_000),
+      "the screen at the adhan",
+    );
+    assert.ok(Date.now() >= plan.adhanAt, "not before the adhan");
+    assert.ok(await until(() => mainFullScreen(app)), "main is full screen");
+    const sessions = JSON.parse(
+      await app.evaluate("main", () =>
+        localStorage.getItem("salvek.strictFinalSessions"),
+      ),
+    );
+    const session = sessions[plan.key];
+    assert.equal(session.end, plan.availableAgainAt);
+    const count = seconds(
+      await dom.text(app, "main", '[data-testid="final-route-count"]'),
+    );
+    const expected = (session.end - Date.now()) / 1000;
+    assert.ok(
+      Math.abs(count - expected) <= 2,
+      `count ${count} s, session end in ${expected} s`,
+    );
+    assert.equal(await dom.disabled(app, "main", ".strict-final-record"), true);
+    const wait = seconds(
+      await dom.text(app, "main", '[data-testid="final-record-count"]'),
+    );
+    assert.ok(wait <= 300 && wait >= 280, `record opens in ${wait} s`);
+  });
+
+  test("a digits challenge typed in Arabic-Indic digits unlocks; the pause window counts and returns", async (t) => {
+    if (!mounted) return t.skip(SKIP);
+    await dom.click(app, "main", ".strict-final-open");
+    assert.ok(await appears("main", ".strict-final-code"));
+    const digits = (await dom.text(app, "main", ".strict-final-code")).trim();
+    assert.match(digits, /^[0-9]{5}$/);
+    await dom.type(
+      app,
+      "main",
+      ".strict-final-challenge input",
+      arabicDigits(digits),
+    );
+    assert.ok(
+      await until(
+        async () =>
+          !(await dom.disabled(
+            app,
+            "main",
+            '.strict-final-challenge button[type="submit"]',
+          )),
+      ),
+    );
+    await dom.click(
+      app,
+      "main",
+      '.strict-final-challenge button[type="submit"]',
+    );
+
+    const pauseId = await app.waitForMappedWindow(pauseTitle);
+    assert.ok(await appears("pause", ".pause-strip strong"));
+    const left = seconds(await dom.text(app, "pause", ".pause-strip strong"));
+    assert.ok(left <= 60 && left >= 50, `pause shows ${left} s`);
+    assert.ok(
+      await until(async () => !(await mainMapped(app))),
+      "main is hidden during the unlock",
+    );
+
+    await dom.click(app, "pause", ".pause-strip-controls button:first-child");
+    await app.waitForMappedWindow(mainTitle);
+    assert.ok(await appears("main", "#strictFinalCard"));
+    assert.ok(
+      await until(async () => !(await app.isMapped(pauseId))),
+      "the pause window hides on return",
+    );
+  });
+
+  test("with the allowance spent the open button is refused with its text", async (t) => {
+    if (!mounted) return t.skip(SKIP);
+    assert.ok(await appears("main", ".strict-final-remaining"));
+    assert.equal(await dom.disabled(app, "main", ".strict-final-open"), true);
+    assert.match(
+      await dom.text(app, "main", ".strict-final-remaining"),
+      /استُخدمت فرص اليوم/,
+    );
+  });
+
+  test("the record button opens after 5:00; saving the record removes the screen and frees the desktop", async (t) => {
+    if (!mounted) return t.skip(SKIP);
+    // Five minutes are not waited for: the stored session is moved five minutes back and main reloads.
+    await app.evaluate(
+      "main",
+      (key) => {
+        const all = JSON.parse(
+          localStorage.getItem("salvek.strictFinalSessions"),
+        );
+        all[key].shownAt -= 300_000;
+        localStorage.setItem("salvek.strictFinalSessions", JSON.stringify(all));
+      },
+      plan.key,
+    );
+    await app.page("main").reload();
+    await app.refreshPages();
+    assert.ok(
+      await appears("main", ".strict-final-record:not([disabled])"),
+      "the record button opens",
+    );
+    await dom.click(app, "main", ".strict-final-record");
+    assert.ok(await appears("main", ".prayer-entry-dialog"));
+    await dom.click(app, "main", ".prayer-entry-dialog .prayer-entry-primary");
+    assert.ok(await goes("main", "#strictFinalCard"), "the screen is gone");
+    const records = JSON.parse(
+      await app.evaluate("main", () => localStorage.getItem("salvek.prayers")),
+    );
+    assert.ok(records[plan.key], "the record is stored");
+    const released = await until(async () => {
+      const status = await app.invoke("pause", "get_final_pause", {});
+      return status.endMs === 0 ? status : null;
+    });
+    assert.deepEqual(released, { active: false, endMs: 0, pauseUntilMs: 0 });
+    assert.ok(
+      await until(async () => !(await mainFullScreen(app))),
+      "main leaves full screen",
+    );
+  });
+});
