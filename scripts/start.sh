@@ -20,6 +20,23 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
   openbox >/dev/null 2>&1 &
   tint2 >/dev/null 2>&1 &
+  # The program looks for a tray once, as it starts. The panel's tray window (the owner of the
+  # _NET_SYSTEM_TRAY_S0 selection) carries _NET_SYSTEM_TRAY_ORIENTATION: wait for it, 10 s at most.
+  tray_ready() {
+    local w
+    for w in $(xwininfo -root -children 2>/dev/null | awk '$1 ~ /^0x/ { print $1 }'); do
+      xprop -id "$w" _NET_SYSTEM_TRAY_ORIENTATION 2>/dev/null | grep -q '= ' && return 0
+    done
+    return 1
+  }
+  tray_deadline=$((SECONDS + 10))
+  until tray_ready; do
+    if [ "$SECONDS" -ge "$tray_deadline" ]; then
+      echo "No tray appeared within 10 s: starting the program without a tray icon."
+      break
+    fi
+    sleep 0.1
+  done
   exec_cmd=(dbus-run-session -- build/release/salvek "$@")
   "${exec_cmd[@]}"
   exit $?

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <thread>
 
@@ -41,9 +42,21 @@ class NoStartAtLogin final : public StartAtLogin {
   Status disable() override { return {}; }
 };
 
+// The engine reports its GL context and switches at info level on every start. That report goes only
+// where SALVEK_ENGINE_REPORT=1 asks for it. Our rule comes first so that a rule of the user's own in
+// QT_LOGGING_RULES (later rules win) still decides.
+void quiet_engine_report() {
+  const char* report = std::getenv("SALVEK_ENGINE_REPORT");
+  if (report && std::string_view(report) == "1") return;
+  std::string rules = "qt.webenginecontext.info=false";
+  if (const char* own = std::getenv("QT_LOGGING_RULES"); own && *own) rules.append(";").append(own);
+  ::setenv("QT_LOGGING_RULES", rules.c_str(), 1);
+}
+
 // Engine switches come from the environment; set them here so that whatever the program inherits, the
 // engine runs with ours. A DevTools port exists only in test builds.
 void prepare_engine_environment() {
+  quiet_engine_report();
   if (::geteuid() == 0) ::setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 1);  // the sandbox refuses root
   ::setenv("QTWEBENGINE_CHROMIUM_FLAGS", kChromiumFlags, 1);
   ::unsetenv("QTWEBENGINE_REMOTE_DEBUGGING");

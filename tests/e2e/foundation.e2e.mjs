@@ -18,9 +18,17 @@ const titles = {
   pause: "ولسك — فتح مؤقت",
 };
 
+// The engine prints its context report (GL type, surface, switches) as it starts, before any page loads.
+const engineReport = /qt\.webenginecontext|GL Type:/;
+
 test("seven windows with their titles, only main mapped, every page on our secure origin", async () => {
   const app = await start();
   try {
+    assert.doesNotMatch(
+      app.output(),
+      engineReport,
+      "no engine report on a normal start",
+    );
     for (const label of labels) {
       const ids = await app.windowIds(titles[label]);
       assert.equal(ids.length, 1, `one X window titled ${titles[label]}`);
@@ -147,5 +155,31 @@ test("a release build opens no DevTools port whatever its environment says", asy
     );
   } finally {
     assert.equal(await app.stop(), 0);
+  }
+});
+
+test("the engine report comes back when asked for; the user's own logging rules still apply", async () => {
+  const cases = [
+    { env: { SALVEK_ENGINE_REPORT: "1" }, report: true },
+    {
+      env: { QT_LOGGING_RULES: "qt.webenginecontext.info=true" },
+      report: true,
+    },
+    {
+      env: { QT_LOGGING_RULES: "qt.webengine.libraryinfo.debug=true" },
+      report: false,
+      also: /qt\.webengine\.libraryinfo: Qt WebEngine process path/,
+    },
+  ];
+  for (const { env, report, also } of cases) {
+    const app = await start({ env });
+    try {
+      const what = JSON.stringify(env);
+      if (report) assert.match(app.output(), engineReport, what);
+      else assert.doesNotMatch(app.output(), engineReport, what);
+      if (also) assert.match(app.output(), also, what);
+    } finally {
+      assert.equal(await app.stop(), 0);
+    }
   }
 });
