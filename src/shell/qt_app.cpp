@@ -9,6 +9,7 @@
 #include <thread>
 
 #include <QApplication>
+#include <QLoggingCategory>
 #include <QProcess>
 #include <QScreen>
 #include <QThread>
@@ -43,14 +44,12 @@ class NoStartAtLogin final : public StartAtLogin {
 };
 
 // The engine reports its GL context and switches at info level on every start. That report goes only
-// where SALVEK_ENGINE_REPORT=1 asks for it. Our rule comes first so that a rule of the user's own in
-// QT_LOGGING_RULES (later rules win) still decides.
+// where SALVEK_ENGINE_REPORT=1 asks for it. Rules set here rank below QT_LOGGING_RULES, so a rule of the
+// user's own still decides; the environment is read too early for a rule added to it here to count.
 void quiet_engine_report() {
   const char* report = std::getenv("SALVEK_ENGINE_REPORT");
   if (report && std::string_view(report) == "1") return;
-  std::string rules = "qt.webenginecontext.info=false";
-  if (const char* own = std::getenv("QT_LOGGING_RULES"); own && *own) rules.append(";").append(own);
-  ::setenv("QT_LOGGING_RULES", rules.c_str(), 1);
+  QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.info=false"));
 }
 
 // Engine switches come from the environment; set them here so that whatever the program inherits, the
