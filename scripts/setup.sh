@@ -10,6 +10,7 @@ packages=(
 
   xvfb openbox xcompmgr tint2 dunst xdotool wmctrl x11-utils imagemagick dbus dbus-x11
   chromium clang libclang-rt-14-dev
+  pulseaudio pulseaudio-utils
 )
 missing=()
 for p in "${packages[@]}"; do

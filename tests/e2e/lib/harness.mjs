@@ -29,6 +29,10 @@ export const windowFlags = {
 };
 export const labels = Object.keys(windowFlags);
 
+/** The null sink of start({ audio: true }) and its sample rate. */
+export const AUDIO_SINK = "salvek_sink";
+export const AUDIO_RATE = 48000;
+
 /** The label of the window showing `url`, from its query flag. */
 export function labelOfUrl(url) {
   let params;
@@ -198,6 +202,7 @@ export function makeEnvironmentDirs() {
  *   tray: true to run a tray host (tint2)
  *   notifications: true to run a notification daemon (dunst)
  *   compositor: true to run xcompmgr (transparent windows are black without one)
+ *   audio: true to run a sound server whose only output is a null sink (see app.recordAudio)
  *   screen: Xvfb screen, default '1920x1080x24'
  *   env: extra environment (e.g. { QT_SCALE_FACTOR: '1.5' })
  *   dirs: the `dirs` of an earlier run to start again on the same data (see stop({ keepDirs }))
@@ -277,6 +282,31 @@ export async function start(opts = {}) {
     await sleep(300);
   }
   if (opts.notifications) desktop("dunst");
+  if (opts.audio) {
+    // A private sound server whose one output is a null sink: what the program plays can be recorded
+    // from the sink's monitor. Clients reach it by its socket only.
+    const socket = path.join(dirs.runtime, "pulse-native");
+    desktop("pulseaudio", [
+      "-n",
+      "--daemonize=no",
+      "--exit-idle-time=-1",
+      "--disable-shm=true",
+      "--use-pid-file=false",
+      "-L",
+      `module-null-sink sink_name=${AUDIO_SINK} rate=${AUDIO_RATE} channels=1`,
+      "-L",
+      `module-native-protocol-unix socket=${socket} auth-anonymous=1`,
+    ]);
+    baseEnv.PULSE_SERVER = `unix:${socket}`;
+    await waitFor("the sound server", async () => {
+      try {
+        await execFileP("pactl", ["list", "short", "sinks"], { env: baseEnv });
+        return true;
+      } catch {
+        return false;
+      }
+    });
+  }
 
   const port = await freePort();
   const env = {
@@ -429,12 +459,70 @@ export async function start(opts = {}) {
       .filter((l) => l.length)
       .map((l) => l.split("\x1f").slice(0, -1));
   };
+  /**
+   * Drops the DevTools connection (pages attached to DevTools count as visible, so a test of what
+   * hidden pages do must run without it); reconnect() attaches again and finds the pages anew.
+   */
+  app.disconnect = async () => {
+    await app.browser?.close();
+    app.browser = null;
+    app.pages = {};
+  };
+  app.reconnect = async () => {
+    app.browser = await chromium.connectOverCDP(`http://127.0.0.1:${port}`, {
+      noDefaults: true,
+    });
+    await app.refreshPages();
+  };
   /** Element.checkVisibility for Chromium 102, so actionability checks of playwright work. */
   app.polyfill = (label) => app.evaluate(label, polyfillSource);
 
   /** Runs an X tool (xprop, xdotool, wmctrl, xwininfo) on the program's display; resolves with stdout. */
   app.x = async (cmd, ...args) =>
     (await execFileP(cmd, args, { env: baseEnv })).stdout;
+  /**
+   * Records the null sink (start({ audio: true })) until stop(). Resolves once samples arrive with
+   * { startedAt, stop }: startedAt is the wall-clock time (ms) of the first sample; stop() resolves
+   * with the mono samples (Int16Array, AUDIO_RATE per second).
+   */
+  app.recordAudio = () =>
+    new Promise((resolve, reject) => {
+      const rec = track(
+        spawn(
+          "parec",
+          [
+            `--device=${AUDIO_SINK}.monitor`,
+            "--format=s16le",
+            `--rate=${AUDIO_RATE}`,
+            "--channels=1",
+            "--latency-msec=20",
+            "--raw",
+          ],
+          { env: baseEnv, stdio: ["ignore", "pipe", "ignore"] },
+        ),
+      );
+      const chunks = [];
+      let startedAt = null;
+      rec.on("error", reject);
+      rec.stdout.on("data", (chunk) => {
+        if (startedAt === null) {
+          startedAt = Date.now() - (chunk.length / 2 / AUDIO_RATE) * 1000;
+          resolve({
+            startedAt,
+            stop: () =>
+              new Promise((done) => {
+                rec.on("close", () => {
+                  // a copy of its own, so that the samples start on an even byte
+                  const bytes = new Uint8Array(Buffer.concat(chunks));
+                  done(new Int16Array(bytes.buffer, 0, bytes.length >> 1));
+                });
+                rec.kill("SIGTERM");
+              }),
+          });
+        }
+        chunks.push(chunk);
+      });
+    });
   /** X window ids of the program's windows (mapped or not), by exact title. */
   app.windowIds = async (title) => {
     try {
