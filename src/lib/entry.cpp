@@ -46,11 +46,14 @@ std::vector<std::string> command_line() {
   return args;
 }
 
-std::filesystem::path executable_path() {
+// The running executable's full path, read afresh: a moved program reports its new place.
+shell::Result<std::filesystem::path> current_executable_path() {
   std::error_code ec;
   auto p = std::filesystem::read_symlink("/proc/self/exe", ec);
-  if (!ec) return p;
-  return g_argc > 0 ? std::filesystem::absolute(g_argv[0], ec) : std::filesystem::path("salvek");
+  if (ec) return shell::make_error(ec.message());
+  // The kernel marks a program whose file was removed or replaced after it started.
+  if (p.string().ends_with(" (deleted)")) return shell::make_error("the program file has been removed");
+  return p;
 }
 
 // What the context-building thread hands back: the compiled-in context, or why it could not be built.
@@ -134,8 +137,10 @@ void run() {
 
   // 4. Start at login, with the launch argument that marks a login start.
   options.start_at_login = [] {
-    return std::make_unique<shell::XdgStartAtLogin>(config::autostart_entry_path(), std::string(config::kProductName),
-                                                    executable_path(), std::vector<std::string>{frame::kAutostartArg});
+    return std::make_unique<shell::XdgStartAtLogin>(
+        config::autostart_entry_path(), std::string(config::kProductName),
+        []() -> shell::Result<std::filesystem::path> { return current_executable_path(); },
+        std::vector<std::string>{frame::kAutostartArg});
   };
 
   // 5. Opening an address with the default handler, restricted to the allow-list.

@@ -128,13 +128,23 @@ Status MemoryStartAtLogin::enable() {
   app_.record("autostart.enable");
   if (app_.should_fail("autostart.enable")) return make_error("enable failed");
   enabled = true;
+  registered = true;
   return {};
 }
 Status MemoryStartAtLogin::disable() {
   app_.record("autostart.disable");
   if (app_.should_fail("autostart.disable")) return make_error("disable failed");
   enabled = false;
+  registered = false;
   return {};
+}
+Result<std::string> MemoryStartAtLogin::executable_path() {
+  if (app_.should_fail("autostart.executable_path")) return make_error("executable path unreadable");
+  return executable;
+}
+Result<bool> MemoryStartAtLogin::registered_here() {
+  if (app_.should_fail("autostart.registered_here")) return make_error("registration unreadable");
+  return registered;
 }
 
 // ---- MemoryApp ----

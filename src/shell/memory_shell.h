@@ -85,7 +85,12 @@ class MemoryStartAtLogin : public StartAtLogin {
   Result<bool> is_enabled() override;
   Status enable() override;
   Status disable() override;
+  Result<std::string> executable_path() override;
+  Result<bool> registered_here() override;
   bool enabled = false;
+  // Whether the registration names this executable (set by enable, cleared by disable).
+  bool registered = false;
+  std::string executable = "/opt/salvek/salvek";
 
  private:
   MemoryApp& app_;

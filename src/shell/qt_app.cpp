@@ -41,6 +41,8 @@ class NoStartAtLogin final : public StartAtLogin {
   Result<bool> is_enabled() override { return false; }
   Status enable() override { return make_error("start at login is not available"); }
   Status disable() override { return {}; }
+  Result<std::string> executable_path() override { return make_error("start at login is not available"); }
+  Result<bool> registered_here() override { return false; }
 };
 
 // The engine reports its GL context and switches at info level on every start. That report goes only

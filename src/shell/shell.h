@@ -177,9 +177,16 @@ struct TrayHandlers {
 class StartAtLogin {
  public:
   virtual ~StartAtLogin() = default;
+  // True when the registration exists and is not switched off; an unreadable one is an error.
   virtual Result<bool> is_enabled() = 0;
+  // Registers this executable with the launch arguments (replacing any registration whole).
   virtual Status enable() = 0;
   virtual Status disable() = 0;
+  // The full path of the running executable, read afresh, or the system's error text.
+  virtual Result<std::string> executable_path() = 0;
+  // True when the registration starts exactly this executable with exactly the launch arguments; false
+  // when there is none or it starts something else; an error when it cannot be read.
+  virtual Result<bool> registered_here() = 0;
 };
 
 // The application handle: windows by label, events, services, threads and the shared states.

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "commands/command_args.h"
+#include "startup/startup.h"
 
 namespace salvek::startup {
 
@@ -10,16 +11,24 @@ namespace {
 
 using commands::Body;
 
-// Bodies still to be written; they refuse until then (see commands::kNotAvailableText).
-shell::Result<Body> read_startup_status(const shell::AppPtr&, const shell::CommandRequest&) {
-  return Body([]() -> shell::Result<shell::Json> { return shell::make_error(commands::kNotAvailableText); });
+// Both run at once on the main thread; the dispatcher applies the main-window guard from the row after
+// the arguments are read.
+shell::Result<Body> read_startup_status(const shell::AppPtr& app, const shell::CommandRequest&) {
+  return Body([app]() -> shell::Result<shell::Json> {
+    auto status = query_startup_status(app->start_at_login(), temporary_folders(process_environment()));
+    if (!status) return shell::make_error(status.error());
+    return startup_status_json(status.value());
+  });
 }
 
-shell::Result<Body> read_sync_startup_setting(const shell::AppPtr&, const shell::CommandRequest& request) {
+shell::Result<Body> read_sync_startup_setting(const shell::AppPtr& app, const shell::CommandRequest& request) {
   commands::CommandArgs args(request);
   auto desired = args.boolean("desired");
   if (!desired) return shell::make_error(desired.error());
-  return Body([]() -> shell::Result<shell::Json> { return shell::make_error(commands::kNotAvailableText); });
+  return Body([app, wanted = desired.value()]() -> shell::Result<shell::Json> {
+    return commands::null_reply(
+        sync_startup_setting(app->start_at_login(), temporary_folders(process_environment()), wanted));
+  });
 }
 
 constexpr std::array kStartupCommands = {

@@ -41,7 +41,6 @@ struct Case {
 };
 
 const char* const kRestricted = "This command is restricted to the main window";
-const char* const kPending = "not available yet";
 const char* const kPoisoned = "poisoned lock: another task failed inside";
 
 std::string bad(const std::string& key, const std::string& command, const std::string& reason) {
@@ -390,7 +389,11 @@ const std::vector<Case>& cases() {
        .error = "state `FinalPauseState` is not registered, so command `return_final_pause` cannot run"},
 
       {.what = "startup status from a widget", .window = "strict", .name = "startup_status", .error = kRestricted},
-      {.what = "startup status from main", .name = "startup_status", .body = "[]", .error = kPending},
+      {.what = "startup status from main, unreadable registration",
+       .name = "startup_status",
+       .body = "[]",
+       .fail = {"autostart.is_enabled"},
+       .error = "is_enabled failed"},
       {.what = "startup setting bad, from a widget",
        .window = "strict",
        .name = "sync_startup_setting",
@@ -401,10 +404,19 @@ const std::vector<Case>& cases() {
        .name = "sync_startup_setting",
        .body = R"({"desired":true})",
        .error = kRestricted},
-      {.what = "startup setting from main",
+      {.what = "startup setting off from main, not enabled: nothing changes",
        .name = "sync_startup_setting",
-       .body = R"({"desired":false})",
-       .error = kPending},
+       .body = R"({"desired":false})"},
+      {.what = "startup setting on from main registers",
+       .name = "sync_startup_setting",
+       .body = R"({"desired":true})",
+       .log = {"autostart.enable"}},
+      {.what = "startup setting on from main, failed registration",
+       .name = "sync_startup_setting",
+       .body = R"({"desired":true})",
+       .fail = {"autostart.enable"},
+       .error = "enable failed",
+       .log = {"autostart.enable"}},
 
       {.what = "calendar missing content from a widget",
        .window = "ring",
