@@ -2,6 +2,7 @@
 
 #include "focus/final_pause.h"
 #include "frame/tray.h"
+#include "schedule/runtime_schedule.h"
 
 namespace salvek::frame {
 
@@ -45,6 +46,38 @@ void tray_menu(const shell::AppPtr& app, shell::CommandRequest& request) {
   handle_tray_menu_event(app, args["id"].get<std::string>());
 }
 
+// "__test_runtime_schedule": the events the host's schedule store holds, as the hand-over wrote them.
+void runtime_schedule(const shell::AppPtr& app, shell::CommandRequest& request) {
+  auto state = app->try_get_state<schedule::RuntimeScheduleState>();
+  if (!state) {
+    request.reply(shell::make_error("the schedule store is not set up"));
+    return;
+  }
+  auto events = state->schedule.with([](schedule::ScheduleData& data) {
+    auto list = shell::Json::array();
+    for (const auto& event : data.events)
+      list.push_back(shell::Json::parse(schedule::serialize_runtime_scheduled_event(event)));
+    return list;
+  });
+  if (!events) {
+    request.reply(shell::make_error(events.error()));
+    return;
+  }
+  request.reply(std::move(events.value()));
+}
+
+// "__test_hold_reminders" {"held": bool}: while held the schedule ticker presents nothing.
+void hold_reminders(const shell::AppPtr& app, shell::CommandRequest& request) {
+  auto args = shell::Json::parse(request.body, nullptr, false);
+  auto state = app->try_get_state<schedule::RuntimeScheduleState>();
+  if (!args.is_object() || !args.contains("held") || !args["held"].is_boolean() || !state) {
+    request.reply(shell::make_error("__test_hold_reminders needs {\"held\": bool} after setup"));
+    return;
+  }
+  state->held.store(args["held"].get<bool>());
+  request.reply(shell::Json(nullptr));
+}
+
 }  // namespace
 
 bool handle_test_command(const shell::AppPtr& app, shell::CommandRequest& request) {
@@ -54,6 +87,14 @@ bool handle_test_command(const shell::AppPtr& app, shell::CommandRequest& reques
   }
   if (request.name == "__test_window_geometry") {
     window_geometry(app, request);
+    return true;
+  }
+  if (request.name == "__test_runtime_schedule") {
+    runtime_schedule(app, request);
+    return true;
+  }
+  if (request.name == "__test_hold_reminders") {
+    hold_reminders(app, request);
     return true;
   }
   if (request.name != "__test_set_focus_lock") return false;

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <exception>
 #include <limits>
+#include <string_view>
 #include <thread>
 
 #include "commands/command_args.h"
@@ -45,6 +46,10 @@ std::shared_ptr<RuntimeScheduleState> new_runtime_schedule_state() { return std:
 
 std::shared_ptr<RuntimeScheduleState> start_runtime_schedule(shell::AppPtr app) {
   auto state = new_runtime_schedule_state();
+#ifdef SALVEK_TEST_HOOKS
+  const char* hold = std::getenv("SALVEK_TEST_HOLD_REMINDERS");
+  state->held.store(hold != nullptr && std::string_view(hold) == "1");
+#endif
   auto status = app->spawn_detached_thread([app, ticker_state = state] { run_schedule_loop(app, ticker_state); });
   if (!status) {
     std::fprintf(stderr, "failed to spawn thread: %s\n", status.error().c_str());
@@ -114,6 +119,9 @@ std::vector<RuntimeScheduledEvent> take_due_events(ScheduleData& data, int64_t n
 }
 
 void fire_due_events(const shell::AppPtr& app, RuntimeScheduleState& state) {
+#ifdef SALVEK_TEST_HOOKS
+  if (state.held.load()) return;
+#endif
   const int64_t now = app->now_unix_ms();
   auto due = state.schedule.with([&](ScheduleData& data) { return take_due_events(data, now); });
   if (!due) return;  // poisoned: nothing is printed, presented or emitted

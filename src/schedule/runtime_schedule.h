@@ -6,6 +6,7 @@
 // work only: windows, notifications and events are handled after it is released.
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <set>
 #include <string>
@@ -35,6 +36,12 @@ struct ScheduleData {
 
 struct RuntimeScheduleState {
   shell::Guarded<ScheduleData> schedule;
+#ifdef SALVEK_TEST_HOOKS
+  // Test builds: while set, the ticker presents nothing (due events stay unfired). Set at start when
+  // SALVEK_TEST_HOLD_REMINDERS is "1", so the main page's real reminders never surprise a test; changed
+  // by "__test_hold_reminders".
+  std::atomic<bool> held{false};
+#endif
 };
 
 std::shared_ptr<RuntimeScheduleState> new_runtime_schedule_state();

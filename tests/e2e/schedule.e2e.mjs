@@ -68,6 +68,11 @@ describe("reminder schedule", () => {
       }),
       null,
     );
+    // The list is now only this test's: let the ticker present it.
+    assert.equal(
+      await app.invoke("main", "__test_hold_reminders", { held: false }),
+      null,
+    );
 
     await sleep(1500);
     assert.equal(await mappedRing(), null, "not shown before its time");

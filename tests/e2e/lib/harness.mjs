@@ -208,6 +208,8 @@ export function makeEnvironmentDirs() {
  *   dirs: the `dirs` of an earlier run to start again on the same data (see stop({ keepDirs }))
  *   hideDirs: folders made empty for the program only (a private mount namespace; needs root)
  *   waitForPages: default true: resolves once all seven pages have loaded
+ *   reminders: true to let the schedule ticker present due reminders from the start (default: held until
+ *     a test sends "__test_hold_reminders" {held: false})
  *   program: default build/test/salvek
  */
 export async function start(opts = {}) {
@@ -311,6 +313,9 @@ export async function start(opts = {}) {
   const port = await freePort();
   const env = {
     ...baseEnv,
+    // The main page hands the day's real reminders to the host at start; held, they never present a
+    // widget or the focus during a test that does not ask for them.
+    ...(opts.reminders ? {} : { SALVEK_TEST_HOLD_REMINDERS: "1" }),
     ...(opts.env ?? {}),
     SALVEK_DEVTOOLS_PORT: String(port),
   };
