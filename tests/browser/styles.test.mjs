@@ -213,7 +213,7 @@ test("fonts: text, verse and icon faces are loaded once the page draws them", as
       document.fonts.check("800 16px Alexandria", "عريض"),
     ),
   );
-  assert.deepEqual(await styleOf(".font-quran", ["font-family"]), {
+  assert.deepEqual(await styleOf("#fixture .font-quran", ["font-family"]), {
     "font-family": "Amiri, serif",
   });
 });

@@ -46,6 +46,19 @@ describe("reminder schedule", () => {
   let reminder;
   before(async () => {
     app = await start();
+    // The main page stores the default place at once, and the ring widget then counts down its real
+    // prayers by itself. Move the place so that the next journey begins more than an hour from now
+    // (dhuhr about 90 minutes ahead, fajr hours behind): no widget shows itself during this file.
+    await app
+      .page("main")
+      .waitForFunction(() => localStorage.getItem("salvek.config") !== null);
+    await app.evaluate("main", () => {
+      const config = JSON.parse(localStorage.getItem("salvek.config"));
+      const now = new Date();
+      const noon = now.getUTCHours() + now.getUTCMinutes() / 60 + 1.5;
+      config.longitude = (((((12 - noon) * 15 + 180) % 360) + 360) % 360) - 180;
+      localStorage.setItem("salvek.config", JSON.stringify(config));
+    });
     for (const label of labels) await app.recordEvents(label);
   });
   after(async () => {
@@ -59,6 +72,9 @@ describe("reminder schedule", () => {
         if (await app.isMapped(id)) return id;
       return null;
     };
+    const hidden = Date.now() + 10000;
+    while ((await mappedRing()) !== null && Date.now() < hidden)
+      await sleep(200);
     assert.equal(await mappedRing(), null, "ring starts hidden");
     const atMs = Date.now() + 3000;
     reminder = ringReminder(`e2e:fajr:${atMs}`, atMs);

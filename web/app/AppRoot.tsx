@@ -1,12 +1,243 @@
-// Placeholder until this view is built: shows its own name so the routing can be seen and tested. It
-// already plays the attention tone of the widgets' attention moments.
+// The main window's root: the stored state read once and written back in one sequence, the one-second
+// clock, the day plans and what derives from them, the actions handed to the pages, and the reminder
+// schedule handed to the host.
+//
+// Mounted later beside the page host: the onboarding tour, the tracking-start editor, the celebrations,
+// the prayer-screen host and the record and review dialogs (they take their state from here).
+import { useCallback, useEffect, useMemo, useState } from 'react';
+import { cloneJson } from '../prayer/plain';
+import { pageStorage } from '../frame/storage';
+import { buildDayPlans, plansForDateKey } from '../prayer/plans';
+import { dateKeyInZone } from '../prayer/dates';
+import { deriveMissedPrayers, isAllowedTrackingStart, type MissedMap } from '../prayer/missed';
+import { formatTimeOfDay } from '../prayer/texts';
+import { RuntimeScheduleAlert, useRuntimeScheduleSync } from '../prayer/ScheduleHandOver';
+import { CONTENT_CHANGED_EVENT } from '../strict/coaching/library';
 import { useStrictAttention } from '../strict/audio/attention';
+import { playBell } from '../strict/audio/tones';
+import type { AppConfig } from '../prayer/config/model';
+import type { LocationDraft } from '../prayer/places';
+import PageHost from './page-host/PageHost';
+import type { PageHostProps, Tab, VerseTuple } from './page-host/props';
+import { reflectionOfDay } from './reflection/reflection';
+import { formatCountdown, shownPlan, upcomingPlan } from './root/derive';
+import { saveSettings, startWidgetPreview, storeLocation } from './root/actions';
+import {
+  isDistance,
+  readRootState,
+  writeMuted,
+  writePreviewFlag,
+  writeRootState,
+  type RouteAssumptions,
+} from './root/stored';
+import { rootTexts } from './day/texts';
+
+const TOAST_MS = 5_000;
+
+// Whether the engine gives the prayer of a plan key a time on its date.
+function planExists(key: string, config: AppConfig): boolean {
+  return plansForDateKey(key.slice(0, 10), config).some((plan) => plan.key === key);
+}
 
 export default function AppRoot() {
-  useStrictAttention();
+  const [initial] = useState(() => readRootState(pageStorage(), Date.now()));
+  const start = initial.state;
+  const [config, setConfig] = useState(start.config);
+  const [draft, setDraft] = useState(() => cloneJson(start.config));
+  // The answers, the log and the records change through the record flow and the reminders' answers.
+  const [responses] = useState(start.responses);
+  const [logs] = useState(start.logs);
+  const [records] = useState(start.records);
+  const [missedMarks, setMissedMarks] = useState(start.missedMarks);
+  const [trackingStart, setTrackingStart] = useState(start.trackingStart);
+  const [routeAssumptions, setRouteAssumptions] = useState<RouteAssumptions>(start.routeAssumptions);
+  const [muted, setMuted] = useState(start.muted);
+
+  const [tab, setTab] = useState<Tab>('day');
+  const [wallNow, setWallNow] = useState(() => Date.now());
+  const [selectedKey, setSelectedKey] = useState<string | null>(null);
+  const [message, setMessage] = useState(initial.notice);
+  const [storageError, setStorageError] = useState(false);
+  // Reported by the prayer-screen host and the preview events once they are mounted.
+  const [blocking] = useState(false);
+  const [finalPreviewActive] = useState(false);
+  const [widgetPreviewActive, setWidgetPreviewActive] = useState(false);
+  const [, setTrackingEditorOpen] = useState(false);
+
+  // The write sequence: after the first render and on every change of the user's data.
+  useEffect(() => {
+    const state = { config, responses, logs, records, missedMarks, trackingStart, routeAssumptions };
+    // The write's outcome is the storage warning: state that only this effect can know.
+    setStorageError(!writeRootState(pageStorage(), state));
+  }, [config, responses, logs, records, missedMarks, trackingStart, routeAssumptions]);
+  useEffect(() => writeMuted(pageStorage(), muted), [muted]);
+  // The other windows learn from this flag that a prayer-screen preview runs; one left over from an
+  // earlier run goes at the first render.
+  useEffect(() => {
+    if (!writePreviewFlag(pageStorage(), finalPreviewActive)) {
+      setMessage(rootTexts.previewFlagFailed);
+    }
+  }, [finalPreviewActive]);
+
+  // The clock: every second, and at once when the window is focused, shown again or its content changed.
+  const refreshClock = useCallback(() => setWallNow(Date.now()), []);
+  useEffect(() => {
+    const timer = window.setInterval(refreshClock, 1000);
+    window.addEventListener('focus', refreshClock);
+    window.addEventListener(CONTENT_CHANGED_EVENT, refreshClock);
+    document.addEventListener('visibilitychange', refreshClock);
+    return () => {
+      window.clearInterval(timer);
+      window.removeEventListener('focus', refreshClock);
+      window.removeEventListener(CONTENT_CHANGED_EVENT, refreshClock);
+      document.removeEventListener('visibilitychange', refreshClock);
+    };
+  }, [refreshClock]);
+
+  useEffect(() => {
+    if (message === '') return;
+    const timer = window.setTimeout(() => setMessage(''), TOAST_MS);
+    return () => window.clearTimeout(timer);
+  }, [message]);
+
+  const now = wallNow;
+  const todayKey = dateKeyInZone(now, config.timeZone);
+  // Rebuilt only when the settings or the date change, not on every tick.
+  // eslint-disable-next-line react-hooks/exhaustive-deps
+  const plans = useMemo(() => buildDayPlans(now, config), [config, todayKey]);
+  const today = useMemo(() => plans.filter((plan) => plan.dateKey === todayKey), [plans, todayKey]);
+  const upcoming = upcomingPlan(plans, now);
+  const shown = shownPlan(plans, selectedKey, upcoming);
+  const missedPrayers = useMemo<MissedMap>(
+    () => deriveMissedPrayers(records, missedMarks, trackingStart, todayKey, (key) => planExists(key, config)),
+    [records, missedMarks, trackingStart, todayKey, config],
+  );
+  const reflection = reflectionOfDay(now, config);
+  const verse: VerseTuple = [
+    reflection.text,
+    reflection.source,
+    reflection.note,
+    reflection.kind,
+    String(reflection.theme),
+  ];
+
+  const schedule = useRuntimeScheduleSync(
+    {
+      plans,
+      responses,
+      records,
+      demoClock: false,
+      strictMode: config.strictMode,
+      strictStyle: config.strictStyle,
+      strictFinalExperimental: config.strictFinalExperimental,
+      widgetPreview: widgetPreviewActive,
+      finalPreview: finalPreviewActive,
+    },
+    refreshClock,
+  );
+
+  // The attention tone of the widgets' attention moments; its failure is shown as a notice.
+  useStrictAttention(setMessage);
+  const sound = () => {
+    playBell().catch(() => setMessage(rootTexts.bellFailed));
+  };
+
+  const time = useCallback((instant: number) => formatTimeOfDay(instant, config), [config]);
+
+  const save = () => {
+    void saveSettings(draft, pageStorage()).then((outcome) => {
+      if (outcome.ok) {
+        setConfig(cloneJson(outcome.config));
+        setDraft(cloneJson(outcome.config));
+        setSelectedKey(null);
+      }
+      setMessage(outcome.message);
+    });
+  };
+
+  const saveLocation = (name?: string) => {
+    const stored = storeLocation(pageStorage(), config, draft as LocationDraft, name);
+    setConfig(stored.config);
+    if (name !== undefined && name.trim() !== '') setDraft((d) => ({ ...d, city: stored.config.city }));
+    setSelectedKey(null);
+    if (stored.notice) setMessage(stored.notice);
+  };
+
+  const startDemo = () => {
+    void startWidgetPreview(config, pageStorage()).then((text) => {
+      if (text === '') return;
+      setWidgetPreviewActive(false);
+      setMessage(text);
+    });
+  };
+
+  // A plan of any date, rebuilt for the date of its key.
+  const planOf = (key: string) => plansForDateKey(key.slice(0, 10), config).find((plan) => plan.key === key);
+
+  const props: PageHostProps = {
+    tab,
+    config,
+    draft,
+    setDraft: (value: AppConfig) => setDraft(value),
+    now,
+    today,
+    plans,
+    upcoming,
+    shown,
+    state: responses,
+    verse,
+    time,
+    duration: formatCountdown,
+    muted,
+    message,
+    storageError,
+    records,
+    missedPrayers,
+    logs,
+    trackingStart,
+    routeAssumptions,
+    celebrationManaged: true,
+    navigate: setTab,
+    select: setSelectedKey,
+    sound,
+    toggleMute: () => {
+      if (muted) sound();
+      setMuted(!muted);
+    },
+    startDemo,
+    // The record flow opens here once its dialogs are mounted.
+    returned: () => {},
+    save,
+    saveLocation,
+    markMissed: (key: string) => {
+      const plan = planOf(key);
+      if (!plan || plan.dateKey >= todayKey || Object.prototype.hasOwnProperty.call(records, key)) return;
+      setMissedMarks((marks) => ({ ...marks, [key]: { at: now } }));
+      setMessage(rootTexts.missedSaved);
+    },
+    editTrackingStart: () => setTrackingEditorOpen(true),
+    changeTrackingStart: (key: string) => {
+      if (isAllowedTrackingStart(key, trackingStart, todayKey)) {
+        setTrackingStart(key);
+        setTrackingEditorOpen(false);
+      } else setMessage(rootTexts.trackingStartRefused);
+    },
+    changeRouteAssumptions: (value: RouteAssumptions) => {
+      if (value.distanceMeters === null || isDistance(value.distanceMeters)) setRouteAssumptions(value);
+    },
+  };
+
   return (
-    <div dir="rtl" data-view="AppRoot">
-      AppRoot
-    </div>
+    <>
+      <div data-view="AppRoot" inert={blocking}>
+        <PageHost {...props} />
+      </div>
+      {tab !== 'day' && message !== '' ? (
+        <div role="status" className="toast">
+          {message}
+        </div>
+      ) : null}
+      {schedule.alert ? <RuntimeScheduleAlert alert={schedule.alert} onRetry={schedule.retry} /> : null}
+    </>
   );
 }

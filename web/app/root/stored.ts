@@ -15,6 +15,7 @@ import { readStoredText, type KeyValueStorage } from '../../frame/storage';
 export const LOGS_KEY = 'salvek.logs';
 export const ROUTE_DISTANCE_KEY = 'salvek.routeDistance.v1';
 export const MUTED_KEY = 'salvek.muted';
+export const NATIVE_DEMO_ACTIVE_KEY = 'salvek.nativeDemoActive';
 /** How many answer-log entries are stored, newest first. */
 export const MAX_LOG_ENTRIES = 500;
 
@@ -177,5 +178,17 @@ export function writeMuted(storage: KeyValueStorage | null, muted: boolean): voi
     storage?.setItem(MUTED_KEY, JSON.stringify(muted));
   } catch {
     // the flag is a convenience; the next change tries again
+  }
+}
+
+/** Sets the prayer-screen preview flag ("true") or removes it; false when storage refused. */
+export function writePreviewFlag(storage: KeyValueStorage | null, active: boolean): boolean {
+  try {
+    if (!storage) return false;
+    if (active) storage.setItem(NATIVE_DEMO_ACTIVE_KEY, 'true');
+    else storage.removeItem(NATIVE_DEMO_ACTIVE_KEY);
+    return true;
+  } catch {
+    return false;
   }
 }

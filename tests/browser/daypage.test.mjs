@@ -1,0 +1,396 @@
+// The main window's day page on the built page set in a plain browser (no host): its structure and the
+// computed looks of what the page host builds, at the three widths the page is laid out for, and its
+// behaviour where a plain browser can show it.
+import { after, before, test } from "node:test";
+import assert from "node:assert/strict";
+
+import { openBrowser } from "./browser.mjs";
+
+let browser;
+
+before(async () => {
+  browser = await openBrowser();
+});
+
+after(async () => {
+  await browser?.close();
+});
+
+// A settings object the page accepts, with a few fields changed.
+function config(fields = {}) {
+  return {
+    version: 1,
+    city: "الإسماعيلية",
+    latitude: 30.5938,
+    longitude: 32.2699,
+    timeZone: "Africa/Cairo",
+    method: "egyptian",
+    hanafi: false,
+    lead: 15,
+    windDown: 5,
+    early: 0,
+    snooze: 2,
+    maxSnoozes: 2,
+    launchAtLogin: false,
+    reflectionKind: "verse",
+    mosques: [
+      {
+        id: "main",
+        name: "المسجد الافتراضي",
+        travel: 3,
+        prepare: 2,
+        returnMinutes: 3,
+        congregation: 15,
+        iqamah: { fajr: 15, dhuhr: 15, asr: 15, maghrib: 5, isha: 15 },
+      },
+    ],
+    mosqueByPrayer: {
+      fajr: "main",
+      dhuhr: "main",
+      asr: "main",
+      maghrib: "main",
+      isha: "main",
+    },
+    offsets: { fajr: 0, dhuhr: 0, asr: 0, maghrib: 0, isha: 0 },
+    ...fields,
+  };
+}
+
+// A fresh page at the given width whose local storage holds `stored` (key → text) before the page runs.
+async function openDay(width, stored = {}, init = null) {
+  const page = await browser.context.newPage();
+  await page.setViewportSize({ width, height: 800 });
+  const errors = [];
+  page.on("pageerror", (e) => errors.push(e.message));
+  await page.addInitScript(
+    ([entries, initSource]) => {
+      if (sessionStorage.getItem("seeded") === null) {
+        localStorage.clear();
+        for (const [k, v] of entries) localStorage.setItem(k, v);
+        sessionStorage.setItem("seeded", "1");
+      }
+      if (initSource) (0, eval)(initSource);
+    },
+    [Object.entries(stored), init],
+  );
+  await page.goto(`${browser.url}/index.html`, { waitUntil: "load" });
+  await page.waitForSelector("#journeyCompact", { state: "attached" });
+  page.errors = errors;
+  return page;
+}
+
+const ARABIC_DIGIT = /[٠-٩]/;
+const LATIN_DIGIT = /[0-9]/;
+
+for (const width of [1280, 767, 540]) {
+  test(`day page at ${width} px: structure, layout and digits`, async () => {
+    const page = await openDay(width, {
+      "salvek.config": JSON.stringify(config()),
+    });
+    try {
+      const r = await page.evaluate(async () => {
+        await document.fonts.ready;
+        const q = (s) => document.querySelector(s);
+        const cs = (s) => getComputedStyle(q(s));
+        const track = q("#timelineTrack");
+        const pieces = [...track.children].filter((el) => el.id !== "livePin");
+        return {
+          host: [q(".stitch").dir, cs(".stitch").fontFamily.split(",")[0]],
+          firstInMain: q("main").firstElementChild.id,
+          status: q("#runtimeStatus > span").textContent,
+          wrapped:
+            track.parentElement.className +
+            " < " +
+            track.parentElement.parentElement.className,
+          plans: track.querySelectorAll("[data-plan]").length,
+          pressed: track.querySelectorAll('[aria-pressed="true"]').length,
+          piecesWidth: pieces.reduce(
+            (sum, el) => sum + el.getBoundingClientRect().width,
+            0,
+          ),
+          trackWidth: track.clientWidth,
+          scaleWidth: q(".stitch-timeline-scale").getBoundingClientRect().width,
+          pin:
+            !!q("#livePin") &&
+            q("#livePin").firstElementChild.textContent.startsWith("الآن "),
+          details: cs("#journeyDetails").display,
+          compact: cs("#journeyCompact").display,
+          minis: document.querySelectorAll("#journeyCompact > .journey-mini")
+            .length,
+          badges: [
+            ...document.querySelectorAll("#journeyCompact .journey-number"),
+          ]
+            .map((b) => b.textContent)
+            .join(""),
+          nav: cs("header nav").display,
+          calendarAlign: cs(".header-calendar").textAlign,
+          compactOverflow: cs("#journeyCompact").overflowX,
+          miniMinWidth: cs(".journey-mini").minWidth,
+          utilityWrap: cs(".stitch-utility").flexWrap,
+          clock: [
+            q("#countdownClock").textContent,
+            cs("#countdownClock").direction,
+          ],
+          hijri: q("#headerHijri").textContent,
+          gregorian: q("#headerGregorian").textContent,
+          total: q("#journeyTotal").textContent,
+          chips: q("#timelineGaps").lastElementChild.textContent,
+          toast: q("#quickToast").classList.contains("opacity-0"),
+          // Icon glyphs are about one em wide; a name drawn as text is several.
+          wideIcons: [
+            ...document.querySelectorAll(".stitch .material-symbols-outlined"),
+          ]
+            .filter((el) => el.getClientRects().length > 0)
+            .filter(
+              (el) =>
+                el.getBoundingClientRect().width >
+                1.5 * parseFloat(getComputedStyle(el).fontSize),
+            )
+            .map((el) => el.textContent),
+          overflowX: document.documentElement.scrollWidth - window.innerWidth,
+        };
+      });
+      const narrow = width <= 767;
+      assert.deepEqual(r.host, ["rtl", "Alexandria"]);
+      assert.equal(r.firstInMain, "runtimeStatus");
+      assert.equal(
+        r.status,
+        "معاينة متصفح محلية • التنبيه يتطلب بقاء الصفحة مفتوحة • المواقيت محسوبة",
+      );
+      assert.equal(r.wrapped, "stitch-timeline-scale < stitch-timeline-scroll");
+      assert.equal(r.plans, 5);
+      assert.equal(r.pressed, 1);
+      assert.ok(
+        Math.abs(r.piecesWidth - r.trackWidth) < 1.5,
+        `${r.piecesWidth} of ${r.trackWidth}`,
+      );
+      assert.ok(r.scaleWidth >= 1100);
+      assert.ok(r.pin);
+      assert.equal(r.details, "none");
+      assert.equal(r.compact, "flex");
+      assert.equal(r.minis, 5);
+      assert.equal(r.badges, "١٢٣٤٥");
+      assert.equal(r.nav, narrow ? "none" : "flex");
+      assert.equal(r.calendarAlign, narrow ? "right" : "left");
+      assert.equal(r.compactOverflow, narrow ? "auto" : "visible");
+      assert.equal(r.miniMinWidth, narrow ? "140px" : "auto");
+      assert.equal(r.utilityWrap, width <= 640 ? "wrap" : "nowrap");
+      // Times and countdowns left to right in 0-9; counts in running text in Arabic-Indic digits.
+      assert.match(r.clock[0], /^\d+:\d\d(:\d\d)?$/);
+      assert.equal(r.clock[1], "ltr");
+      for (const text of [r.hijri, r.gregorian, r.total, r.chips]) {
+        assert.match(text, ARABIC_DIGIT, text);
+        assert.doesNotMatch(text, LATIN_DIGIT, text);
+      }
+      assert.ok(r.toast, "no notice at start");
+      assert.deepEqual(r.wideIcons, []);
+      assert.ok(r.overflowX <= 0, "the page itself never scrolls sideways");
+      assert.deepEqual(page.errors, []);
+    } finally {
+      await page.close();
+    }
+  });
+}
+
+test("looks of the stages, the selected journey and the pin; fonts", async () => {
+  const page = await openDay(1280, {
+    "salvek.config": JSON.stringify(config()),
+  });
+  try {
+    // Show the details and make sure one stage is active (the journey of a plan under way now).
+    await page.click("#journeyToggle");
+    const r = await page.evaluate(async () => {
+      await document.fonts.ready;
+      const cs = (el) => getComputedStyle(el);
+      const adhan = document.querySelector("#journeyDetails .journey-adhan");
+      const iqamah = document.querySelector("#journeyDetails .journey-iqamah");
+      const plain = document.querySelector('#journeyDetails [data-stage="0"]');
+      plain.style.transition = "none"; // read the active look at once, not half-way
+      plain.classList.add("stage-active");
+      const highlighted = document.querySelector(
+        '#timelineTrack [aria-pressed="true"]',
+      );
+      const loaded = new Set();
+      document.fonts.forEach(
+        (f) => f.status === "loaded" && loaded.add(f.family.replace(/"/g, "")),
+      );
+      return {
+        toggle: [
+          document
+            .querySelector("#journeyToggle")
+            .getAttribute("aria-expanded"),
+          document.querySelector("#journeyToggle").textContent,
+        ],
+        views: [
+          cs(document.querySelector("#journeyDetails")).display,
+          cs(document.querySelector("#journeyCompact")).display,
+        ],
+        adhan: [
+          cs(adhan).backgroundColor,
+          cs(adhan).borderTopColor,
+          cs(adhan.querySelector("h4")).color,
+        ],
+        iqamah: [cs(iqamah).backgroundColor, cs(iqamah).borderTopColor],
+        active: [
+          cs(plain).backgroundImage.startsWith("linear-gradient"),
+          cs(plain).borderTopColor,
+          cs(plain.querySelector(".journey-number")).backgroundColor,
+        ],
+        highlight:
+          cs(highlighted).backgroundImage.startsWith("linear-gradient"),
+        pin: [
+          cs(document.querySelector(".live-pin-label")).backgroundColor,
+          cs(document.querySelector(".live-pin-line")).width,
+        ],
+        verse: cs(document.querySelector("#reflectionText")).fontFamily.split(
+          ",",
+        )[0],
+        faces: [...loaded].sort(),
+      };
+    });
+    assert.deepEqual(r.toggle, ["true", "عرض مختصر ⌃"]);
+    assert.deepEqual(r.views, ["grid", "none"]);
+    assert.deepEqual(r.adhan, [
+      "rgb(238, 247, 242)",
+      "rgb(167, 205, 185)",
+      "rgb(35, 104, 79)",
+    ]);
+    assert.deepEqual(r.iqamah, ["rgb(255, 247, 233)", "rgb(223, 191, 136)"]);
+    assert.deepEqual(r.active, [
+      true,
+      "rgb(200, 126, 35)",
+      "rgb(184, 111, 24)",
+    ]);
+    assert.ok(r.highlight);
+    assert.deepEqual(r.pin, ["rgb(138, 79, 13)", "2px"]);
+    assert.equal(r.verse, "Amiri");
+    assert.deepEqual(r.faces, [
+      "Alexandria",
+      "Amiri",
+      "Material Symbols Outlined",
+    ]);
+  } finally {
+    await page.close();
+  }
+});
+
+test("a click on a segment selects its journey; the demo button explains it needs the desktop program", async () => {
+  const page = await openDay(1280, {
+    "salvek.config": JSON.stringify(config()),
+  });
+  try {
+    const key = await page.evaluate(() => {
+      const other = document.querySelector(
+        '#timelineTrack [aria-pressed="false"]',
+      );
+      other.click();
+      return other.dataset.plan;
+    });
+    await page.waitForFunction(
+      (k) =>
+        document
+          .querySelector(`#timelineTrack [data-plan="${k}"]`)
+          .getAttribute("aria-pressed") === "true",
+      key,
+    );
+    const title = await page.textContent("#journeyTitle");
+    const name = await page.textContent(
+      `#timelineTrack [data-plan="${key}"] span`,
+    );
+    assert.equal(title, `مسار صلاة ${name} للمسجد والعودة`);
+    assert.equal(
+      await page.evaluate(
+        () =>
+          document.querySelectorAll('#timelineTrack [aria-pressed="true"]')
+            .length,
+      ),
+      1,
+    );
+
+    await page.click(".demo-start");
+    await page.waitForFunction(
+      () =>
+        !document.querySelector("#quickToast").classList.contains("opacity-0"),
+    );
+    assert.equal(
+      await page.textContent("#quickToastMessage"),
+      "معاينة الصارم الكاملة متاحة في نسخة لينكس.",
+    );
+    // The notice goes after five seconds; the element stays.
+    await page.waitForFunction(
+      () =>
+        document.querySelector("#quickToast").classList.contains("opacity-0"),
+      null,
+      {
+        timeout: 7000,
+      },
+    );
+  } finally {
+    await page.close();
+  }
+});
+
+test("a failing storage write shows the storage warning", async () => {
+  const page = await openDay(
+    1280,
+    {},
+    `Storage.prototype.setItem = function (k) { if (k === "salvek.logs") throw new DOMException("full", "QuotaExceededError"); };`,
+  );
+  try {
+    await page.waitForFunction(
+      () =>
+        document.querySelector("#runtimeStatus > span").textContent ===
+        "تعذر الحفظ المحلي؛ صدّر إعداداتك.",
+    );
+  } finally {
+    await page.close();
+  }
+});
+
+test("stored text is shown as text, and unreadable stored data is announced once", async () => {
+  const city = '<img src="x" onerror="window.__ran = 1">مدينة';
+  const page = await openDay(1280, {
+    "salvek.config": JSON.stringify(config({ city })),
+    "salvek.responses": "[1,2,3]",
+  });
+  try {
+    const r = await page.evaluate(() => ({
+      city: document.querySelector("#headerLocation").textContent,
+      images: document.querySelectorAll("#headerCalendar img").length,
+      ran: window.__ran ?? 0,
+      notice: document.querySelector("#quickToastMessage").textContent,
+      shown: !document
+        .querySelector("#quickToast")
+        .classList.contains("opacity-0"),
+      keptApart: localStorage.getItem("salvek.unreadableResponses"),
+    }));
+    assert.deepEqual(r, {
+      city,
+      images: 0,
+      ran: 0,
+      notice: "تعذر قراءة بعض بياناتك المحفوظة، فاحتفظنا بها جانبًا ولم نحذفها.",
+      shown: true,
+      keptApart: '["[1,2,3]"]',
+    });
+  } finally {
+    await page.close();
+  }
+});
+
+test("the header's dates follow the configured zone", async () => {
+  const dates = [];
+  // 25 hours apart: the two zones never share a calendar date.
+  for (const timeZone of ["Pacific/Kiritimati", "Pacific/Pago_Pago"]) {
+    const page = await openDay(1280, {
+      "salvek.config": JSON.stringify(config({ timeZone })),
+    });
+    dates.push(
+      await page.evaluate(() => [
+        document.querySelector("#headerGregorian").textContent,
+        document.querySelector("#headerHijri").textContent,
+      ]),
+    );
+    await page.close();
+  }
+  assert.notEqual(dates[0][0], dates[1][0]);
+});

@@ -1,0 +1,127 @@
+// @vitest-environment jsdom
+import { act } from 'react';
+import { createRoot, type Root } from 'react-dom/client';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import '../frame/event';
+import { installFakeBridge, removeFakeBridge, type FakeBridge } from '../frame/bridge.fake';
+import { HostRefusal } from '../frame/bridge.fake';
+import { copyOfDefaultConfig } from '../prayer/config/model';
+import { SETTINGS_REFUSED_TEXT } from '../prayer/config/texts';
+import AppRoot from './AppRoot';
+import { rootTexts } from './day/texts';
+import { saveSettings, startWidgetPreview, STRICT_PREVIEW_KEY } from './root/actions';
+
+(globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
+
+let bridge: FakeBridge;
+let root: Root;
+let container: HTMLDivElement;
+const text = (selector: string) => container.querySelector(selector)?.textContent;
+const advance = (ms: number) => act(() => vi.advanceTimersByTimeAsync(ms));
+
+async function mount() {
+  container = document.createElement('div');
+  document.body.append(container);
+  root = createRoot(container);
+  await act(async () => root.render(<AppRoot />));
+  await advance(0);
+}
+
+beforeEach(() => {
+  vi.useFakeTimers();
+  // 2026-01-15 10:00:00 in Cairo: dhuhr is ahead.
+  vi.setSystemTime(Date.UTC(2026, 0, 15, 8, 0, 0));
+  localStorage.clear();
+  bridge = installFakeBridge('main');
+  for (const name of ['plugin:event|listen', 'plugin:event|unlisten', 'sync_runtime_schedule_command'])
+    bridge.replies.set(name, null);
+});
+
+afterEach(() => {
+  act(() => root?.unmount());
+  container?.remove();
+  removeFakeBridge();
+  vi.restoreAllMocks();
+  vi.useRealTimers();
+});
+
+describe('the main window root', () => {
+  it('on a fresh profile stores the defaults, shows the day page and hands the plans to the host', async () => {
+    localStorage.setItem('salvek.nativeDemoActive', 'true'); // left over from an earlier run
+    await mount();
+    expect(JSON.parse(localStorage.getItem('salvek.config') as string)).toEqual(copyOfDefaultConfig());
+    expect(localStorage.getItem('salvek.nativeDemoActive')).toBeNull();
+    expect(text('#runtimeStatus > span')).toBe('نسخة لينكس • المواقيت محسوبة محليًا');
+    expect(text('#headerLocation')).toBe('الإسماعيلية');
+    expect(container.querySelectorAll('#timelineTrack [data-plan]')).toHaveLength(5);
+    const sent = bridge.calls.filter((c) => c.name === 'sync_runtime_schedule_command');
+    expect(sent).toHaveLength(1);
+    const events = (sent[0].args.payload as { events: { id: string }[] }).events;
+    // Two events for each of today's and tomorrow's plans.
+    expect(events).toHaveLength(20);
+  });
+
+  it('ticks every second without rebuilding the bar or sending the schedule again', async () => {
+    await mount();
+    const before = text('#countdownClock') as string;
+    const firstSegment = container.querySelector('#timelineTrack [data-plan]');
+    await advance(1000);
+    const after = text('#countdownClock') as string;
+    const secs = (t: string) => t.split(':').reduce((s, p) => s * 60 + Number(p), 0);
+    expect(secs(before) - secs(after)).toBe(1);
+    expect(container.querySelector('#timelineTrack [data-plan]')).toBe(firstSegment);
+    expect(bridge.calls.filter((c) => c.name === 'sync_runtime_schedule_command')).toHaveLength(1);
+  });
+
+  it('a failing write shows the storage warning in the status strip', async () => {
+    const setItem = Storage.prototype.setItem;
+    vi.spyOn(Storage.prototype, 'setItem').mockImplementation(function (this: Storage, key: string, value: string) {
+      if (key === 'salvek.prayers') throw new DOMException('full', 'QuotaExceededError');
+      setItem.call(this, key, value);
+    });
+    await mount();
+    expect(text('#runtimeStatus > span')).toBe('تعذر الحفظ المحلي؛ صدّر إعداداتك.');
+  });
+});
+
+describe('the root’s host actions', () => {
+  it('a save follows the start-at-login registration and stops with the host’s refusal', async () => {
+    const draft = copyOfDefaultConfig();
+    draft.launchAtLogin = true;
+    bridge.replies.set('sync_startup_setting', () => {
+      throw new HostRefusal('the program runs from a temporary folder');
+    });
+    expect(await saveSettings(draft, localStorage)).toEqual({
+      ok: false,
+      message: 'the program runs from a temporary folder',
+    });
+    bridge.replies.set('sync_startup_setting', null);
+    const saved = await saveSettings(draft, localStorage);
+    expect(saved).toMatchObject({ ok: true, message: rootTexts.settingsSaved });
+    expect(bridge.calls.filter((c) => c.name === 'sync_startup_setting').map((c) => c.args)).toEqual([
+      { desired: true },
+      { desired: true },
+    ]);
+    expect(await saveSettings({ ...draft, city: ' ' }, localStorage)).toEqual({
+      ok: false,
+      message: SETTINGS_REFUSED_TEXT,
+    });
+  });
+
+  it('the widget preview writes its record and asks for the ring widget; a refusal undoes it', async () => {
+    bridge.replies.set('plugin:event|emit', null);
+    bridge.replies.set('set_reminder_widget', null);
+    expect(await startWidgetPreview(copyOfDefaultConfig(), localStorage, () => 1000)).toBe('');
+    expect(localStorage.getItem(STRICT_PREVIEW_KEY)).toBe(
+      '{"start":1000,"ready":21000,"adhan":36000,"name":"تجربة","demo":true,"variant":"ring","attention":"gentle"}',
+    );
+    expect(bridge.calls.at(-1)).toEqual({ name: 'set_reminder_widget', args: { variant: 'ring', visible: true } });
+    bridge.replies.delete('set_reminder_widget');
+    expect(await startWidgetPreview(copyOfDefaultConfig(), localStorage)).toBe(rootTexts.previewFailed);
+    expect(localStorage.getItem(STRICT_PREVIEW_KEY)).toBeNull();
+    removeFakeBridge();
+    expect(await startWidgetPreview(copyOfDefaultConfig(), localStorage)).toBe(
+      'معاينة الصارم الكاملة متاحة في نسخة لينكس.',
+    );
+  });
+});

@@ -1,0 +1,42 @@
+// The next-prayer card and the reflection card of the day page.
+import { arabicPrayerNames } from '../../prayer/config/texts';
+import { arabicNumber, setAttrIfChanged, setHidden, setTextIfChanged } from '../page-host/dom';
+import type { PageHostProps } from '../page-host/props';
+import { minutesBetween } from './model';
+import { dayTexts } from './texts';
+
+export function refreshNextPrayer(root: ParentNode, props: PageHostProps): void {
+  const u = props.upcoming;
+  if (!u) return;
+  const name = arabicPrayerNames[u.prayer];
+  setTextIfChanged(
+    root.querySelector('#countdownCaption'),
+    props.now >= u.adhanAt ? dayTexts.sinceAdhan : dayTexts.untilAdhan,
+  );
+  setTextIfChanged(root.querySelector('#countdownClock'), props.duration(Math.abs(u.adhanAt - props.now)));
+  setTextIfChanged(root.querySelector('#nextPrayerTitle'), `صلاة ${name}`);
+  setTextIfChanged(root.querySelector('#nextPrayerAdhan'), `${dayTexts.adhanAt}${props.time(u.adhanAt)}`);
+  const a = arabicNumber(minutesBetween(u.windDownAt, u.adhanAt));
+  const b = arabicNumber(minutesBetween(u.windDownAt, u.stopWorkAt));
+  const c = arabicNumber(minutesBetween(u.stopWorkAt, u.arriveAt));
+  const early = props.config.early;
+  const earlyPart = early !== 0 ? ` + ${arabicNumber(early)} دقيقة وصول مبكر` : '';
+  setTextIfChanged(
+    root.querySelector('#nextPrayerStatus'),
+    `الاستعداد قبل الأذان بـ ${a} دقيقة (${b} دقيقة تقفيل الشغل + ${c} دقيقة للتجهيز والوصول للمسجد${earlyPart})`,
+  );
+}
+
+export function refreshReflection(root: ParentNode, props: PageHostProps): void {
+  const [text, source, note, kind, theme] = props.verse;
+  const card = root.querySelector('#reflectionCard');
+  setTextIfChanged(root.querySelector('#reflectionText'), `«${text}»`);
+  setTextIfChanged(
+    root.querySelector('#reflectionSource'),
+    kind === 'thought' || source.startsWith('سورة') ? source : `سورة ${source}`,
+  );
+  setAttrIfChanged(card, 'data-reflection-variant', theme === '' ? '0' : theme);
+  card?.classList.toggle('reflection-thought', kind === 'thought');
+  setTextIfChanged(root.querySelector('#reflectionNote'), note);
+  setHidden(root.querySelector('#reflectionNoteRow'), note.trim() === '');
+}

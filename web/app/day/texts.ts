@@ -1,0 +1,48 @@
+// The main window's own texts: the root's notices and the day page's fixed and composed texts.
+import { platformName } from '../../frame/platform';
+
+export const rootTexts = Object.freeze({
+  settingsSaved: 'تم حفظ التفضيلات محليًا.',
+  startupSyncFailed: 'تعذر تغيير بدء التشغيل؛ لم نحفظ التغيير.',
+  previewDesktopOnly: `معاينة الصارم الكاملة متاحة في نسخة ${platformName}.`,
+  previewFailed: 'تعذّر بدء معاينة الصارم؛ بيانات الصلاة لم تتغير.',
+  bellFailed: 'تعذر تشغيل النغمة. جرّب زر الاستماع مرة أخرى.',
+  missedSaved: 'حفظنا اختيارك؛ يمكنك تسجيل قضاءها لاحقًا.',
+  trackingStartRefused: 'اختر اليوم أو أمس؛ تاريخ بدايتك المحفوظ يظل متاحًا.',
+  previewFlagFailed: 'تعذر حفظ حالة المعاينة محليًا.',
+});
+
+export const statusTexts = Object.freeze({
+  storageFailed: 'تعذر الحفظ المحلي؛ صدّر إعداداتك.',
+  desktop: `نسخة ${platformName} • المواقيت محسوبة محليًا`,
+  browser: 'معاينة متصفح محلية • التنبيه يتطلب بقاء الصفحة مفتوحة • المواقيت محسوبة',
+  demoButton: 'تجربة المسار',
+});
+
+export const dayTexts = Object.freeze({
+  sinceAdhan: 'مضى على أذان الصلاة',
+  untilAdhan: 'الوقت المتبقي للأذان القادم',
+  adhanAt: 'موعد الأذان: ',
+  adjustNotifications: 'ضبط التنبيهات',
+  selectedLegend: (name: string) => `المسار المختار (${name})`,
+  freeLegend: 'وقت متاح تختاره بنفسك',
+  freeStretch: 'وقت متاح',
+  freeTitle: (minutes: string) => `فترة متاحة: ${minutes} دقيقة`,
+  gapsCaption: 'الوقت المتاح بين المسارات:',
+  showRoute: (name: string) => `عرض مسار ${name}`,
+  now: (time: string) => `الآن ${time}`,
+  journeyTitle: (name: string) => `مسار صلاة ${name} للمسجد والعودة`,
+  journeyTotal: (minutes: string) => `المدة الكلية المحجوزة: ${minutes} دقيقة`,
+  expand: 'عرض التفاصيل ⌄',
+  collapse: 'عرض مختصر ⌃',
+  minutes: (n: string) => `${n} دقيقة`,
+  stageTitles: ['التهيئة وتقفيل الشغل', 'التجهيز والوصول للمسجد', 'الأذان', 'الإقامة التقديرية', 'العودة'],
+  stageLabels: ['تقفيل الشغل', 'التجهيز والطريق', 'انتظار الإقامة', 'الصلاة جماعة', 'العودة'],
+});
+
+export const footerTexts = Object.freeze({
+  about: 'عن ولسك',
+  feedback: 'شاركنا رأيك',
+  feedbackTitle: 'اقتراح، مشكلة، أو تجربة حابب تحكيها',
+  feedbackFailed: 'تعذر فتح الفورم؛ حاول مرة ثانية.',
+});

@@ -1,0 +1,114 @@
+// The 24-hour bar: its one-time wrapping for sideways scrolling, the rebuild of its pieces when today's
+// journeys or the time format change, and the highlight and the "now" pin on every refresh.
+import { arabicPrayerNames } from '../../prayer/config/texts';
+import { minuteOfDayInZone } from '../../prayer/dates';
+import { formatMinuteOfDay } from '../../prayer/texts';
+import { arabicNumber, make, setAttrIfChanged, setLastText, setTextIfChanged } from '../page-host/dom';
+import type { PageHostProps } from '../page-host/props';
+import { gapChips, timelinePieces, timelineSignature } from './model';
+import { dayTexts } from './texts';
+
+/** Wraps the ruler and the track in a scale block inside a scroll block. */
+export function adaptTimeline(root: ParentNode): void {
+  const ruler = root.querySelector('#timelineRuler');
+  const track = root.querySelector('#timelineTrack');
+  if (!ruler || !track) return;
+  const scroll = make('div', 'stitch-timeline-scroll');
+  const scale = make('div', 'stitch-timeline-scale');
+  ruler.before(scroll);
+  scroll.append(scale);
+  scale.append(ruler, track);
+}
+
+function rebuildTrack(track: HTMLElement, root: ParentNode, props: PageHostProps, getProps: () => PageHostProps): void {
+  const looks = track.dataset;
+  if (looks.prayerClass === undefined) {
+    looks.prayerClass = track.querySelector('[data-look="prayer"]')?.className ?? '';
+    looks.freeClass = track.querySelector('[data-look="free"]')?.className ?? '';
+    looks.highlightClass = track.querySelector('[data-look="highlight"]')?.className ?? '';
+  }
+  track.replaceChildren();
+  const zone = props.config.timeZone;
+  for (const piece of timelinePieces(props.today, zone)) {
+    let el: HTMLElement;
+    if (piece.plan) {
+      const plan = piece.plan;
+      const name = arabicPrayerNames[plan.prayer];
+      const button = make('button', looks.prayerClass);
+      button.type = 'button';
+      button.dataset.plan = plan.key;
+      button.title = `${name} • الأذان ${props.time(plan.adhanAt)} • المسار ${props.time(plan.windDownAt)} إلى ${props.time(plan.availableAgainAt)}`;
+      button.setAttribute('aria-label', dayTexts.showRoute(name));
+      const adhan = make('span', 'timeline-adhan', props.time(plan.adhanAt));
+      adhan.dir = 'ltr';
+      button.append(make('span', '', name), adhan);
+      button.addEventListener('click', () => getProps().select(plan.key));
+      el = button;
+    } else {
+      const minutes = Math.round(piece.end - piece.start);
+      el = make('div', looks.freeClass, minutes >= 90 ? dayTexts.freeStretch : '');
+      el.title = dayTexts.freeTitle(arabicNumber(minutes));
+    }
+    Object.assign(el.style, {
+      width: `${(piece.end - piece.start) / 14.4}%`,
+      margin: '0',
+      flexShrink: '0',
+      overflow: 'hidden',
+      minWidth: '0',
+    });
+    track.append(el);
+  }
+  const pin = make('div', 'live-pin');
+  pin.id = 'livePin';
+  pin.append(make('span', 'live-pin-label'), make('span', 'live-pin-line'));
+  track.append(pin);
+
+  const gaps = root.querySelector('#timelineGaps');
+  setLastText(gaps?.firstElementChild, dayTexts.gapsCaption);
+  const list = gaps?.lastElementChild;
+  if (list && list !== gaps?.firstElementChild) {
+    list.replaceChildren(
+      ...gapChips(props.today, props.plans).map((chip) => {
+        const h = arabicNumber(Math.floor(chip.minutes / 60));
+        const m = arabicNumber(chip.minutes % 60);
+        const text = `${arabicPrayerNames[chip.from.prayer]} ← ${arabicPrayerNames[chip.to.prayer]}: ${h} س ${m} د`;
+        return make(
+          'span',
+          'rounded-full border border-[#ECE5D8] bg-[#FAF8F5] px-3 py-1 font-semibold text-stone-600',
+          text,
+        );
+      }),
+    );
+  }
+}
+
+export function refreshTimeline(root: ParentNode, props: PageHostProps, getProps: () => PageHostProps): void {
+  const shownName = props.shown ? arabicPrayerNames[props.shown.prayer] : '';
+  const legend = root.querySelectorAll('#timelineLegend > li');
+  setLastText(legend[1], dayTexts.selectedLegend(shownName));
+  setLastText(legend[2], dayTexts.freeLegend);
+  root.querySelectorAll('#timelineRuler > span').forEach((label, i) => {
+    setTextIfChanged(label, formatMinuteOfDay(i * 180, props.config.timeFormat));
+  });
+
+  const track = root.querySelector<HTMLElement>('#timelineTrack');
+  if (!track) return;
+  const signature = timelineSignature(props.today, props.config.timeFormat);
+  if (track.dataset.signature !== signature) {
+    track.dataset.signature = signature;
+    rebuildTrack(track, root, props, getProps);
+  }
+  const { prayerClass = '', highlightClass = '' } = track.dataset;
+  track.querySelectorAll<HTMLElement>('[data-plan]').forEach((piece) => {
+    const selected = piece.dataset.plan === props.shown?.key;
+    const look = selected ? highlightClass : prayerClass;
+    if (piece.className !== look) piece.className = look;
+    setAttrIfChanged(piece, 'aria-pressed', selected ? 'true' : 'false');
+  });
+  const pin = track.querySelector<HTMLElement>('#livePin');
+  if (pin) {
+    const right = `${Math.min(99, minuteOfDayInZone(props.now, props.config.timeZone) / 14.4)}%`;
+    if (pin.style.right !== right) pin.style.right = right;
+    setTextIfChanged(pin.firstElementChild, dayTexts.now(props.time(props.now)));
+  }
+}

@@ -1,0 +1,38 @@
+// @vitest-environment jsdom
+import { describe, expect, it } from 'vitest';
+import { arabicNumber, setLastText, setTextIfChanged } from './dom';
+
+function html(markup: string): HTMLElement {
+  const el = document.createElement('div');
+  el.innerHTML = markup;
+  return el.firstElementChild as HTMLElement;
+}
+
+const ICON = '<span class="material-symbols-outlined">settings</span>';
+
+describe('template text setters', () => {
+  it('setTextIfChanged writes text, never markup, and skips a missing element', () => {
+    const el = html('<p>old</p>');
+    setTextIfChanged(el, '<b>x</b>');
+    expect(el.innerHTML).toBe('&lt;b&gt;x&lt;/b&gt;');
+    expect(() => setTextIfChanged(null, 'x')).not.toThrow();
+  });
+
+  it.each([
+    // markup, the markup after setLastText(…, "جديد")
+    [`<button>${ICON} قديم </button>`, `<button>${ICON}جديد</button>`],
+    [`<button>قديم ${ICON}</button>`, `<button>جديد${ICON}</button>`],
+    [`<button>${ICON}<span>قديم</span></button>`, `<button>${ICON}<span>جديد</span></button>`],
+    [`<button>${ICON} </button>`, '<button>جديد</button>'],
+    ['<button>قديم</button>', '<button>جديد</button>'],
+  ])('setLastText on %s', (markup, expected) => {
+    const el = html(markup);
+    setLastText(el, 'جديد');
+    expect(el.outerHTML).toBe(expected);
+  });
+
+  it('counts in running text use Arabic-Indic digits', () => {
+    expect(arabicNumber(1234)).toBe('١٢٣٤');
+    expect(arabicNumber(0)).toBe('٠');
+  });
+});

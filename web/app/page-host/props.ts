@@ -1,0 +1,61 @@
+// What the main window's root hands the page host on every render (a new object each time). Handlers
+// read the latest props at the moment they run, never the props of the build.
+import type { AppConfig } from '../../prayer/config/model';
+import type { MissedMap } from '../../prayer/missed';
+import type { ResponsesMap } from '../../prayer/phases';
+import type { DayPlan } from '../../prayer/plans';
+import type { PrayerRecordMap } from '../../prayer/records';
+import type { ResponseLogEntry, RouteAssumptions } from '../root/stored';
+
+export type Tab = 'day' | 'activity' | 'settings';
+
+/** The reflection of the day: text, source, note, kind and the card's theme number as text. */
+export type VerseTuple = readonly [text: string, source: string, note: string, kind: string, theme: string];
+
+export interface PageHostProps {
+  tab: Tab;
+  config: AppConfig;
+  draft: AppConfig;
+  setDraft(value: AppConfig): void;
+  now: number;
+  today: readonly DayPlan[];
+  plans: readonly DayPlan[];
+  /** Absent only where the engine gives no prayer time at all for the place. */
+  upcoming: DayPlan | undefined;
+  shown: DayPlan | undefined;
+  state: ResponsesMap;
+  verse: VerseTuple;
+  time(instant: number): string;
+  duration(ms: number): string;
+  muted: boolean;
+  message: string;
+  storageError: boolean;
+  records: PrayerRecordMap;
+  missedPrayers: MissedMap;
+  logs: readonly ResponseLogEntry[];
+  trackingStart: string;
+  routeAssumptions: RouteAssumptions;
+  celebrationManaged: boolean;
+  navigate(tab: Tab): void;
+  select(key: string): void;
+  toggleMute(): void;
+  sound(): void;
+  startDemo(): void;
+  returned(key: string): void;
+  save(): void;
+  saveLocation(name?: string): void;
+  markMissed(key: string): void;
+  editTrackingStart(): void;
+  changeTrackingStart(key: string): void;
+  changeRouteAssumptions(value: RouteAssumptions): void;
+  /** Records and settings files: not offered yet. */
+  backup?(): void;
+  restore?(file: File): void;
+  exportRecords?(): void;
+}
+
+/** A page builder's refresh, run after every render of the root. */
+export type Refresh = () => void;
+
+/** Builds a page inside the container and returns its refresh. */
+export type PageBuilder = (container: HTMLElement, props: () => PageHostProps) => Refresh;
