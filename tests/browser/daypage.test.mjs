@@ -202,6 +202,13 @@ test("looks of the stages, the selected journey and the pin; fonts", async () =>
     const r = await page.evaluate(async () => {
       await document.fonts.ready;
       const cs = (el) => getComputedStyle(el);
+      // Read the stage looks apart from the stage under way at this hour.
+      for (const el of document.querySelectorAll(
+        "#journeyDetails [data-stage]",
+      )) {
+        el.style.transition = "none";
+        el.classList.remove("stage-active");
+      }
       const adhan = document.querySelector("#journeyDetails .journey-adhan");
       const iqamah = document.querySelector("#journeyDetails .journey-iqamah");
       const plain = document.querySelector('#journeyDetails [data-stage="0"]');

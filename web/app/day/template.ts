@@ -38,7 +38,7 @@ const nextPrayerCard = `
     <div class="relative flex items-start justify-between gap-4">
       <div class="flex flex-col gap-2">
         <p class="flex items-center gap-2 text-xs font-bold text-[#8A4F0D]">
-          <span class="relative flex h-2.5 w-2.5"><span class="absolute inline-flex h-full w-full rounded-full bg-[#B86F18] opacity-60 motion-safe:animate-ping"></span><span class="relative inline-flex h-2.5 w-2.5 rounded-full bg-[#B86F18]"></span></span>
+          <span class="relative flex h-2.5 w-2.5"><span class="absolute inline-flex h-full w-full rounded-full bg-[#B86F18] opacity-40"></span><span class="relative inline-flex h-2.5 w-2.5 rounded-full bg-[#B86F18]"></span></span>
           <span id="countdownCaption"></span>
         </p>
         <div id="countdownClock" dir="ltr" class="text-right text-5xl font-extrabold leading-none tracking-tight text-[#102E26] tabular-nums md:text-6xl"></div>
