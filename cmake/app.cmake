@@ -12,6 +12,7 @@ list(FILTER SALVEK_ENTRY_SOURCES INCLUDE REGEX "/src/lib/")
 file(GLOB_RECURSE SALVEK_QT_HEADERS CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/src/*/qt_*.h")
 
 add_library(salvek_qt STATIC ${SALVEK_QT_LIB_SOURCES} ${SALVEK_QT_HEADERS})
+salvek_strict_warnings(salvek_qt)
 set_target_properties(salvek_qt PROPERTIES AUTOMOC ON)
 target_link_libraries(salvek_qt PUBLIC salvek_core
   Qt6::Core Qt6::Gui Qt6::Widgets Qt6::Network Qt6::DBus
@@ -28,6 +29,7 @@ qt_add_resources(salvek_qt salvek_bridge_resources
   FILES "${CMAKE_SOURCE_DIR}/src/shell/bridge/salvek_bridge.js")
 
 add_executable(salvek ${SALVEK_ENTRY_SOURCES})
+salvek_strict_warnings(salvek)
 target_link_libraries(salvek PRIVATE salvek_qt salvek_assets)
 set_target_properties(salvek PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}")
 
@@ -36,6 +38,7 @@ if(SALVEK_BUILD_TESTS)
   if(SALVEK_QT_TEST_SOURCES)
     find_package(GTest REQUIRED)
     add_executable(salvek_qt_tests ${SALVEK_QT_TEST_SOURCES} "${CMAKE_SOURCE_DIR}/tests/native/qt_test_main.cpp")
+    salvek_strict_warnings(salvek_qt_tests)
     set_target_properties(salvek_qt_tests PROPERTIES AUTOMOC ON)
     # qt_test_main.cpp creates the one QApplication (offscreen) before the tests run.
     target_link_libraries(salvek_qt_tests PRIVATE salvek_qt GTest::gtest GTest::gmock)

@@ -44,7 +44,7 @@ void run_schedule_loop(const shell::AppPtr& app, const std::shared_ptr<RuntimeSc
 
 std::shared_ptr<RuntimeScheduleState> new_runtime_schedule_state() { return std::make_shared<RuntimeScheduleState>(); }
 
-std::shared_ptr<RuntimeScheduleState> start_runtime_schedule(shell::AppPtr app) {
+std::shared_ptr<RuntimeScheduleState> start_runtime_schedule(const shell::AppPtr& app) {
   auto state = new_runtime_schedule_state();
 #ifdef SALVEK_TEST_HOOKS
   const char* hold = std::getenv("SALVEK_TEST_HOLD_REMINDERS");

@@ -48,7 +48,7 @@ std::shared_ptr<RuntimeScheduleState> new_runtime_schedule_state();
 
 // Creates the state and starts the detached schedule thread; ends the process when the thread cannot
 // be started.
-std::shared_ptr<RuntimeScheduleState> start_runtime_schedule(shell::AppPtr app);
+std::shared_ptr<RuntimeScheduleState> start_runtime_schedule(const shell::AppPtr& app);
 
 // Reads the `payload` argument of the schedule command. The error is the complete invalid-arguments
 // text for `payload` (missing member, or the reader's reason).

@@ -191,6 +191,7 @@ bool has_source(std::string_view sources, std::string_view token) {
 void complete_directive(ContentSecurityPolicy& policy, std::string_view name, const std::vector<uint64_t>& nonces,
                         const std::vector<PolicyHash>& hashes, PolicyHashKind kind) {
   std::vector<std::string> extra;
+  extra.reserve(nonces.size() + hashes.size());
   for (uint64_t n : nonces) extra.push_back("'nonce-" + std::to_string(n) + "'");
   for (const auto& h : hashes)
     if (h.kind == kind) extra.emplace_back(h.source);

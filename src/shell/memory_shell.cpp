@@ -77,8 +77,8 @@ Status MemoryWindow::set_position(PhysicalPosition position) {
 }
 
 // Queries are not logged (they would drown the sequence of changes); they can still fail.
-#define SALVEK_QUERY(name, expr)                                                               \
-  if (app_.should_fail(label_ + "." + name)) return make_error(std::string(name) + " failed"); \
+#define SALVEK_QUERY(name, expr)                                                                 \
+  if (app_.should_fail(label_ + "." + (name))) return make_error(std::string(name) + " failed"); \
   return expr;
 
 Result<bool> MemoryWindow::is_visible() const {

@@ -158,7 +158,7 @@ Result<Json> run_shell_command(App& app, Window& window, ShellCommandHost& host,
 
 void route_page_call(const AppPtr& app, const std::string& window_label, const std::string& name,
                      const std::string& args_json, const PageCallRouting& routing, ShellCommandHost& host,
-                     Responder reply) {
+                     const Responder& reply) {
   if (name.rfind(kPluginPrefix, 0) != 0) {
     CommandRequest request;
     request.name = name;

@@ -44,7 +44,7 @@ struct PageCallRouting {
 // command, possibly later and from another thread).
 void route_page_call(const AppPtr& app, const std::string& window_label, const std::string& name,
                      const std::string& args_json, const PageCallRouting& routing, ShellCommandHost& host,
-                     Responder reply);
+                     const Responder& reply);
 
 // Runs one shell command for the window (permission already granted). Exposed for tests.
 Result<Json> run_shell_command(App& app, Window& window, ShellCommandHost& host, std::string_view key,

@@ -54,7 +54,7 @@ bool SingleInstance::send_to_primary(const QByteArray& line) {
 }
 
 SingleInstance::Role SingleInstance::claim(const std::vector<std::string>& args, const std::string& working_directory,
-                                           SecondInstanceCallback callback) {
+                                           const SecondInstanceCallback& callback) {
   const bool existed = !runtime_dir_.isEmpty() && QDir(runtime_dir_).exists();
   if (runtime_dir_.isEmpty() || !QDir().mkpath(runtime_dir_)) {
     error_ = "no runtime folder for the single-instance lock";

@@ -30,7 +30,7 @@ class SingleInstance : public QObject {
   // Primary: this process now owns the session and will call `callback` (on the main thread) for every
   // later launch. Secondary: the arguments were handed to the running process; exit now.
   Role claim(const std::vector<std::string>& args, const std::string& working_directory,
-             SecondInstanceCallback callback);
+             const SecondInstanceCallback& callback);
 
   const QString& error() const { return error_; }
   QString socket_path() const;

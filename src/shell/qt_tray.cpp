@@ -12,7 +12,7 @@
 
 namespace salvek::shell {
 
-Status create_qt_tray(const TraySpec& spec, TrayHandlers handlers, QObject* parent) {
+Status create_qt_tray(const TraySpec& spec, const TrayHandlers& handlers, QObject* parent) {
   QIcon icon;
   for (const auto& image : spec.icon) {
     QImage decoded;

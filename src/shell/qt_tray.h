@@ -9,6 +9,6 @@ namespace salvek::shell {
 
 // Creates the tray icon with its menu, owned by `parent`. Without a tray host the icon stays invisible:
 // that is said once on standard error and is not an error, so the program still starts.
-Status create_qt_tray(const TraySpec& spec, TrayHandlers handlers, QObject* parent);
+Status create_qt_tray(const TraySpec& spec, const TrayHandlers& handlers, QObject* parent);
 
 }  // namespace salvek::shell

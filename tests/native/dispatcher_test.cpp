@@ -102,7 +102,7 @@ const std::vector<Case>& cases() {
        .log = kPresentHidden},
       {.what = "show_strict_widget with a raw body",
        .name = "show_strict_widget",
-       .body = "\xff\x00",
+       .body = std::string("\xff\x00", 2),
        .raw = true,
        .log = kPresentHidden},
       {.what = "show_strict_widget with a null body",

@@ -62,7 +62,7 @@ TEST(ScheduleStore, HandOverKeepsOnlyFiredIdsStillListed) {
 TEST(ScheduleStore, PoisonedStoreRefusesEveryHandOver) {
   auto state = new_runtime_schedule_state();
   ASSERT_TRUE(sync_runtime_schedule_command(*state, {{event("a")}}));
-  EXPECT_THROW(state->schedule.with([](ScheduleData& d) {
+  EXPECT_THROW((void)state->schedule.with([](ScheduleData& d) {
     d.events.clear();
     throw std::runtime_error("failed half way");
   }),
