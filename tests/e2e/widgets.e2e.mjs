@@ -40,11 +40,24 @@ async function screenshot(name) {
 }
 
 /** The geometry of a mapped window of the program by title, as the window manager lists it. */
+// A mapped window of ours by title, with its geometry. Read from the X server itself: the coaching bubble
+// and the go hint bypass the window manager, so its client list never holds them.
 async function mapped(title) {
-  return (
-    (await app.wmList()).find((w) => w.pid === app.pid && w.title === title) ??
-    null
-  );
+  for (const id of await app.windowIds(title)) {
+    const info = await app.x("xwininfo", "-id", id);
+    if (!/Map State: IsViewable/.test(info)) continue;
+    const field = (name) =>
+      Number(info.match(new RegExp(`${name}:\\s+(-?\\d+)`))[1]);
+    return {
+      id,
+      title,
+      x: field("Absolute upper-left X"),
+      y: field("Absolute upper-left Y"),
+      width: field("Width"),
+      height: field("Height"),
+    };
+  }
+  return null;
 }
 
 async function isMapped(title) {
