@@ -50,8 +50,14 @@ async function trayIcon(app) {
   return null;
 }
 
+// Two clicks on the icon closer than the double-click interval (400 ms) reach the program as a double
+// click, which is not a toggle; every click here is meant as a single one.
+const lastTrayClick = new WeakMap();
+
 async function clickTray(app, button = 1) {
   const icon = await until("the tray icon", () => trayIcon(app));
+  const since = Date.now() - (lastTrayClick.get(app) ?? 0);
+  if (since < 600) await sleep(600 - since);
   await app.x(
     "xdotool",
     "mousemove",
@@ -59,6 +65,7 @@ async function clickTray(app, button = 1) {
     String(icon.y + Math.floor(icon.height / 2)),
   );
   await app.x("xdotool", "click", String(button));
+  lastTrayClick.set(app, Date.now());
 }
 
 async function mainId(app) {
