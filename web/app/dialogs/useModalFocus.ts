@@ -21,7 +21,10 @@ export function useModalFocus(
 
   return (event, focusable) => {
     if (event.key !== 'Tab' || !box.current) return;
-    const ring = Array.from(box.current.querySelectorAll<HTMLElement>(focusable));
+    // In document order, whatever order the selector list's parts give.
+    const ring = Array.from(box.current.querySelectorAll<HTMLElement>(focusable)).sort((a, b) =>
+      a.compareDocumentPosition(b) & Node.DOCUMENT_POSITION_FOLLOWING ? -1 : 1,
+    );
     if (ring.length === 0) return;
     const first = ring[0];
     const last = ring[ring.length - 1];
