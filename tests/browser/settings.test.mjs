@@ -30,6 +30,8 @@ async function bundleFixture() {
     configFile: false,
     logLevel: "silent",
     root: web,
+    // The content manager is a React view: the library build leaves React's mode to the page otherwise.
+    define: { "process.env.NODE_ENV": '"production"' },
     build: {
       write: false,
       target: "chrome102",
@@ -343,4 +345,151 @@ describe("the settings page at each width", () => {
         fullPage: true,
       });
   });
+});
+
+describe("coaching, audio, reflection and appearance cards, and the content manager", () => {
+  test("the reminders tab: the two coaching cards, the interval row hidden in stage mode, the later features", async () => {
+    await open(1280, "2");
+    const state = await page.evaluate(() => {
+      const mode = document.querySelector("#coachingMode");
+      mode.value = "stage";
+      mode.dispatchEvent(new Event("change", { bubbles: true }));
+      const row = document.querySelector("#coachingInterval").closest("label");
+      return {
+        cards: [
+          ...document.querySelectorAll("#coachingSettings > section"),
+        ].map((c) => c.id),
+        rowShown: getComputedStyle(row).display !== "none",
+        stored: JSON.parse(localStorage.getItem("salvek.coachingPreferences")),
+        badges: [
+          ...document.querySelectorAll("#settingsUpcomingWork .coming-badge"),
+        ].length,
+        notes: document.querySelectorAll(
+          "#settingsUpcomingWork .coming-feature",
+        ).length,
+      };
+    });
+    assert.deepEqual(state.cards, ["timerMessages", "personalAudioLibrary"]);
+    assert.equal(state.rowShown, false);
+    assert.deepEqual(state.stored, {
+      enabled: true,
+      mode: "stage",
+      interval: 180,
+      duration: 6,
+    });
+    assert.equal(state.badges, 1, "one badge on the work section's caption");
+    assert.equal(state.notes, 5);
+    assert.deepEqual(await style("#coachingSettings", "display", "row-gap"), {
+      display: "grid",
+      "row-gap": "16px",
+    });
+    await page.evaluate(() => {
+      for (const d of document.querySelectorAll(
+        "#timerMessages details, .settings-upcoming, #settingsUpcomingWork",
+      ))
+        d.open = true;
+    });
+    if (shots)
+      await page.screenshot({
+        path: `${shots}/settings-coaching-1280.png`,
+        fullPage: true,
+      });
+    assert.deepEqual(errors, []);
+  });
+
+  test("the first tab's reflection card and the start-up tab's appearance card", async () => {
+    await open(767, "0");
+    const reflection = await page.evaluate(() => ({
+      lines: document
+        .querySelector("#reflectionPreview")
+        .textContent.split("\n").length,
+      kind: document.querySelector('[data-field="reflectionKind"]').value,
+    }));
+    assert.equal(reflection.lines, 3);
+    assert.equal(reflection.kind, "mixed");
+    const summary = await style(
+      "#reflectionPreview",
+      "white-space",
+      "background-color",
+      "border-radius",
+    );
+    assert.deepEqual(summary, {
+      "white-space": "pre-line",
+      "background-color": "rgb(246, 242, 234)",
+      "border-radius": "14px",
+    });
+    if (shots) {
+      await page.evaluate(() =>
+        document.querySelector("#reflectionPreview").scrollIntoView(),
+      );
+      await page.screenshot({ path: `${shots}/settings-reflection-767.png` });
+    }
+    await open(1280, "3");
+    const select = await style(
+      '[data-field="timeFormat"]',
+      "background-color",
+      "border-radius",
+      "max-width",
+    );
+    assert.deepEqual(select, {
+      "background-color": "rgb(245, 243, 240)",
+      "border-radius": "9px",
+      "max-width": "260px",
+    });
+    if (shots)
+      await page.screenshot({ path: `${shots}/settings-appearance-1280.png` });
+  });
+
+  for (const width of [1280, 650]) {
+    test(`${width} px: the content manager's look, its list and editor, stacked at 650 px`, async () => {
+      await open(width, "0");
+      await page.click("#manageReflections");
+      await page.click(".content-manager-list > button");
+      const look = await page.evaluate(() => {
+        const cs = (s) => getComputedStyle(document.querySelector(s));
+        const body = cs(".content-manager-body");
+        return {
+          backdrop: cs(".content-manager-backdrop").backgroundColor,
+          z: cs(".content-manager-backdrop").zIndex,
+          card: cs(".content-manager").backgroundColor,
+          radius: cs(".content-manager").borderRadius,
+          columns: body.gridTemplateColumns.split(" ").length,
+          list: cs(".content-manager-list").maxHeight,
+          pressed: cs('.content-manager-list > button[aria-pressed="true"]')
+            .backgroundColor,
+          save: cs(".content-save").backgroundColor,
+          pageInert: document.querySelector(".stitch").hasAttribute("inert"),
+          focus:
+            document.activeElement?.getAttribute("role") ??
+            document.activeElement?.tagName,
+        };
+      });
+      assert.deepEqual(look, {
+        backdrop: "rgba(16, 46, 38, 0.5)",
+        z: "300",
+        card: "rgb(250, 248, 245)",
+        radius: "16px",
+        columns: width <= 650 ? 1 : 2,
+        list: width <= 650 ? "180px" : "380px",
+        pressed: "rgb(237, 244, 237)",
+        save: "rgb(23, 61, 46)",
+        pageInert: true,
+        focus: "BUTTON",
+      });
+      if (shots)
+        await page.screenshot({
+          path: `${shots}/settings-content-manager-${width}.png`,
+        });
+      await page.keyboard.press("Escape");
+      assert.equal(
+        await page.evaluate(() => document.querySelector(".content-manager")),
+        null,
+      );
+      assert.equal(
+        await page.evaluate(() => document.activeElement?.id),
+        "manageReflections",
+      );
+      assert.deepEqual(errors, []);
+    });
+  }
 });

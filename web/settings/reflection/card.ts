@@ -25,7 +25,7 @@ export function buildReflectionCard(panel: HTMLElement, page: SettingsPage): () 
     'aria-describedby': 'reflectionKindHint',
   });
   for (const [value, caption] of reflectionKindOptions) select.appendChild(el('option', { value }, caption));
-  const preview = el('p', { id: 'reflectionPreview', class: 'settings-timing-summary' });
+  const preview = el('div', { id: 'reflectionPreview', class: 'settings-timing-summary' });
   const shuffle = actionButton(t.shuffle);
   shuffle.id = 'shuffleReflection';
   const manage = actionButton(t.manage);
