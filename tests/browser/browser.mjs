@@ -46,3 +46,27 @@ export async function openBrowser(options = {}) {
     },
   };
 }
+
+// A stand-in for the host bridge, for page.addInitScript: it records every call as [ms, name, args] in
+// window.__calls and answers null (the window's scale 1 and its viewport as its inner size);
+// window.__sendEvent(name, payload) delivers a host event to the page.
+export function fakeBridge() {
+  window.__calls = [];
+  const handlers = new Set();
+  window.__sendEvent = (name, payload) =>
+    handlers.forEach((h) => h(name, JSON.stringify(payload ?? null)));
+  window.__SALVEK_BRIDGE__ = Object.freeze({
+    label: "test",
+    invoke: async (name, args) => {
+      window.__calls.push([Date.now(), name, JSON.parse(args)]);
+      if (name === "plugin:window|scale_factor") return "1";
+      if (name === "plugin:window|inner_size")
+        return JSON.stringify({ width: innerWidth, height: innerHeight });
+      return "null";
+    },
+    onEvent: (handler) => {
+      handlers.add(handler);
+      return () => handlers.delete(handler);
+    },
+  });
+}

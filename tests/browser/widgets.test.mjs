@@ -4,7 +4,7 @@
 import { after, before, test } from "node:test";
 import assert from "node:assert/strict";
 
-import { openBrowser } from "./browser.mjs";
+import { fakeBridge, openBrowser } from "./browser.mjs";
 
 let browser;
 let page;
@@ -311,25 +311,6 @@ test("a bubble whose time is over is not drawn", async () => {
     "hidden",
   );
 });
-
-// A stand-in for the host bridge that records every call and answers null; events can be sent to the page.
-function fakeBridge() {
-  window.__calls = [];
-  const handlers = new Set();
-  window.__sendEvent = (name, payload) =>
-    handlers.forEach((h) => h(name, JSON.stringify(payload ?? null)));
-  window.__SALVEK_BRIDGE__ = Object.freeze({
-    label: "test",
-    invoke: async (name, args) => {
-      window.__calls.push([Date.now(), name, JSON.parse(args)]);
-      return "null";
-    },
-    onEvent: (handler) => {
-      handlers.add(handler);
-      return () => handlers.delete(handler);
-    },
-  });
-}
 
 test("with a host: the bubble page asks once to hide its window when its time is up, unless a newer bubble came", async () => {
   await page.addInitScript(fakeBridge);

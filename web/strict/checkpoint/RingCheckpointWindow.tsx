@@ -1,12 +1,192 @@
-// Placeholder until this view is built: shows its own name so the routing can be seen and tested, and
-// gives the checkpoint its paper body while mounted.
+// The ring checkpoint's window: shown centred and focused by the host when the ring widget finds the
+// checkpoint due, it asks the user to get up for the prayer. A five-second hold of its button answers
+// "going"; the emergency exit, confirmed in a second step, answers "emergency" and costs one of the day's
+// temporary unlocks. The window's height follows its content.
+import { useEffect, useRef, useState, type RefObject } from 'react';
+
+import { invokeCommand, isDesktopApp } from '../../frame/bridge';
+import { emitEvent, loadWindowModule } from '../../frame/loaders';
+import { pageStorage } from '../../frame/storage';
 import { useDocumentClass } from '../../frame/useDocumentClass';
+import { readStoredConfig } from '../../prayer/config/storage';
+import { STRICT_ATTENTION_EVENT } from '../audio/attention';
+import { chargeCheckpointUnlock } from '../prayer-screen/session';
+import { isNativeDemoActive, readStrictPreview } from '../preview';
+import { acknowledgedKey } from './acknowledgement';
+import {
+  answerCheckpoint,
+  ATTENTION_REPEAT_MS,
+  checkpointHeading,
+  checkpointParagraph,
+  checkpointSourceAt,
+  checkpointTexts,
+  holdHint,
+  isCheckpointDue,
+} from './checkpoint';
+import { useHold } from './useHold';
+
+const TICK_MS = 250;
+const MIN_HEIGHT = 280;
+const HEIGHT_MARGIN = 40;
+// read in handlers and effects only
+const wallClock = () => Date.now();
+
+/** Inside the desktop shell the window takes the content's height (at least 280 logical pixels). */
+function useHeightFollowsContent(content: RefObject<HTMLElement | null>): void {
+  useEffect(() => {
+    const el = content.current;
+    if (!el || !isDesktopApp()) return;
+    let last: number | null = null;
+    let chain: Promise<void> = Promise.resolve();
+    let closed = false;
+    const measure = () => {
+      const wanted = Math.max(MIN_HEIGHT, Math.ceil(el.getBoundingClientRect().height + HEIGHT_MARGIN));
+      if (wanted === last) return;
+      last = wanted;
+      chain = chain.then(async () => {
+        if (closed) return;
+        try {
+          const win = await loadWindowModule();
+          const self = win.ownWindow();
+          const scale = await win.getScaleFactor(self);
+          const inner = await win.getInnerSize(self);
+          await win.setWindowSize(self, { width: inner.width, height: Math.round(wanted * scale) });
+        } catch {
+          if (last === wanted) last = null; // the next measurement asks again
+        }
+      });
+    };
+    measure();
+    const observer = typeof ResizeObserver === 'function' ? new ResizeObserver(measure) : null;
+    observer?.observe(el);
+    void document.fonts?.ready.then(() => {
+      if (!closed) measure();
+    });
+    return () => {
+      closed = true;
+      observer?.disconnect();
+    };
+  }, [content]);
+}
 
 export default function RingCheckpointWindow() {
   useDocumentClass('body', 'ring-checkpoint-body');
+  const [now, setNow] = useState(() => Date.now());
+  const [answering, setAnswering] = useState(false);
+  const [status, setStatus] = useState('');
+  const [confirming, setConfirming] = useState(false);
+  const lastAttention = useRef(0);
+  const inProgress = useRef(false);
+  const content = useRef<HTMLDivElement>(null);
+  const holdButton = useRef<HTMLButtonElement>(null);
+
+  useEffect(() => {
+    const refresh = () => setNow(Date.now());
+    const timer = setInterval(refresh, TICK_MS);
+    window.addEventListener('storage', refresh);
+    return () => {
+      clearInterval(timer);
+      window.removeEventListener('storage', refresh);
+    };
+  }, []);
+
+  useHeightFollowsContent(content);
+
+  const config = readStoredConfig();
+  const source = checkpointSourceAt({
+    preview: readStrictPreview(),
+    config,
+    demoActive: isNativeDemoActive(now),
+    now,
+  });
+  const due = isCheckpointDue(source, now, acknowledgedKey());
+
+  const answer = async (kind: 'going' | 'emergency') => {
+    if (!source || inProgress.current) return;
+    inProgress.current = true;
+    setAnswering(true);
+    hold.cancel();
+    setStatus('');
+    const outcome = await answerCheckpoint(kind, source, {
+      now: wallClock,
+      storage: pageStorage(),
+      config,
+      charge: (start, at, c, preview) => chargeCheckpointUnlock(start, at, c, preview),
+      invoke: (command, args) => invokeCommand(command as 'set_ring_checkpoint', args),
+    });
+    if (outcome.ok) {
+      setNow(wallClock());
+      setConfirming(false);
+    } else {
+      setStatus(outcome.message);
+    }
+    inProgress.current = false;
+    setAnswering(false);
+  };
+
+  const hold = useHold({ enabled: due && !answering, onComplete: () => void answer('going') });
+
+  // A new countdown or a change of due starts afresh: no hold, no open confirmation, the attention
+  // clock from now; the hold button takes the keyboard so that Space and Enter reach it.
+  const start = source?.start ?? null;
+  const { cancel } = hold;
+  useEffect(() => {
+    cancel();
+    setConfirming(false);
+    lastAttention.current = wallClock();
+    if (due) holdButton.current?.focus();
+  }, [start, due, cancel]);
+
+  useEffect(() => {
+    if (!due || now - lastAttention.current < ATTENTION_REPEAT_MS) return;
+    lastAttention.current = now;
+    emitEvent(STRICT_ATTENTION_EVENT, { kind: 'entry', strength: 'clear' }).catch(() => undefined);
+  }, [due, now]);
+
+  const percent = Math.round(hold.progress * 100);
   return (
-    <div dir="rtl" data-view="RingCheckpointWindow">
-      RingCheckpointWindow
-    </div>
+    <main dir="rtl" className="ring-checkpoint" data-view="RingCheckpointWindow">
+      <div className="checkpoint-content" ref={content}>
+        <p className="checkpoint-eyebrow">{checkpointTexts.eyebrow}</p>
+        <h1>{checkpointHeading(source?.start ?? 0)}</h1>
+        <p>{checkpointParagraph(source)}</p>
+        {status && <p role="status">{status}</p>}
+        <button
+          ref={holdButton}
+          type="button"
+          className="conscious-hold"
+          aria-describedby="checkpoint-hold-hint"
+          {...hold.handlers}
+        >
+          <span className="hold-fill" style={{ width: `${hold.progress * 100}%` }} aria-hidden="true" />
+          <span className="hold-label">{checkpointTexts.holdLabel}</span>
+          <small id="checkpoint-hold-hint">{holdHint(hold.holding, hold.progress)}</small>
+        </button>
+        <div
+          className="hold-progress"
+          role="progressbar"
+          aria-label={checkpointTexts.progressLabel}
+          aria-valuemin={0}
+          aria-valuemax={100}
+          aria-valuenow={percent}
+        />
+        {confirming && (
+          <button
+            type="button"
+            className="emergency-confirm"
+            disabled={answering}
+            onClick={() => void answer('emergency')}
+          >
+            {checkpointTexts.emergencyConfirm}
+          </button>
+        )}
+        <footer>
+          <span>{checkpointTexts.note}</span>
+          <button type="button" aria-expanded={confirming} onClick={() => setConfirming((open) => !open)}>
+            {checkpointTexts.emergency}
+          </button>
+        </footer>
+      </div>
+    </main>
   );
 }

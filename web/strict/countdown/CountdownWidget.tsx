@@ -14,13 +14,16 @@ import {
 
 import { invokeCommand, type Unlisten } from '../../frame/bridge';
 import { emitEvent, listenEvent, loadWindowModule } from '../../frame/loaders';
-import { pageStorage, readStoredJsonOrNull } from '../../frame/storage';
+import { pageStorage } from '../../frame/storage';
 import { useDocumentClass } from '../../frame/useDocumentClass';
 import { readStoredConfig } from '../../prayer/config/storage';
 import { isFiniteNumber, isJsonObject, own } from '../../prayer/plain';
 import { STRICT_ATTENTION_EVENT } from '../audio/attention';
 import PersonalAudioButton from '../audio/PersonalAudioButton';
 import { readAudioSelection } from '../audio/store';
+import { acknowledgedKey } from '../checkpoint/acknowledgement';
+import { confirmGoing, showsGoButton } from '../checkpoint/checkpoint';
+import FloatingGoButton from '../checkpoint/FloatingGoButton';
 import { useCoachingBubbleDriver } from '../coaching/driver';
 import {
   isNativeDemoActive,
@@ -49,7 +52,6 @@ import { SET_REMINDER_WIDGET, startShowHide } from './visibility';
 export type CountdownVariant = WidgetVariant;
 
 export const STRICT_ATTENTION_TEST_EVENT = 'strict-attention-test';
-const RING_ACKNOWLEDGEMENT_KEY = 'salvek.ringAcknowledgement';
 const TICK_MS = 250;
 
 const DRAG_HINT = 'اسحب لتحريك النافذة، واسحب الركن لتغيير الحجم';
@@ -63,13 +65,6 @@ const RING_CIRCUMFERENCE = 2 * Math.PI * RING_RADIUS;
 /** One third of the circle less 2 units, so that the three arcs stand apart. */
 const ARC_LENGTH = RING_CIRCUMFERENCE / 3 - 2;
 const ARC_COLOURS = ['#79d8a2', '#f3d16f', '#ff8d83'];
-
-function acknowledgedStart(): number | null {
-  const value = readStoredJsonOrNull(RING_ACKNOWLEDGEMENT_KEY);
-  if (!isJsonObject(value)) return null;
-  const key = own(value, 'key');
-  return isFiniteNumber(key) ? key : null;
-}
 
 function WorkRing({ progress }: { progress: number }) {
   const { fills } = ringStages(progress);
@@ -233,7 +228,7 @@ export default function CountdownWidget({ variant = 'classic' }: { variant?: Cou
   }, [variant, counting, previewStart, previewAdhan, pastPreviewAdhan, activeVariant]);
 
   // The ring asks for its checkpoint when preparation begins, until the countdown is answered.
-  const checkpointDue = ring && counting && state.preparation && acknowledgedStart() !== source?.start;
+  const checkpointDue = ring && counting && state.preparation && acknowledgedKey() !== source?.start;
   const checkpointStart = ring && counting ? source?.start : undefined;
   useEffect(() => {
     if (!ring) return;
@@ -241,6 +236,18 @@ export default function CountdownWidget({ variant = 'classic' }: { variant?: Cou
   }, [ring, checkpointDue, checkpointStart]);
 
   useCoachingBubbleDriver(countedSource, now, counting, variant);
+
+  // After an emergency exit the ring carries the go button for the rest of the preparation.
+  const preparation = state?.preparation ?? false;
+  const goButton = ring && showsGoButton(countedSource, preparation, pageStorage());
+  const confirmGo = async () => {
+    await confirmGoing(countedSource, preparation, {
+      now: () => Date.now(),
+      storage: pageStorage(),
+      invoke: (command, args) => invokeCommand(command as 'set_ring_checkpoint', args),
+    });
+    reread();
+  };
 
   const closePreview = async () => {
     try {
@@ -272,6 +279,7 @@ export default function CountdownWidget({ variant = 'classic' }: { variant?: Cou
   if (urgentLook) classes.push('urgent');
   classes.push('motion-override');
   if (ring) classes.push('ring-widget');
+  if (goButton) classes.push('has-floating-go');
   if (readAudioSelection() !== null) classes.push('has-audio');
   const heading = state?.preparation ? (ring ? 'وقت القيام للصلاة' : 'وقت التجهيز والوصول') : 'عداد الاستعداد';
 
@@ -286,6 +294,7 @@ export default function CountdownWidget({ variant = 'classic' }: { variant?: Cou
       data-view="CountdownWidget"
       data-variant={variant}
     >
+      {goButton && <FloatingGoButton onConfirm={confirmGo} />}
       {ring && <WorkRing progress={ringProgress} />}
       <div className="strict-digits">
         <h1>{heading}</h1>
