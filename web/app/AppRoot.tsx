@@ -31,6 +31,15 @@ import {
   type RouteAssumptions,
 } from './root/stored';
 import { rootTexts } from './day/texts';
+import { SETTINGS_IMPORTED_TEXT } from '../prayer/config/texts';
+import { TrackingStartDialog } from './statistics/TrackingStartDialog';
+import {
+  downloadJson,
+  RECORDS_FILE_NAME,
+  restoreSettingsFile,
+  SETTINGS_FILE_NAME,
+  useDownloadReports,
+} from './root/files';
 
 const TOAST_MS = 5_000;
 
@@ -62,7 +71,7 @@ export default function AppRoot() {
   const [blocking] = useState(false);
   const [finalPreviewActive] = useState(false);
   const [widgetPreviewActive, setWidgetPreviewActive] = useState(false);
-  const [, setTrackingEditorOpen] = useState(false);
+  const [trackingEditorOpen, setTrackingEditorOpen] = useState(false);
 
   // The write sequence: after the first render and on every change of the user's data.
   useEffect(() => {
@@ -138,6 +147,8 @@ export default function AppRoot() {
 
   // The attention tone of the widgets' attention moments; its failure is shown as a notice.
   useStrictAttention(setMessage);
+  // Where the host saved an exported file.
+  useDownloadReports(setMessage);
   const sound = () => {
     playBell().catch(() => setMessage(rootTexts.bellFailed));
   };
@@ -225,6 +236,18 @@ export default function AppRoot() {
     changeRouteAssumptions: (value: RouteAssumptions) => {
       if (value.distanceMeters === null || isDistance(value.distanceMeters)) setRouteAssumptions(value);
     },
+    exportRecords: () => downloadJson(records, RECORDS_FILE_NAME),
+    // The saved settings, never the unsaved draft.
+    backup: () => downloadJson(config, SETTINGS_FILE_NAME),
+    restore: (file: File) => {
+      void restoreSettingsFile(file).then((outcome) => {
+        if (outcome.ok) {
+          setDraft(outcome.config);
+          setTab('settings');
+          setMessage(SETTINGS_IMPORTED_TEXT);
+        } else setMessage(outcome.message);
+      });
+    },
   };
 
   return (
@@ -236,6 +259,14 @@ export default function AppRoot() {
         <div role="status" className="toast">
           {message}
         </div>
+      ) : null}
+      {trackingEditorOpen && !blocking ? (
+        <TrackingStartDialog
+          current={trackingStart}
+          today={todayKey}
+          save={props.changeTrackingStart}
+          close={() => setTrackingEditorOpen(false)}
+        />
       ) : null}
       {schedule.alert ? <RuntimeScheduleAlert alert={schedule.alert} onRetry={schedule.retry} /> : null}
     </>

@@ -55,6 +55,9 @@ function props(fields: Partial<PageHostProps> = {}): PageHostProps {
     editTrackingStart: noop,
     changeTrackingStart: noop,
     changeRouteAssumptions: noop,
+    backup: noop,
+    restore: noop,
+    exportRecords: noop,
     ...fields,
   };
 }

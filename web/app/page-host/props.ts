@@ -48,10 +48,10 @@ export interface PageHostProps {
   editTrackingStart(): void;
   changeTrackingStart(key: string): void;
   changeRouteAssumptions(value: RouteAssumptions): void;
-  /** Records and settings files: not offered yet. */
-  backup?(): void;
-  restore?(file: File): void;
-  exportRecords?(): void;
+  /** Records and settings files: the two downloads and the import into the draft. */
+  backup(): void;
+  restore(file: File): void;
+  exportRecords(): void;
 }
 
 /** A page builder's refresh, run after every render of the root. */

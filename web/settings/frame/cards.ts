@@ -4,6 +4,7 @@ import { buildAppearanceCard } from '../appearance/card';
 import { buildFinalBackgroundCard } from '../backgrounds/FinalBackgroundCard';
 import { buildCalendarExportCard } from '../calendar/card';
 import { buildCoachingSettings } from '../coaching/card';
+import { buildDataCard } from '../data/card';
 import { buildPlaceCard } from '../place/block';
 import { buildPlannedCard, buildUpcomingFeatures } from '../planned/notes';
 import { buildReflectionCard } from '../reflection/card';
@@ -20,4 +21,5 @@ export const settingsCards: readonly SettingsCardEntry[] = [
   { tab: 2, build: buildUpcomingFeatures },
   { tab: 3, build: buildAppearanceCard },
   { tab: 4, build: (panel, page) => buildCalendarExportCard(panel, () => page.props()) },
+  { tab: 4, build: buildDataCard },
 ];

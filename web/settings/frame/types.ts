@@ -14,6 +14,9 @@ export interface SettingsPageProps {
   /** The root's clock (wall time, ms). */
   now: number;
   storageError: boolean;
+  /** The data card's actions: the saved settings as a file, and a file loaded into the draft. */
+  backup?(): void;
+  restore?(file: File): void;
 }
 
 /** The page as its cards see it. */
