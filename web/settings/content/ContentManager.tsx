@@ -62,7 +62,13 @@ export function ContentManager({ kind, hold, opener, onClose }: ContentManagerPr
   useEffect(() => {
     const target = focusNext.current;
     focusNext.current = null;
-    if (target === 'text') textBox.current?.focus();
+    if (target === 'text') {
+      textBox.current?.focus();
+      // A new item is the list's last: bring it into view beside its editor.
+      box.current
+        ?.querySelector('.content-manager-list > [aria-pressed="true"]')
+        ?.scrollIntoView?.({ block: 'nearest' });
+    }
     if (target === 'source') sourceBox.current?.focus();
   });
 
