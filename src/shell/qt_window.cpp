@@ -15,6 +15,7 @@
 #include <QTimer>
 #include <QWebChannel>
 #include <QWebEngineProfile>
+#include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
 #include <QWindow>
 
@@ -255,6 +256,18 @@ QtWindow::QtWindow(QtApp& app, const WindowDefinition& def, QWebEngineProfile* p
   QObject::connect(page_, &QWebEnginePage::loadFinished, page_,
                    [this](bool ok) { deliver(ok ? WindowEventKind::PageLoaded : WindowEventKind::PageLost); });
   page_->scripts().insert(bridge_script(label_));
+#ifdef SALVEK_TEST_HOOKS
+  // Test builds run the script of SALVEK_TEST_PAGE_SCRIPT in every page before the page's own (the
+  // end-to-end harness seeds web storage with it).
+  if (const char* source = std::getenv("SALVEK_TEST_PAGE_SCRIPT"); source != nullptr && *source != '\0') {
+    QWebEngineScript script;
+    script.setName(QStringLiteral("salvek-test-page-script"));
+    script.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    script.setWorldId(QWebEngineScript::MainWorld);
+    script.setSourceCode(QString::fromUtf8(source));
+    page_->scripts().insert(script);
+  }
+#endif
   view_->setPage(page_);
   // The engine holds a page's request for the device position until it is answered: the user is asked
   // when the window may ask at all, and every other request is refused at once.

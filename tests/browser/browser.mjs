@@ -24,8 +24,29 @@ const flags = [
   "--disable-sync",
 ];
 
+// Stores an outcome of the onboarding tour before the page's scripts, unless one is stored: the tour
+// starts by itself on a fresh profile and would lie over the main page.
+// Stored again once the document is parsed, after a test's own init script that empties the storage
+// (the tour looks 650 ms after the page has mounted).
+const TOUR_DONE = () => {
+  const store = () => {
+    try {
+      if (!localStorage.getItem("salvek.onboarding.v1"))
+        localStorage.setItem(
+          "salvek.onboarding.v1",
+          JSON.stringify({ status: "skipped", at: 0 }),
+        );
+    } catch {
+      // a page without storage shows no tour either
+    }
+  };
+  store();
+  document.addEventListener("DOMContentLoaded", store);
+};
+
 // Resolves with { url, context, page, close }: the server's address, the browser context and its first page.
-export async function openBrowser(options = {}) {
+// `tour: true` lets the onboarding tour start on the fresh profile.
+export async function openBrowser({ tour = false, ...options } = {}) {
   const server = await serveFolder(dist);
   const profile = mkdtempSync(join(tmpdir(), "salvek-browser-"));
   const context = await chromium.launchPersistentContext(profile, {
@@ -34,6 +55,7 @@ export async function openBrowser(options = {}) {
     args: flags,
     ...options,
   });
+  if (!tour) await context.addInitScript(TOUR_DONE);
   const page = context.pages()[0] ?? (await context.newPage());
   return {
     url: server.url,

@@ -45,10 +45,11 @@ async function route(query) {
 const W = "strict-widget-body";
 const C = "ring-checkpoint-body";
 const B = "coaching-body";
-// address query, views mounted, page root classes, body classes
+// address query, views mounted, page root classes, body classes (the About host beside the main root
+// draws nothing while About is closed)
 const table = [
   // the seven windows' addresses
-  ["", ["AppRoot", "AboutHost"], [], []],
+  ["", ["AppRoot"], [], []],
   ["?strictWidget=true", ["CountdownWidget:classic"], [], [W]],
   ["?ringWidget=true", ["CountdownWidget:ring"], [], [W]],
   ["?checkpoint=true", ["RingCheckpointWindow"], [], [C]],
@@ -70,11 +71,11 @@ const table = [
   ],
   ["?strictWidget=true&ringWidget=true", ["CountdownWidget:ring"], [], [W]],
   // only the exact value counts, and only its first occurrence
-  ["?ringWidget=TRUE", ["AppRoot", "AboutHost"], [], []],
-  ["?ringWidget=1", ["AppRoot", "AboutHost"], [], []],
-  ["?RingWidget=true", ["AppRoot", "AboutHost"], [], []],
-  ["?goHint=false&goHint=true", ["AppRoot", "AboutHost"], [], []],
-  ["?unknown=true", ["AppRoot", "AboutHost"], [], []],
+  ["?ringWidget=TRUE", ["AppRoot"], [], []],
+  ["?ringWidget=1", ["AppRoot"], [], []],
+  ["?RingWidget=true", ["AppRoot"], [], []],
+  ["?goHint=false&goHint=true", ["AppRoot"], [], []],
+  ["?unknown=true", ["AppRoot"], [], []],
 ];
 
 for (const [query, views, classes, body] of table) {

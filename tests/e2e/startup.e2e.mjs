@@ -7,6 +7,7 @@ import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
 
+import { execOfEntry } from "./lib/desktop-entry.mjs";
 import { repoRoot, start } from "./lib/harness.mjs";
 
 const program =
@@ -16,50 +17,6 @@ const RESTRICTED = "This command is restricted to the main window";
 const REFUSAL =
   "فك الضغط وانقل ولسك إلى مجلد دائم قبل تفعيل التشغيل مع لينكس. لم نغيّر تسجيل التشغيل الحالي.";
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
-
-/** The arguments of an Exec value by the desktop-entry rules (string escapes, quoting, %%). */
-function parseExec(raw) {
-  const value = raw.replace(/\\(.)/g, (_, c) =>
-    c === "s"
-      ? " "
-      : c === "n"
-        ? "\n"
-        : c === "t"
-          ? "\t"
-          : c === "r"
-            ? "\r"
-            : c,
-  );
-  const args = [];
-  let current = "";
-  let inWord = false;
-  let quoted = false;
-  for (let i = 0; i < value.length; i += 1) {
-    const c = value[i];
-    const next = value[i + 1];
-    if (c === "%" && next === "%") {
-      current += "%";
-      inWord = true;
-      i += 1;
-    } else if (quoted) {
-      if (c === "\\" && '"`$\\'.includes(next)) {
-        current += next;
-        i += 1;
-      } else if (c === '"') quoted = false;
-      else current += c;
-    } else if (c === " ") {
-      if (inWord) args.push(current);
-      current = "";
-      inWord = false;
-    } else if (c === '"') quoted = inWord = true;
-    else {
-      current += c;
-      inWord = true;
-    }
-  }
-  if (inWord) args.push(current);
-  return args;
-}
 
 test("start at login: widgets are refused, main writes a quoted entry, an unreadable entry blocks", async () => {
   const app = await start({ tray: true });
@@ -109,9 +66,7 @@ test("start at login: widgets are refused, main writes a quoted entry, an unread
       await app.invoke("main", "sync_startup_setting", { desired: true }),
       null,
     );
-    const text = fs.readFileSync(entry, "utf8");
-    const line = text.split("\n").find((l) => l.startsWith("Exec="));
-    exec = parseExec(line.slice("Exec=".length));
+    exec = execOfEntry(entry);
     assert.deepEqual(exec, [fs.realpathSync(program), "--autostart"]);
     assert.deepEqual(await app.invoke("main", "startup_status", {}), {
       enabled: true,

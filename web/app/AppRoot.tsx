@@ -2,7 +2,7 @@
 // clock, the day plans and what derives from them, the actions handed to the pages, and the reminder
 // schedule handed to the host.
 //
-// Mounted later beside the page host: the onboarding tour, the tracking-start editor, the celebrations,
+// Beside the page host: the onboarding tour. Mounted later: the tracking-start editor, the celebrations,
 // the prayer-screen host and the record and review dialogs (they take their state from here).
 import { useCallback, useEffect, useMemo, useState } from 'react';
 import { cloneJson } from '../prayer/plain';
@@ -22,6 +22,9 @@ import type { PageHostProps, Tab, VerseTuple } from './page-host/props';
 import { reflectionOfDay } from './reflection/reflection';
 import { formatCountdown, shownPlan, upcomingPlan } from './root/derive';
 import { saveSettings, startWidgetPreview, storeLocation } from './root/actions';
+import { enableStartup, startupCheckNotice } from './startup/startup';
+import OnboardingTour from './tour/OnboardingTour';
+import { isDesktopApp } from '../frame/bridge';
 import {
   isDistance,
   readRootState,
@@ -87,6 +90,18 @@ export default function AppRoot() {
       setMessage(rootTexts.previewFlagFailed);
     }
   }, [finalPreviewActive]);
+
+  // Start at login, checked once at the start when the stored settings want it; nothing is repaired.
+  useEffect(() => {
+    if (!isDesktopApp() || !start.config.launchAtLogin) return;
+    let live = true;
+    void startupCheckNotice().then((notice) => {
+      if (live && notice !== '') setMessage(notice);
+    });
+    return () => {
+      live = false;
+    };
+  }, [start.config.launchAtLogin]);
 
   // The clock: every second, and at once when the window is focused, shown again or its content changed.
   const refreshClock = useCallback(() => setWallNow(Date.now()), []);
@@ -185,6 +200,17 @@ export default function AppRoot() {
   // A plan of any date, rebuilt for the date of its key.
   const planOf = (key: string) => plansForDateKey(key.slice(0, 10), config).find((plan) => plan.key === key);
 
+  // The tour's enable: registered, then stored at once; the draft takes the flag, its other fields stay.
+  const enableStartAtLogin = () =>
+    enableStartup({
+      storage: pageStorage(),
+      config: () => config,
+      stored: (stored) => {
+        setConfig(stored);
+        setDraft((d) => ({ ...d, launchAtLogin: true }));
+      },
+    });
+
   const props: PageHostProps = {
     tab,
     config,
@@ -255,6 +281,12 @@ export default function AppRoot() {
       <div data-view="AppRoot" inert={blocking}>
         <PageHost {...props} />
       </div>
+      <OnboardingTour
+        tab={tab}
+        navigate={setTab}
+        suspended={blocking || finalPreviewActive || widgetPreviewActive || trackingEditorOpen}
+        startup={{ saved: config.launchAtLogin, enable: enableStartAtLogin }}
+      />
       {tab !== 'day' && message !== '' ? (
         <div role="status" className="toast">
           {message}

@@ -49,6 +49,11 @@ export function labelOfUrl(url) {
 
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
+// Stores an outcome of the onboarding tour before any page script runs, unless one is stored.
+const TOUR_DONE_SCRIPT =
+  "try { if (!localStorage.getItem('salvek.onboarding.v1')) localStorage.setItem('salvek.onboarding.v1', " +
+  "JSON.stringify({ status: 'skipped', at: 0 })); } catch (e) {}";
+
 // Everything a start() spawned, so that a test process that dies early leaves no desktop behind.
 const live = new Set();
 function track(proc) {
@@ -73,7 +78,7 @@ for (const sig of ["SIGINT", "SIGTERM", "SIGHUP"]) {
   });
 }
 
-async function waitFor(what, fn, timeoutMs = 20000, stepMs = 100) {
+export async function waitFor(what, fn, timeoutMs = 20000, stepMs = 100) {
   const end = Date.now() + timeoutMs;
   let last;
   while (Date.now() < end) {
@@ -210,6 +215,8 @@ export function makeEnvironmentDirs() {
  *   waitForPages: default true: resolves once all seven pages have loaded
  *   reminders: true to let the schedule ticker present due reminders from the start (default: held until
  *     a test sends "__test_hold_reminders" {held: false})
+ *   tour: true to let the onboarding tour start on a fresh profile (by default an outcome is stored
+ *     before the pages run, through SALVEK_TEST_PAGE_SCRIPT)
  *   program: default build/test/salvek
  */
 export async function start(opts = {}) {
@@ -316,6 +323,9 @@ export async function start(opts = {}) {
     // The main page hands the day's real reminders to the host at start; held, they never present a
     // widget or the focus during a test that does not ask for them.
     ...(opts.reminders ? {} : { SALVEK_TEST_HOLD_REMINDERS: "1" }),
+    // A fresh profile's first visible start opens the onboarding tour over the main window; with an
+    // outcome stored before the page runs it stays away unless a test asks for it (`tour: true`).
+    ...(opts.tour ? {} : { SALVEK_TEST_PAGE_SCRIPT: TOUR_DONE_SCRIPT }),
     ...(opts.env ?? {}),
     SALVEK_DEVTOOLS_PORT: String(port),
   };

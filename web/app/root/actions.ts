@@ -1,6 +1,7 @@
 // The root's actions that talk to storage or the host, kept apart from the component so that they can
 // be read (and tested) as plain steps.
 import { invokeCommand, isDesktopApp } from '../../frame/bridge';
+import { invokeSyncStartupSetting } from '../startup/startup';
 import { emitEvent } from '../../frame/loaders';
 import { errorText } from '../../frame/retry';
 import { migrateConfig } from '../../prayer/config/migrate';
@@ -18,7 +19,7 @@ export async function saveSettings(draft: AppConfig, storage: KeyValueStorage | 
   if (!config) return { ok: false, message: SETTINGS_REFUSED_TEXT };
   if (isDesktopApp()) {
     try {
-      await invokeCommand('sync_startup_setting', { desired: config.launchAtLogin });
+      await invokeSyncStartupSetting(config.launchAtLogin);
     } catch (error) {
       const text = error instanceof Error || typeof error === 'string' ? errorText(error) : '';
       return { ok: false, message: text !== '' ? text : rootTexts.startupSyncFailed };

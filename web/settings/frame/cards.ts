@@ -8,6 +8,7 @@ import { buildDataCard } from '../data/card';
 import { buildPlaceCard } from '../place/block';
 import { buildPlannedCard, buildUpcomingFeatures } from '../planned/notes';
 import { buildReflectionCard } from '../reflection/card';
+import { buildStartupCard } from '../startup/card';
 import type { SettingsCardEntry } from './types';
 
 export const settingsCards: readonly SettingsCardEntry[] = [
@@ -19,6 +20,8 @@ export const settingsCards: readonly SettingsCardEntry[] = [
   // Stored at once, outside the draft.
   { tab: 2, build: (panel) => void buildCoachingSettings(panel, null) },
   { tab: 2, build: buildUpcomingFeatures },
+  // First on its tab: the onboarding tour points at it.
+  { tab: 3, build: buildStartupCard },
   { tab: 3, build: buildAppearanceCard },
   { tab: 4, build: (panel, page) => buildCalendarExportCard(panel, () => page.props()) },
   { tab: 4, build: buildDataCard },

@@ -1,0 +1,158 @@
+// The onboarding tour and the About dialog on the built page set in chromium, without the host: the tour
+// starts by itself on a fresh profile and lies over the page, framing its target; About's look
+// on a wide and a narrow window.
+import { after, before, test } from "node:test";
+import assert from "node:assert/strict";
+
+import { openBrowser } from "./browser.mjs";
+
+let browser;
+let page;
+
+before(async () => {
+  browser = await openBrowser({ tour: true });
+  page = browser.page;
+});
+
+after(async () => {
+  await browser?.close();
+});
+
+const styleOf = (selector, props) =>
+  page.evaluate(
+    ([sel, names]) => {
+      const cs = getComputedStyle(document.querySelector(sel));
+      return Object.fromEntries(names.map((n) => [n, cs.getPropertyValue(n)]));
+    },
+    [selector, props],
+  );
+
+test("the tour starts on a fresh profile, covers the page and frames the place card", async () => {
+  await page.setViewportSize({ width: 1280, height: 800 });
+  await page.goto(`${browser.url}/index.html`, { waitUntil: "load" });
+  await page.waitForSelector(".salvek-tour .tour-intro", { timeout: 5000 });
+  assert.deepEqual(
+    await styleOf(".salvek-tour", ["position", "z-index", "direction"]),
+    { position: "fixed", "z-index": "9500", direction: "rtl" },
+  );
+  assert.deepEqual(
+    await styleOf(".tour-card", [
+      "background-color",
+      "border-radius",
+      "font-size",
+    ]),
+    {
+      "background-color": "rgb(250, 248, 245)",
+      "border-radius": "18px",
+      "font-size": "12px",
+    },
+  );
+  assert.equal(
+    await page.evaluate(
+      () => document.querySelector('[data-view="AppRoot"]').inert,
+    ),
+    true,
+  );
+  // The page cannot be clicked through the shade.
+  assert.equal(
+    await page.evaluate(
+      () => document.elementFromPoint(5, 400).closest(".tour-shade") !== null,
+    ),
+    true,
+  );
+
+  await page.click(".tour-card .tour-primary");
+  await page.waitForSelector(".tour-frame");
+  const placed = await page.evaluate(() => {
+    const target = document
+      .querySelector(".settings-location")
+      .getBoundingClientRect();
+    const frame = document.querySelector(".tour-frame").getBBox();
+    const card = document.querySelector(".tour-card").getBoundingClientRect();
+    return {
+      frameAround:
+        frame.x <= target.left &&
+        frame.y <= Math.max(6, target.top) &&
+        frame.x + frame.width >= target.right,
+      cardInside:
+        card.left >= 12 && card.right <= innerWidth - 12 && card.top >= 12,
+      width: card.width,
+      count: document.querySelector(".tour-count").textContent,
+    };
+  });
+  assert.deepEqual(placed, {
+    frameAround: true,
+    cardInside: true,
+    width: 350,
+    count: "خطوة 1 من 6",
+  });
+  await page.keyboard.press("Escape");
+  await page.waitForSelector(".tour-skip-confirm");
+  await page.click(".tour-skip-confirm .tour-skip");
+  assert.equal(
+    await page.evaluate(
+      () => JSON.parse(localStorage.getItem("salvek.onboarding.v1")).status,
+    ),
+    "skipped",
+  );
+});
+
+test("About: a centred 560 px box over the page; narrower windows shrink it", async () => {
+  await page.setViewportSize({ width: 1280, height: 800 });
+  await page.goto(`${browser.url}/index.html`, { waitUntil: "load" });
+  await page.waitForSelector('#root [data-view="AppRoot"]');
+  await page.evaluate(() =>
+    window.dispatchEvent(new Event("salvek-open-about")),
+  );
+  await page.waitForSelector(".salvek-about");
+  assert.deepEqual(
+    await styleOf(".salvek-about-backdrop", ["position", "z-index"]),
+    { position: "fixed", "z-index": "9000" },
+  );
+  assert.deepEqual(
+    await styleOf(".salvek-about", [
+      "width",
+      "background-color",
+      "border-radius",
+      "font-size",
+      "text-align",
+    ]),
+    {
+      width: "560px",
+      "background-color": "rgb(250, 248, 245)",
+      "border-radius": "22px",
+      "font-size": "13px",
+      "text-align": "right",
+    },
+  );
+  assert.deepEqual(
+    await styleOf(".salvek-about-verse blockquote", [
+      "font-family",
+      "font-size",
+    ]),
+    { "font-family": "Amiri, serif", "font-size": "25px" },
+  );
+  const close = await page.evaluate(() => {
+    const box = document.querySelector(".salvek-about").getBoundingClientRect();
+    const button = document
+      .querySelector(".salvek-about-close")
+      .getBoundingClientRect();
+    return { left: button.left - box.left, top: button.top - box.top };
+  });
+  // 14 px from the top and the left, inside the 1 px border.
+  assert.deepEqual(close, { left: 15, top: 15 });
+
+  await page.setViewportSize({ width: 480, height: 700 });
+  assert.deepEqual(
+    await styleOf(".salvek-about", ["border-radius", "font-size", "width"]),
+    { "border-radius": "18px", "font-size": "12px", width: "456px" },
+  );
+  assert.equal(
+    (await styleOf(".salvek-about-verse blockquote", ["font-size"]))[
+      "font-size"
+    ],
+    "23px",
+  );
+  await page.keyboard.press("Escape");
+  assert.equal(await page.$(".salvek-about"), null);
+});

@@ -1,0 +1,28 @@
+// The texts of start at login on the page: the check when the main window starts and the prompt the
+// onboarding tour shows. Each names the platform through the one constant.
+import { platformName, platformNameLatin } from '../../frame/platform';
+
+export const startupTexts = Object.freeze({
+  checkTemporary: `ولسك يعمل من مجلد مؤقت. فك الضغط وانقله لمجلد دائم؛ لم نغيّر التشغيل مع ${platformName}.`,
+  checkNeedsReview: `إعداد التشغيل مع ${platformName} يحتاج مراجعة من الإعدادات؛ لم نغيّره تلقائيًا.`,
+  checkFailed: `تعذر التحقق من التشغيل مع ${platformName}؛ لم نغيّر الإعداد.`,
+  desktopRequired: `${platformNameLatin} required`,
+  notEnabled: 'Startup was not enabled',
+  promptLead: `يبدأ مع ${platformName} في الخلفية، علشان ما تحتاجش تفتحه كل مرة. تقدر تغيّر اختيارك من الإعدادات في أي وقت.`,
+  promptEnabled: 'مفعّل ✓',
+  promptButton: `فعّل البدء مع ${platformName}`,
+  promptBusy: 'جارٍ التفعيل…',
+  promptBrowser: `التفعيل متاح في تطبيق ${platformName}.`,
+  promptReadFailed: `تعذر قراءة حالة البدء مع ${platformName}. تقدر تحاول تفعيله من هنا.`,
+  promptEnableFailed: `تعذر إكمال التفعيل؛ راجع إعدادات البدء مع ${platformName} وحاول مجددًا.`,
+});
+
+/** The settings page's start-up card. */
+export const startupCardTexts = Object.freeze({
+  title: 'تشغيل ولسك',
+  checkbox: `بدء ولسك مع ${platformName}`,
+  hintDesktop: `مع بدء ${platformName} يعمل ولسك بجوار الساعة. فتحه بنفسك يُظهر النافذة، وإغلاقها يُبقيه في الخلفية. لإنهائه اختر «خروج» من الأيقونة.`,
+  hintBrowser: `بدء التشغيل والعمل بجوار الساعة متاحان في تطبيق ${platformName}.`,
+  batteryTitle: 'توفير الطاقة على البطارية',
+  batteryText: 'تقليل العمل غير الضروري مع الحفاظ على مواعيد التنبيه.',
+});

@@ -1,0 +1,34 @@
+import { describe, expect, it } from 'vitest';
+import { highlightRect, tourCardPosition, type Rect } from './steps';
+
+const rect = (left: number, top: number, width: number, height: number): Rect => ({ left, top, width, height });
+
+describe('tourCardPosition', () => {
+  it.each([
+    ['no target: centred', null, 1200, 800, 300, { left: 425, top: 250, width: 350 }],
+    ['no target, tall card: never above 12 px', null, 1200, 800, 900, { left: 425, top: 12, width: 350 }],
+    ['narrow window: the width less 24 px', null, 300, 800, 300, { left: 12, top: 250, width: 276 }],
+    ['a window narrower than the margins', null, 20, 800, 300, { left: 12, top: 250, width: 0 }],
+    ['room on the right', rect(100, 200, 300, 100), 1200, 800, 300, { left: 418, top: 200, width: 350 }],
+    ['beside, kept above the bottom', rect(100, 700, 300, 50), 1200, 800, 300, { left: 418, top: 488, width: 350 }],
+    ['beside, never above 12 px', rect(100, 2, 300, 50), 1200, 800, 300, { left: 418, top: 12, width: 350 }],
+    ['near the right edge: on its left', rect(800, 200, 300, 100), 1200, 800, 300, { left: 432, top: 200, width: 350 }],
+    ['neither side: below', rect(100, 100, 1000, 100), 1200, 800, 300, { left: 425, top: 218, width: 350 }],
+    ['neither side nor below: above', rect(100, 450, 1000, 300), 1200, 800, 300, { left: 425, top: 132, width: 350 }],
+    ['no room anywhere: as low as fits', rect(0, 100, 1200, 600), 1200, 800, 300, { left: 425, top: 488, width: 350 }],
+    ['below, held inside the window', rect(0, 100, 1100, 50), 1200, 800, 300, { left: 375, top: 168, width: 350 }],
+  ])('%s', (_name, target, W, H, h, expected) => {
+    expect(tourCardPosition(target, W, H, h)).toEqual(expected);
+  });
+});
+
+describe('highlightRect', () => {
+  it.each([
+    ['grown by 6 px', rect(100, 100, 50, 20), rect(94, 94, 62, 32)],
+    ['clipped to the window less 6 px', rect(-50, 780, 2000, 100), rect(6, 774, 1188, 20)],
+    ['out of view: none', rect(100, 900, 50, 20), null],
+    ['empty after clipping: none', rect(1300, 100, 50, 20), null],
+  ])('%s', (_name, box, expected) => {
+    expect(highlightRect(box, 1200, 800)).toEqual(expected);
+  });
+});
