@@ -98,7 +98,7 @@ describe('enabling from the tour', () => {
   ])('a failed write undoes the registration only when it was off before (before: %s)', async (before, expected) => {
     let on = before;
     bridge.replies.set(ENABLED, () => on);
-    bridge.replies.set(SYNC, (args) => {
+    bridge.replies.set(SYNC, (args: Record<string, unknown>) => {
       on = args.desired === true;
       return null;
     });
