@@ -36,6 +36,13 @@ async function click(app, selector) {
 async function shot(app, name) {
   if (shots === "") return;
   fs.mkdirSync(shots, { recursive: true });
+  // Two frames painted, and a moment for the window to show them.
+  await app.evaluate(
+    "main",
+    () =>
+      new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))),
+  );
+  await sleep(500);
   await app.x("import", "-window", "root", path.join(shots, `${name}.png`));
 }
 

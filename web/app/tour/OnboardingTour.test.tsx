@@ -146,7 +146,14 @@ describe('going through', () => {
     panel.id = 'settings-tab-0';
     const clicked = vi.fn();
     panel.addEventListener('click', clicked);
-    document.body.append(panel);
+    // The last step's target, laid out where the card fits beside it.
+    const startupCard = document.createElement('section');
+    startupCard.className = 'settings-native-card';
+    startupCard.getBoundingClientRect = () => DOMRect.fromRect({ x: 600, y: 100, width: 300, height: 200 });
+    const panel3 = document.createElement('div');
+    panel3.id = 'settings-panel-3';
+    panel3.append(startupCard);
+    document.body.append(panel, panel3);
     await openTour();
     await click(buttonByText(tourTexts.primary.intro));
     expect(navigations).toEqual(['settings']);
@@ -159,9 +166,16 @@ describe('going through', () => {
     await click(buttonByText(tourTexts.previous));
     expect(title()).toBe(tourTexts.intro.title);
     await click(buttonByText(tourTexts.primary.intro));
-    for (let i = 0; i < 6; i += 1) await click(card()?.querySelector<HTMLElement>('.tour-primary'));
+    for (let i = 0; i < 5; i += 1) await click(card()?.querySelector<HTMLElement>('.tour-primary'));
+    expect(title()).toBe(tourTexts.steps[5].title);
+    const frame = document.querySelector('.tour-frame');
+    expect([frame?.getAttribute('x'), frame?.getAttribute('width')]).toEqual(['594', '312']);
+    // The test window is 1024 px wide: no room on the right, so 18 px to the target's left.
+    expect(card()?.style.left).toBe('226px');
+    await click(card()?.querySelector<HTMLElement>('.tour-primary'));
     expect(navigations).toEqual(['settings', 'day', 'settings', 'day', 'settings']);
     expect(title()).toBe(tourTexts.closing.title);
+    expect(document.querySelector('.tour-frame')).toBeNull();
     await click(buttonByText(tourTexts.primary.closing));
     expect(card()).toBeNull();
     expect(JSON.parse(localStorage.getItem(ONBOARDING_KEY) as string)).toMatchObject({ status: 'completed' });

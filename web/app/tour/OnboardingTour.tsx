@@ -193,7 +193,12 @@ export default function OnboardingTour({ tab, navigate, suspended, startup }: On
 
   // Showing a step: its tab and panel, then its target, measured on every change around it.
   useEffect(() => {
-    if (!shown || step === null || step < 0 || step >= tourSteps.length) return;
+    if (!shown || step === null) return;
+    if (step < 0 || step >= tourSteps.length) {
+      // The introduction and the closing card point at nothing.
+      setTarget(null);
+      return;
+    }
     const current = tourSteps[step];
     if (tab !== current.tab) {
       if (current.panel !== null) writeSession(SETTINGS_TAB_KEY, String(current.panel));
@@ -310,7 +315,8 @@ export default function OnboardingTour({ tab, navigate, suspended, startup }: On
     ) : null;
   if (!shown || step === null) return noticeLine;
 
-  const cut = confirmSkip ? null : target;
+  const onStep = step >= 0 && step < tourSteps.length;
+  const cut = confirmSkip || !onStep ? null : target;
   const place = tourCardPosition(cut, size.width, size.height, cardHeight);
   const prompt = <StartupPrompt saved={startup.saved} onEnable={startup.enable} />;
 
