@@ -256,6 +256,9 @@ describe("settings that act at once", () => {
       ),
       id,
     );
+    await inMain(() =>
+      document.querySelector("#personalAudioLibrary").scrollIntoView(),
+    );
     await shot("settings-audio-added");
 
     const preview = await startPreview();
@@ -318,6 +321,31 @@ describe("settings that act at once", () => {
     await shot("settings-reflection");
     await openDay();
     assert.equal(await text("#reflectionText"), `«${after}»`);
+
+    // A thought of the user's own, added in the reflection manager, is among the texts from then on.
+    await openSettingsTab(0);
+    await app.page("main").click("#manageReflections", { force: true });
+    await waitUntil("the reflection manager", () =>
+      inMain(() => document.activeElement?.getAttribute("role") === "dialog"),
+    );
+    await choose(".content-group select", "thought");
+    await inMain(() =>
+      [
+        ...document.querySelectorAll(".content-manager-footer button"),
+      ][0].click(),
+    );
+    await app.page("main").keyboard.type("خاطرة من إضافتي");
+    await inMain(() => document.querySelector(".content-save").click());
+    await waitUntil("the dialog closed", () =>
+      inMain(() => document.querySelector(".content-manager") === null),
+    );
+    const library = JSON.parse(
+      await stored("salvek.contentLibrary.reflection"),
+    );
+    assert.deepEqual(
+      library.custom.map((item) => [item.group, item.text]),
+      [["thought", "خاطرة من إضافتي"]],
+    );
   });
 
   test("the time format, once saved, switches the times shown", async (t) => {

@@ -248,6 +248,7 @@ function audioLibraryCard(storage: KeyValueStorage | null, store: AudioLibrarySt
     const file = upload.files?.[0];
     if (!file) return;
     upload.disabled = true;
+    upload.parentElement?.setAttribute('data-busy', '');
     void (async () => {
       try {
         const track = await store.add(file);
@@ -263,6 +264,7 @@ function audioLibraryCard(storage: KeyValueStorage | null, store: AudioLibrarySt
         setText(status, messageOf(error, audioTexts.addFailed));
       } finally {
         upload.disabled = false;
+        upload.parentElement?.removeAttribute('data-busy');
         upload.value = '';
       }
     })();
@@ -319,7 +321,7 @@ function audioLibraryCard(storage: KeyValueStorage | null, store: AudioLibrarySt
   buttons();
   card.append(
     el('p', {}, audioTexts.hint),
-    labelled(audioTexts.upload, upload),
+    labelled(audioTexts.upload, upload, 'stitch-field personal-audio-upload'),
     labelled(audioTexts.selection, selection),
     el('div', { class: 'personal-audio-actions' }, listen, remove),
     player,
