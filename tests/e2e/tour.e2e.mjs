@@ -129,7 +129,7 @@ describe("a fresh profile's first visible start", () => {
     assert.deepEqual(after, { tour: false, outcome: "completed", tab: "true" });
   });
 
-  test("a settings save removes and writes the entry as the check box says", async () => {
+  test("a settings save removes and writes the entry as the check box says, and stops at an unreadable one", async () => {
     await click(app, "#settings-tab-3");
     await click(app, "#launchAtLogin");
     await click(app, "#btn-save");
@@ -138,6 +138,30 @@ describe("a fresh profile's first visible start", () => {
     await click(app, "#btn-save");
     await waitFor("the entry written", () => fs.existsSync(entryOf(app)));
     assert.deepEqual(execOfEntry(entryOf(app)), exec);
+
+    // An entry that cannot be read blocks the save with a text that names it; nothing is stored.
+    fs.rmSync(entryOf(app));
+    fs.mkdirSync(entryOf(app));
+    try {
+      await click(app, "#launchAtLogin");
+      await click(app, "#btn-save");
+      const toast = await waitFor("the refusal", () =>
+        app.evaluate(
+          "main",
+          () => document.querySelector(".toast")?.textContent,
+        ),
+      );
+      assert.ok(toast.includes(entryOf(app)), toast);
+      assert.equal(
+        await app.evaluate(
+          "main",
+          () => JSON.parse(localStorage.getItem("salvek.config")).launchAtLogin,
+        ),
+        true,
+      );
+    } finally {
+      fs.rmdirSync(entryOf(app));
+    }
   });
 
   test("About opens from the tray, the logo and the footer", async () => {
@@ -155,6 +179,21 @@ describe("a fresh profile's first visible start", () => {
       box.scrollTop = box.scrollHeight;
     });
     await shot(app, "about-bottom");
+    // A narrow window: the box reaches 12 px from the edges and its text is smaller.
+    const ids = [];
+    for (const id of await app.windowIds("ولسك"))
+      if (await app.isMapped(id)) ids.push(id);
+    await app.x("xdotool", "windowsize", ids[0], "500", "760");
+    await waitFor("the narrow look", () =>
+      app.evaluate(
+        "main",
+        () =>
+          getComputedStyle(document.querySelector(".salvek-about")).fontSize ===
+          "12px",
+      ),
+    );
+    await shot(app, "about-narrow");
+    await app.x("xdotool", "windowsize", ids[0], "1280", "900");
     await app.x("xdotool", "key", "Escape");
     await waitFor("About closed", async () => !(await aboutOpen()));
 
@@ -183,7 +222,18 @@ describe("a fresh profile's first visible start", () => {
     await app.stop({ keepDirs: true });
     const dirs = app.dirs;
     app = await start({ tray: true, tour: true, dirs });
-    await sleep(1500);
+    // The settings want start at login, but the entry is gone: the start check says so and changes nothing.
+    assert.equal(
+      await waitFor("the start check", () =>
+        app.evaluate(
+          "main",
+          () => document.querySelector("#quickToastMessage")?.textContent,
+        ),
+      ),
+      "إعداد التشغيل مع لينكس يحتاج مراجعة من الإعدادات؛ لم نغيّره تلقائيًا.",
+    );
+    assert.equal(fs.existsSync(entryOf(app)), false);
+    await sleep(1000);
     assert.equal(await cardTitle(app), null);
     await app.stop({ keepDirs: true });
 
