@@ -1,5 +1,9 @@
 #include "frame/test_hooks.h"
 
+#include <atomic>
+#include <cstdlib>
+#include <string_view>
+
 #include "focus/final_pause.h"
 #include "frame/tray.h"
 #include "schedule/runtime_schedule.h"
@@ -78,6 +82,29 @@ void hold_reminders(const shell::AppPtr& app, shell::CommandRequest& request) {
   request.reply(shell::Json(nullptr));
 }
 
+// Whether the main page's prayer screen leaves real adhans alone. Set at start when
+// SALVEK_TEST_HOLD_ADHAN is "1" (the end-to-end harness does so by default), so the default place's adhan
+// never takes over the main window in a test about something else.
+std::atomic<bool>& adhan_held() {
+  static std::atomic<bool> held{[] {
+    const char* hold = std::getenv("SALVEK_TEST_HOLD_ADHAN");
+    return hold != nullptr && std::string_view(hold) == "1";
+  }()};
+  return held;
+}
+
+// "__test_hold_adhan" {"held": bool}: holds or releases the prayer screen's real adhans. The page asks
+// with "__test_adhan_held" when it loads; a test tells a loaded page with a window event of its own.
+void hold_adhan(shell::CommandRequest& request) {
+  auto args = shell::Json::parse(request.body, nullptr, false);
+  if (!args.is_object() || !args.contains("held") || !args["held"].is_boolean()) {
+    request.reply(shell::make_error("__test_hold_adhan needs {\"held\": bool}"));
+    return;
+  }
+  adhan_held().store(args["held"].get<bool>());
+  request.reply(shell::Json(nullptr));
+}
+
 }  // namespace
 
 bool handle_test_command(const shell::AppPtr& app, shell::CommandRequest& request) {
@@ -95,6 +122,14 @@ bool handle_test_command(const shell::AppPtr& app, shell::CommandRequest& reques
   }
   if (request.name == "__test_hold_reminders") {
     hold_reminders(app, request);
+    return true;
+  }
+  if (request.name == "__test_hold_adhan") {
+    hold_adhan(request);
+    return true;
+  }
+  if (request.name == "__test_adhan_held") {
+    request.reply(shell::Json(adhan_held().load()));
     return true;
   }
   if (request.name != "__test_set_focus_lock") return false;

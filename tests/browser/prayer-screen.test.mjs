@@ -8,10 +8,6 @@ import { openBrowser } from "./browser.mjs";
 
 let browser;
 let page;
-// The prayer screen's host stores an empty unlock ledger when it mounts; without it the main window's root
-// does not mount the screen yet and the tests are skipped.
-let mounted = false;
-const SKIP = "the main window's root does not mount the prayer screen yet";
 
 // A complete configuration: the defaults of a new installation with a digits challenge of 3 minutes.
 const config = {
@@ -69,11 +65,6 @@ before(async () => {
   await page.waitForSelector('#root [data-view="AppRoot"]', {
     state: "attached",
   });
-  await page.waitForTimeout(300);
-  mounted = await page.evaluate(
-    () => localStorage.getItem("salvek.strictFinalUsage") !== null,
-  );
-  if (!mounted) return;
   await page.evaluate((detail) => {
     window.dispatchEvent(new CustomEvent("salvek-preview-final", { detail }));
   }, config);
@@ -86,8 +77,7 @@ after(async () => {
   await browser?.close();
 });
 
-test("the template is adapted: ids, classes and labels kept, its own buttons and handler attributes gone", async (t) => {
-  if (!mounted) return t.skip(SKIP);
+test("the template is adapted: ids, classes and labels kept, its own buttons and handler attributes gone", async () => {
   const shape = await page.evaluate(() => {
     const root = document.querySelector(".stitch.strict-final-root");
     const dialog = root.querySelector("#strictFinalModal");
@@ -135,8 +125,7 @@ test("the template is adapted: ids, classes and labels kept, its own buttons and
   );
 });
 
-test("the screen covers the window above the page and the page behind it does not scroll", async (t) => {
-  if (!mounted) return t.skip(SKIP);
+test("the screen covers the window above the page and the page behind it does not scroll", async () => {
   const look = await page.evaluate(() => {
     const cs = (sel) => getComputedStyle(document.querySelector(sel));
     const root = cs(".strict-final-root");
@@ -165,8 +154,7 @@ test("the screen covers the window above the page and the page behind it does no
   assert.equal(look.code, "hidden");
 });
 
-test("the challenge form takes a sixth digit nowhere and the strip shows during an unlock", async (t) => {
-  if (!mounted) return t.skip(SKIP);
+test("the challenge form takes a sixth digit nowhere and the strip shows during an unlock", async () => {
   await page.click(".strict-final-open");
   const input = ".strict-final-challenge input";
   await page.waitForSelector(input);

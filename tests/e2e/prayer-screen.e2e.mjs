@@ -118,33 +118,29 @@ async function mainFullScreen(app) {
 describe("prayer screen", () => {
   let app;
   let plan;
-  // The prayer screen's host stores an empty unlock ledger when it mounts: without it the main window's
-  // root does not mount the screen yet, and the tests are skipped.
-  let mounted = false;
-  const SKIP = "the main window's root does not mount the prayer screen yet";
   const appears = (label, selector, timeoutMs) =>
     until(() => dom.has(app, label, selector), timeoutMs);
   const goes = (label, selector, timeoutMs) =>
     until(async () => !(await dom.has(app, label, selector)), timeoutMs);
+  // A shown text and the page's clock at the moment it was read.
+  const shownAt = (label, selector) =>
+    app.evaluate(
+      label,
+      (sel) => [document.querySelector(sel)?.textContent ?? "", Date.now()],
+      selector,
+    );
+  const LAG_S = 6;
 
   before(async () => {
     const { configWithDhuhrAt } = await loadHelper();
-    const found = configWithDhuhrAt(Date.now() + 75_000, {
+    const found = configWithDhuhrAt(Date.now() + 45_000, {
       strictFinalMethod: "digits",
       strictFinalMinutes: 1,
       strictFinalDailyLimit: 1,
     });
     plan = found.plan;
+    // The harness holds real adhans: the configuration goes in first, then the screen is let go.
     app = await start();
-    mounted = await until(
-      () =>
-        app.evaluate(
-          "main",
-          () => localStorage.getItem("salvek.strictFinalUsage") !== null,
-        ),
-      5000,
-    );
-    if (!mounted) return;
     await app.evaluate(
       "main",
       (config) => localStorage.setItem("salvek.config", JSON.stringify(config)),
@@ -152,6 +148,7 @@ describe("prayer screen", () => {
     );
     await app.page("main").reload();
     await app.refreshPages();
+    await app.holdAdhan(false);
     await app.waitForMappedWindow(mainTitle);
   });
 
@@ -159,15 +156,14 @@ describe("prayer screen", () => {
     if (app) assert.equal(await app.stop(), 0);
   });
 
-  test("at the adhan main goes full screen with the screen; the count runs to the session end", async (t) => {
-    if (!mounted) return t.skip(SKIP);
+  test("at the adhan main goes full screen with the screen; the count runs to the session end", async () => {
     assert.equal(
       await dom.has(app, "main", "#strictFinalCard"),
       false,
       "no screen before the adhan",
     );
     assert.ok(
-      await appears("main", "#strictFinalCard", 150_000),
+      await appears("main", "#strictFinalCard", 90_000),
       "the screen at the adhan",
     );
     assert.ok(Date.now() >= plan.adhanAt, "not before the adhan");
@@ -179,12 +175,15 @@ describe("prayer screen", () => {
     );
     const session = sessions[plan.key];
     assert.equal(session.end, plan.availableAgainAt);
-    const count = seconds(
-      await dom.text(app, "main", '[data-testid="final-route-count"]'),
+    const [countText, at] = await shownAt(
+      "main",
+      '[data-testid="final-route-count"]',
     );
-    const expected = (session.end - Date.now()) / 1000;
+    const count = seconds(countText);
+    const expected = (session.end - at) / 1000;
+    // The page redraws twice a second; a loaded machine delays a redraw by a few seconds, never by more.
     assert.ok(
-      Math.abs(count - expected) <= 2,
+      count >= expected - 1 && count <= expected + LAG_S,
       `count ${count} s, session end in ${expected} s`,
     );
     assert.equal(await dom.disabled(app, "main", ".strict-final-record"), true);
@@ -194,8 +193,7 @@ describe("prayer screen", () => {
     assert.ok(wait <= 300 && wait >= 280, `record opens in ${wait} s`);
   });
 
-  test("a digits challenge typed in Arabic-Indic digits unlocks; the pause window counts and returns", async (t) => {
-    if (!mounted) return t.skip(SKIP);
+  test("a digits challenge typed in Arabic-Indic digits unlocks; the pause window counts and returns", async () => {
     await dom.click(app, "main", ".strict-final-open");
     assert.ok(await appears("main", ".strict-final-code"));
     const digits = (await dom.text(app, "main", ".strict-final-code")).trim();
@@ -224,8 +222,22 @@ describe("prayer screen", () => {
 
     const pauseId = await app.waitForMappedWindow(pauseTitle);
     assert.ok(await appears("pause", ".pause-strip strong"));
-    const left = seconds(await dom.text(app, "pause", ".pause-strip strong"));
-    assert.ok(left <= 60 && left >= 50, `pause shows ${left} s`);
+    const [leftText, at] = await shownAt("pause", ".pause-strip strong");
+    const left = seconds(leftText);
+    const { pauseUntil } = JSON.parse(
+      await app.evaluate("main", () =>
+        localStorage.getItem("salvek.strictFinalSessions"),
+      ),
+    )[plan.key];
+    const unlock = (pauseUntil - at) / 1000;
+    assert.ok(
+      unlock <= 60,
+      `an unlock of at most the set minute (${unlock} s)`,
+    );
+    assert.ok(
+      left >= unlock - 1 && left <= unlock + LAG_S,
+      `pause shows ${left} s, the unlock ends in ${unlock} s`,
+    );
     assert.ok(
       await until(async () => !(await mainMapped(app))),
       "main is hidden during the unlock",
@@ -240,8 +252,7 @@ describe("prayer screen", () => {
     );
   });
 
-  test("with the allowance spent the open button is refused with its text", async (t) => {
-    if (!mounted) return t.skip(SKIP);
+  test("with the allowance spent the open button is refused with its text", async () => {
     assert.ok(await appears("main", ".strict-final-remaining"));
     assert.equal(await dom.disabled(app, "main", ".strict-final-open"), true);
     assert.match(
@@ -250,8 +261,7 @@ describe("prayer screen", () => {
     );
   });
 
-  test("the record button opens after 5:00; saving the record removes the screen and frees the desktop", async (t) => {
-    if (!mounted) return t.skip(SKIP);
+  test("the record button opens after 5:00; saving the record removes the screen and frees the desktop", async () => {
     // Five minutes are not waited for: the stored session is moved five minutes back and main reloads.
     await app.evaluate(
       "main",

@@ -2,8 +2,8 @@
 // clock, the day plans and what derives from them, the actions handed to the pages, and the reminder
 // schedule handed to the host.
 //
-// Beside the page host: the onboarding tour. Mounted later: the tracking-start editor, the celebrations,
-// the prayer-screen host and the record and review dialogs (they take their state from here).
+// Beside the page host it mounts the onboarding tour, the tracking-start editor, the prayer-screen host
+// and the record flow's dialogs (they take their state from here).
 import { useCallback, useEffect, useMemo, useState } from 'react';
 import { cloneJson } from '../prayer/plain';
 import { pageStorage } from '../frame/storage';
@@ -43,6 +43,9 @@ import {
   SETTINGS_FILE_NAME,
   useDownloadReports,
 } from './root/files';
+import { useRecordFlow } from './dialogs/useRecordFlow';
+import { StrictFinalController } from '../strict/prayer-screen/StrictFinalController';
+import { STRICT_PREVIEW_KEY } from '../strict/preview';
 
 const TOAST_MS = 5_000;
 
@@ -59,7 +62,7 @@ export default function AppRoot() {
   // The answers, the log and the records change through the record flow and the reminders' answers.
   const [responses] = useState(start.responses);
   const [logs] = useState(start.logs);
-  const [records] = useState(start.records);
+  const [records, setRecords] = useState(start.records);
   const [missedMarks, setMissedMarks] = useState(start.missedMarks);
   const [trackingStart, setTrackingStart] = useState(start.trackingStart);
   const [routeAssumptions, setRouteAssumptions] = useState<RouteAssumptions>(start.routeAssumptions);
@@ -70,9 +73,9 @@ export default function AppRoot() {
   const [selectedKey, setSelectedKey] = useState<string | null>(null);
   const [message, setMessage] = useState(initial.notice);
   const [storageError, setStorageError] = useState(false);
-  // Reported by the prayer-screen host and the preview events once they are mounted.
-  const [blocking] = useState(false);
-  const [finalPreviewActive] = useState(false);
+  // Reported by the prayer-screen host.
+  const [blocking, setBlocking] = useState(false);
+  const [finalPreviewActive, setFinalPreviewActive] = useState(false);
   const [widgetPreviewActive, setWidgetPreviewActive] = useState(false);
   const [trackingEditorOpen, setTrackingEditorOpen] = useState(false);
 
@@ -211,6 +214,39 @@ export default function AppRoot() {
       },
     });
 
+  const markMissed = (key: string) => {
+    const plan = planOf(key);
+    if (!plan || plan.dateKey >= todayKey || Object.prototype.hasOwnProperty.call(records, key)) return;
+    setMissedMarks((marks) => ({ ...marks, [key]: { at: now } }));
+    setMessage(rootTexts.missedSaved);
+  };
+
+  const recordFlow = useRecordFlow({
+    config,
+    now,
+    todayKey,
+    onActivityPage: tab === 'activity',
+    records,
+    setRecords,
+    missedPrayers,
+    setMissedMarks,
+    responses,
+    markMissed,
+    setMessage,
+  });
+
+  // The prayer-screen preview: while it runs the ring widget's preview is over and its stored span goes.
+  const onFinalPreview = useCallback((running: boolean) => {
+    setFinalPreviewActive(running);
+    if (!running) return;
+    setWidgetPreviewActive(false);
+    try {
+      pageStorage()?.removeItem(STRICT_PREVIEW_KEY);
+    } catch {
+      // the widgets also stop at the stored preview's end
+    }
+  }, []);
+
   const props: PageHostProps = {
     tab,
     config,
@@ -242,16 +278,10 @@ export default function AppRoot() {
       setMuted(!muted);
     },
     startDemo,
-    // The record flow opens here once its dialogs are mounted.
-    returned: () => {},
+    returned: recordFlow.returned,
     save,
     saveLocation,
-    markMissed: (key: string) => {
-      const plan = planOf(key);
-      if (!plan || plan.dateKey >= todayKey || Object.prototype.hasOwnProperty.call(records, key)) return;
-      setMissedMarks((marks) => ({ ...marks, [key]: { at: now } }));
-      setMessage(rootTexts.missedSaved);
-    },
+    markMissed,
     editTrackingStart: () => setTrackingEditorOpen(true),
     changeTrackingStart: (key: string) => {
       if (isAllowedTrackingStart(key, trackingStart, todayKey)) {
@@ -284,7 +314,7 @@ export default function AppRoot() {
       <OnboardingTour
         tab={tab}
         navigate={setTab}
-        suspended={blocking || finalPreviewActive || widgetPreviewActive || trackingEditorOpen}
+        suspended={blocking || finalPreviewActive || widgetPreviewActive || recordFlow.open || trackingEditorOpen}
         startup={{ saved: config.launchAtLogin, enable: enableStartAtLogin }}
       />
       {tab !== 'day' && message !== '' ? (
@@ -292,7 +322,7 @@ export default function AppRoot() {
           {message}
         </div>
       ) : null}
-      {trackingEditorOpen && !blocking ? (
+      {trackingEditorOpen && !blocking && !recordFlow.open ? (
         <TrackingStartDialog
           current={trackingStart}
           today={todayKey}
@@ -301,6 +331,18 @@ export default function AppRoot() {
         />
       ) : null}
       {schedule.alert ? <RuntimeScheduleAlert alert={schedule.alert} onRetry={schedule.retry} /> : null}
+      <StrictFinalController
+        config={config}
+        plans={plans}
+        records={records}
+        recording={recordFlow.open}
+        suspended={widgetPreviewActive}
+        onRecord={recordFlow.record}
+        onBlocking={setBlocking}
+        onPreview={onFinalPreview}
+        onMessage={setMessage}
+      />
+      {recordFlow.element}
     </>
   );
 }

@@ -217,6 +217,8 @@ export function makeEnvironmentDirs() {
  *     a test sends "__test_hold_reminders" {held: false})
  *   tour: true to let the onboarding tour start on a fresh profile (by default an outcome is stored
  *     before the pages run, through SALVEK_TEST_PAGE_SCRIPT)
+ *   adhan: true to let the main page's prayer screen take over at real adhans from the start (default:
+ *     held until a test calls app.holdAdhan(false))
  *   program: default build/test/salvek
  */
 export async function start(opts = {}) {
@@ -326,6 +328,8 @@ export async function start(opts = {}) {
     // A fresh profile's first visible start opens the onboarding tour over the main window; with an
     // outcome stored before the page runs it stays away unless a test asks for it (`tour: true`).
     ...(opts.tour ? {} : { SALVEK_TEST_PAGE_SCRIPT: TOUR_DONE_SCRIPT }),
+    // Likewise the prayer screen: a real adhan of the default place never takes over the main window.
+    ...(opts.adhan ? {} : { SALVEK_TEST_HOLD_ADHAN: "1" }),
     ...(opts.env ?? {}),
     SALVEK_DEVTOOLS_PORT: String(port),
   };
@@ -439,6 +443,21 @@ export async function start(opts = {}) {
       },
       [name, args],
     );
+  /**
+   * Holds or releases the main page's prayer screen at real adhans: the host keeps the answer a reloaded
+   * page asks for, and the loaded main page hears it at once.
+   */
+  app.holdAdhan = async (held) => {
+    await app.invoke("main", "__test_hold_adhan", { held });
+    await app.evaluate(
+      "main",
+      (h) =>
+        window.dispatchEvent(
+          new CustomEvent("salvek-test-adhan-hold", { detail: h }),
+        ),
+      held,
+    );
+  };
   /** Starts recording host events that reach the window's page (all names). */
   app.recordEvents = (label) =>
     app.evaluate(label, () => {

@@ -33,3 +33,21 @@ export function dayAwards(records: Readonly<Record<string, PrayerRecord>>): Map<
   }
   return awards;
 }
+
+/** How long a celebration overlay stays. */
+export const CELEBRATION_DURATION_MS = 5200;
+
+/**
+ * What to celebrate when the awards change from `before` to `after`: the first date of `after` whose
+ * award is new or differs (silver and gold either way), or null. A day that lost its award is nothing
+ * to celebrate.
+ */
+export function newAward(
+  before: ReadonlyMap<string, DayAward>,
+  after: ReadonlyMap<string, DayAward>,
+): { date: string; award: DayAward } | null {
+  for (const [date, award] of after) {
+    if (before.get(date) !== award) return { date, award };
+  }
+  return null;
+}

@@ -9,6 +9,7 @@ import type { AppConfig } from '../../prayer/config/model';
 import { saveLocation, type LocationDraft } from '../../prayer/places';
 import type { KeyValueStorage } from '../../frame/storage';
 import { SETTINGS_REFUSED_TEXT } from '../../prayer/config/texts';
+import { STRICT_PREVIEW_KEY } from '../../strict/preview';
 import { rootTexts } from '../day/texts';
 
 export type SaveOutcome = { ok: true; config: AppConfig; message: string } | { ok: false; message: string };
@@ -43,7 +44,7 @@ export function storeLocation(
   return { config: outcome.config, notice: outcome.notice };
 }
 
-export const STRICT_PREVIEW_KEY = 'salvek.strictPreview';
+export { STRICT_PREVIEW_KEY };
 
 /** Starts the ring widget's preview; resolves with the message to show, "" when it started. */
 export async function startWidgetPreview(

@@ -172,4 +172,25 @@ describe('the prayer screen host', () => {
     expect(syncs().at(-1)).toEqual({ endMs: 0, pauseUntilMs: 0 });
     expect(localStorage.getItem(USAGE_KEY)).toBe('[]');
   });
+
+  // A test build's host holds real adhans until a test lets them go; a release host has no such command.
+  it.each([
+    ['a release host, told to hold by a page event', null, false, true],
+    ['a test host that holds', true, false, false],
+    ['a test host that holds, then lets go', true, true, true],
+    ['a test host that does not hold', false, null, true],
+  ])('at the adhan with %s', async (_name, held, released, shows) => {
+    if (held !== null) bridge.replies.set('__test_adhan_held', held);
+    vi.setSystemTime(dhuhr.adhanAt);
+    render();
+    await advance(0);
+    if (released !== null) {
+      act(() => {
+        window.dispatchEvent(new CustomEvent('salvek-test-adhan-hold', { detail: !released }));
+      });
+      await advance(500);
+    }
+    expect(container.querySelector('#strictFinalCard') !== null).toBe(shows);
+    expect(syncs().length > 0).toBe(shows);
+  });
 });

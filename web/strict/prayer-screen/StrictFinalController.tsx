@@ -13,6 +13,7 @@ import type { AppConfig } from '../../prayer/config/model';
 import { dateKeyInZone } from '../../prayer/dates';
 import { buildDayPlans, plansForDateKey, type DayPlan } from '../../prayer/plans';
 import { PauseStrip } from '../pause/PauseStrip';
+import { useAdhanHold } from './adhanHold';
 import { finalFocusRequest, findCandidate, previewPlanFrom, widgetPreviewRunning } from './controller';
 import { PrayerScreenOverlay } from './PrayerScreenOverlay';
 import {
@@ -102,6 +103,7 @@ export function StrictFinalController(props: StrictFinalControllerProps) {
   const [syncError, setSyncError] = useState('');
   const [hiddenStrip, setHiddenStrip] = useState('');
   const [retryCounter, setRetryCounter] = useState(0);
+  const adhanHeld = useAdhanHold(desktop);
 
   const shownConfig = preview?.config ?? config;
   const settings = prayerScreenSettings(shownConfig);
@@ -111,7 +113,7 @@ export function StrictFinalController(props: StrictFinalControllerProps) {
 
   const yesterdayKey = dateKeyInZone(clock - DAY_MS, config.timeZone);
   const yesterday = useMemo(() => plansForDateKey(yesterdayKey, config), [yesterdayKey, config]);
-  const seeking = prayerScreenSettings(config).enabled && !widgetPreviewRunning(suspended, clock);
+  const seeking = prayerScreenSettings(config).enabled && !adhanHeld && !widgetPreviewRunning(suspended, clock);
   const candidate = preview ? preview.plan : findCandidate(plans, yesterday, clock, sessions, records, seeking);
   const session: StrictFinalSession | null = preview
     ? preview.session

@@ -3,9 +3,8 @@
 import { readStoredJsonOrNull } from '../../frame/storage';
 import { isFiniteNumber, isJsonObject, own } from '../../prayer/plain';
 import type { DayPlan } from '../../prayer/plans';
+import { STRICT_PREVIEW_KEY } from '../preview';
 import { sessionStatus, type SessionMap, type SessionStatus, type StrictFinalSession } from './session';
-
-export const STRICT_PREVIEW_KEY = 'salvek.strictPreview';
 
 /**
  * The plan the screen is for: the first of yesterday's plans and then `plans` whose adhan has come,

@@ -1,0 +1,48 @@
+// Test builds only: the end-to-end harness starts the program with the real adhans of the prayer screen
+// held, so that the default place's adhan falling inside a test run never takes over the main window in a
+// test about something else. The page asks the host once; a release host has no such command, so its
+// pages are never held. A test that wants the real flow releases the hold through the host (which a
+// reloaded page asks again) and tells the page at once with the window event below.
+import { useEffect, useState } from 'react';
+import { hostBridge } from '../../frame/bridge';
+
+/** The test build's host command: JSON true while the prayer screen's real adhans are held. */
+export const ADHAN_HOLD_COMMAND = '__test_adhan_held';
+/** Window event with detail true or false, honoured only where the host answered the command. */
+export const ADHAN_HOLD_EVENT = 'salvek-test-adhan-hold';
+
+/**
+ * Whether the prayer screen must leave real adhans alone: true until the host has answered (a release
+ * host answers at once with a refusal, which frees the screen), and while a test build's host holds them.
+ */
+export function useAdhanHold(desktop: boolean): boolean {
+  const [held, setHeld] = useState(desktop);
+  useEffect(() => {
+    const bridge = desktop ? hostBridge() : null;
+    if (!bridge) {
+      setHeld(false);
+      return;
+    }
+    let live = true;
+    let testBuild = false;
+    bridge.invoke(ADHAN_HOLD_COMMAND, '{}').then(
+      (reply) => {
+        if (!live) return;
+        testBuild = reply === 'true' || reply === 'false';
+        setHeld(reply === 'true');
+      },
+      () => {
+        if (live) setHeld(false);
+      },
+    );
+    const onHold = (event: Event) => {
+      if (testBuild) setHeld((event as CustomEvent<unknown>).detail === true);
+    };
+    window.addEventListener(ADHAN_HOLD_EVENT, onHold);
+    return () => {
+      live = false;
+      window.removeEventListener(ADHAN_HOLD_EVENT, onHold);
+    };
+  }, [desktop]);
+  return held;
+}
