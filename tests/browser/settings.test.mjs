@@ -3,123 +3,24 @@
 // the main window's root (web/settings/testing), so these tests see the page's own structure and rules.
 import { after, before, describe, test } from "node:test";
 import assert from "node:assert/strict";
-import {
-  mkdirSync,
-  mkdtempSync,
-  readFileSync,
-  rmSync,
-  symlinkSync,
-  writeFileSync,
-} from "node:fs";
-import { createRequire } from "node:module";
-import { tmpdir } from "node:os";
-import { join } from "node:path";
-import { fileURLToPath } from "node:url";
 
-import { serveFolder } from "./static_server.mjs";
+import { shots, startSettingsBrowser, widths } from "./settings_page.mjs";
 
-const web = fileURLToPath(new URL("../../web", import.meta.url));
-const dist = fileURLToPath(new URL("../../dist", import.meta.url));
-const require = createRequire(join(web, "package.json"));
-const { chromium } = require("playwright-core");
-const shots = process.env.SALVEK_SCREENSHOTS;
-
-async function bundleFixture() {
-  const { build } = await import(require.resolve("vite"));
-  const out = await build({
-    configFile: false,
-    logLevel: "silent",
-    root: web,
-    // The content manager is a React view: the library build leaves React's mode to the page otherwise.
-    define: { "process.env.NODE_ENV": '"production"' },
-    build: {
-      write: false,
-      target: "chrome102",
-      minify: false,
-      lib: {
-        entry: join(web, "settings", "testing", "browser-entry.ts"),
-        formats: ["iife"],
-        name: "SalvekSettingsFixture",
-        fileName: "settings-fixture",
-      },
-    },
-  });
-  return (Array.isArray(out) ? out[0] : out).output[0].code;
-}
-
-let server;
 let browser;
 let page;
-let folder;
-let errors = [];
 
 before(async () => {
-  const sheet = readFileSync(join(dist, "index.html"), "utf8").match(
-    /href="(\/assets\/[^"]+\.css)"/,
-  )?.[1];
-  assert.ok(sheet, "the built page links its style sheet");
-  folder = mkdtempSync(join(tmpdir(), "salvek-settings-"));
-  for (const name of ["assets", "fonts", "brand"]) {
-    try {
-      symlinkSync(join(dist, name), join(folder, name));
-    } catch {
-      mkdirSync(join(folder, name), { recursive: true });
-    }
-  }
-  writeFileSync(join(folder, "fixture.js"), await bundleFixture());
-  writeFileSync(
-    join(folder, "index.html"),
-    `<!doctype html><html lang="ar" dir="rtl"><head><meta charset="utf-8">` +
-      `<meta name="viewport" content="width=device-width, initial-scale=1">` +
-      `<link rel="stylesheet" href="${sheet}"><script src="/fixture.js"></script></head><body></body></html>`,
-  );
-  server = await serveFolder(folder);
-  browser = await chromium.launch({
-    executablePath: "/usr/bin/chromium",
-    headless: true,
-    args: ["--no-sandbox", "--disable-gpu", "--no-first-run"],
-  });
-  const context = await browser.newContext({
-    viewport: { width: 1280, height: 900 },
-  });
-  // The online search never leaves the machine in these tests.
-  await context.route("https://geocoding-api.open-meteo.com/**", (route) =>
-    route.abort("connectionrefused"),
-  );
-  page = await context.newPage();
-  page.on("pageerror", (e) => errors.push(e.message));
+  browser = await startSettingsBrowser();
+  page = browser.page;
 });
 
 after(async () => {
   await browser?.close();
-  await server?.close();
-  if (folder) rmSync(folder, { recursive: true, force: true });
 });
 
-async function open(width, tab = "0") {
-  errors = [];
-  await page.setViewportSize({ width, height: 900 });
-  await page.goto(`${server.url}/index.html`);
-  await page.evaluate(async (t) => {
-    sessionStorage.setItem("salvek.settingsTab", t);
-    window.mountSettingsPage({});
-    await document.fonts.ready;
-  }, tab);
-}
-
-function style(selector, ...properties) {
-  return page.evaluate(
-    ([s, props]) => {
-      const el = document.querySelector(s);
-      if (!el) return null;
-      const cs = getComputedStyle(el);
-      return Object.fromEntries(props.map((p) => [p, cs.getPropertyValue(p)]));
-    },
-    [selector, properties],
-  );
-}
-
-const widths = [1280, 767, 540];
+const open = (width, tab = "0") => browser.open(width, tab);
+const style = (selector, ...properties) =>
+  browser.style(selector, ...properties);
 
 describe("the settings page at each width", () => {
   for (const width of widths) {
@@ -221,7 +122,7 @@ describe("the settings page at each width", () => {
           path: `${shots}/settings-${width}.png`,
           fullPage: true,
         });
-      assert.deepEqual(errors, []);
+      assert.deepEqual(browser.errors(), []);
     });
   }
 
@@ -359,6 +260,12 @@ describe("coaching, audio, reflection and appearance cards, and the content mana
         cards: [
           ...document.querySelectorAll("#coachingSettings > section"),
         ].map((c) => c.id),
+        // The timer messages sit in the initial alert card's collapsible, without their heading.
+        messages: [
+          ...document.querySelectorAll(
+            "#settingsStrictMode #timerMessages > *",
+          ),
+        ].map((c) => c.id || c.tagName),
         rowShown: getComputedStyle(row).display !== "none",
         stored: JSON.parse(localStorage.getItem("salvek.coachingPreferences")),
         badges: [
@@ -369,7 +276,8 @@ describe("coaching, audio, reflection and appearance cards, and the content mana
         ).length,
       };
     });
-    assert.deepEqual(state.cards, ["timerMessages", "personalAudioLibrary"]);
+    assert.deepEqual(state.cards, ["personalAudioLibrary"]);
+    assert.deepEqual(state.messages.slice(0, 2), ["SUMMARY", "manageCoaching"]);
     assert.equal(state.rowShown, false);
     assert.deepEqual(state.stored, {
       enabled: true,
@@ -385,7 +293,7 @@ describe("coaching, audio, reflection and appearance cards, and the content mana
     });
     await page.evaluate(() => {
       for (const d of document.querySelectorAll(
-        "#timerMessages details, .settings-upcoming, #settingsUpcomingWork",
+        "#timerMessages, #timerMessages details, .settings-upcoming, #settingsUpcomingWork",
       ))
         d.open = true;
     });
@@ -394,7 +302,7 @@ describe("coaching, audio, reflection and appearance cards, and the content mana
         path: `${shots}/settings-coaching-1280.png`,
         fullPage: true,
       });
-    assert.deepEqual(errors, []);
+    assert.deepEqual(browser.errors(), []);
   });
 
   test("the first tab's reflection card and the start-up tab's appearance card", async () => {
@@ -489,7 +397,7 @@ describe("coaching, audio, reflection and appearance cards, and the content mana
         await page.evaluate(() => document.activeElement?.id),
         "manageReflections",
       );
-      assert.deepEqual(errors, []);
+      assert.deepEqual(browser.errors(), []);
     });
   }
 });

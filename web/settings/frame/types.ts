@@ -17,6 +17,10 @@ export interface SettingsPageProps {
   /** The data card's actions: the saved settings as a file, and a file loaded into the draft. */
   backup?(): void;
   restore?(file: File): void;
+  /** The root's mute flag of the tones, its toggle (stored at once) and the bell sample. */
+  muted?: boolean;
+  toggleMute?: () => void;
+  sound?: () => void;
 }
 
 /** The page as its cards see it. */
