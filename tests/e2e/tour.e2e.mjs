@@ -1,6 +1,7 @@
 // The onboarding tour and About in the real program: the tour on a fresh profile's first visible start
 // (not again, and not while started hidden at login), start at login enabled from the tour and from a
-// settings save with a quoted Exec line, About from the tray, the logo and the footer.
+// settings save with a quoted Exec line, About from the tray, the logo and the footer, and neither over
+// the prayer screen.
 import assert from "node:assert/strict";
 import fs from "node:fs";
 import path from "node:path";
@@ -215,6 +216,55 @@ describe("a fresh profile's first visible start", () => {
     );
     await click(app, "#homeFooterLinks button");
     await waitFor("About from the footer", aboutOpen);
+    await click(app, ".salvek-about-close");
+  });
+
+  test("over the prayer screen neither About nor the tour opens; About open when it starts closes", async () => {
+    const has = (selector) =>
+      app.evaluate(
+        "main",
+        (sel) => document.querySelector(sel) !== null,
+        selector,
+      );
+    const blocks = () =>
+      app.evaluate("main", () =>
+        document.documentElement.classList.contains("strict-final-active"),
+      );
+    await app.invoke("main", "__test_tray_menu", { id: "about" });
+    await waitFor("About", () => has(".salvek-about"));
+    // The settings page's preview of the prayer screen: the real screen, blocking the window.
+    await app.evaluate("main", () =>
+      window.dispatchEvent(
+        new CustomEvent("salvek-preview-final", {
+          detail: JSON.parse(localStorage.getItem("salvek.config")),
+        }),
+      ),
+    );
+    await waitFor("the prayer screen", blocks);
+    assert.equal(
+      await has(".salvek-about"),
+      false,
+      "About closed when the screen started",
+    );
+    await app.invoke("main", "__test_tray_menu", { id: "about" });
+    await app.evaluate("main", () =>
+      window.dispatchEvent(new Event("salvek-start-tour")),
+    );
+    await sleep(1000);
+    assert.equal(await has("#strictFinalCard"), true);
+    assert.deepEqual(
+      [await has(".salvek-about"), await has(".salvek-tour")],
+      [false, false],
+    );
+    await shot(app, "prayer-screen-no-about");
+    await app.evaluate("main", () =>
+      document
+        .querySelector('.strict-final-preview [aria-label="إنهاء المعاينة"]')
+        .click(),
+    );
+    await waitFor("the screen gone", async () => !(await blocks()));
+    await app.invoke("main", "__test_tray_menu", { id: "about" });
+    await waitFor("About after the screen", () => has(".salvek-about"));
     await click(app, ".salvek-about-close");
   });
 
