@@ -37,7 +37,7 @@ async function click(app, selector) {
 async function shot(app, name) {
   if (shots === "") return;
   fs.mkdirSync(shots, { recursive: true });
-  // Two frames painted, and a moment for the window to show them.
+  // Two frames painted, and a moment for the window to show them (and a step's target search to settle).
   await app.evaluate(
     "main",
     () =>
@@ -68,8 +68,6 @@ describe("a fresh profile's first visible start", () => {
     const titles = [];
     for (let i = 1; i <= 6; i += 1) {
       titles.push(await cardTitle(app));
-      // Let the target search settle before the picture.
-      await sleep(400);
       await shot(app, `tour-${i}`);
       if (i < 6) await click(app, ".tour-card .tour-primary");
     }
