@@ -3,38 +3,16 @@
 // where a zone query that slipped past our own zone table would show. The table is bundled here,
 // for this test only; the page bundle carries none of it.
 import assert from "node:assert/strict";
-import path from "node:path";
-import { createRequire } from "node:module";
 import { test } from "node:test";
 
-import { repoRoot, start } from "./lib/harness.mjs";
-
-const web = path.join(repoRoot, "web");
-
-async function bundleEngineCases() {
-  const require = createRequire(path.join(web, "package.json"));
-  const { build } = await import(require.resolve("vite"));
-  const out = await build({
-    configFile: false,
-    logLevel: "silent",
-    root: web,
-    build: {
-      write: false,
-      target: "chrome102",
-      minify: false,
-      lib: {
-        entry: path.join(web, "prayer", "engine-cases.ts"),
-        formats: ["iife"],
-        name: "SalvekEngineCases",
-        fileName: "engine-cases",
-      },
-    },
-  });
-  return (Array.isArray(out) ? out[0] : out).output[0].code;
-}
+import { bundleScript } from "./lib/bundle.mjs";
+import { start } from "./lib/harness.mjs";
 
 test("the engine table passes in the real web engine, in every kind of window", async () => {
-  const code = await bundleEngineCases();
+  const code = await bundleScript(
+    "prayer/engine-cases.ts",
+    "SalvekEngineCases",
+  );
   // Evaluated as a DevTools expression, which the page's content policy does not govern.
   const expression = `(() => { ${code}\n; return SalvekEngineCases.runEngineCases(); })()`;
   const app = await start();

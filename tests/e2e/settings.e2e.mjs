@@ -8,6 +8,21 @@ import { createServer } from "node:http";
 import { after, before, describe, test } from "node:test";
 
 import { start } from "./lib/harness.mjs";
+import {
+  dateKeyIn,
+  dayTimes,
+  enter,
+  isHidden,
+  main,
+  onSettings,
+  openDay,
+  openSettings,
+  present,
+  press,
+  storedConfig,
+  text,
+  waitUntil,
+} from "./lib/settings.mjs";
 
 const GEOCODING = "https://geocoding-api.open-meteo.com";
 const PROMPT_TITLE = "ولسك — موقع الجهاز";
@@ -65,70 +80,6 @@ function startStandIn() {
   );
 }
 
-const main = (app) => app.page("main");
-const text = (app, selector) =>
-  app.evaluate(
-    "main",
-    (s) => document.querySelector(s)?.textContent ?? null,
-    selector,
-  );
-// Playwright's own selector waits fail in this engine's main page; a plain query is polled instead.
-const present = (app, selector) =>
-  waitUntil(selector, () =>
-    app.evaluate("main", (s) => document.querySelector(s) !== null, selector),
-  );
-const isHidden = (app, selector) =>
-  app.evaluate("main", (s) => document.querySelector(s).hidden, selector);
-// A value put into a control as the user's typing or choosing would, with its events.
-const enter = (app, selector, value, type = "input") =>
-  app.evaluate(
-    "main",
-    ([s, v, t]) => {
-      const control = document.querySelector(s);
-      control.focus();
-      control.value = v;
-      control.dispatchEvent(new Event(t, { bubbles: true }));
-    },
-    [selector, value, type],
-  );
-// A click dispatched in the page: quicker than a pointer click, for the buttons that only lead somewhere.
-const press = (app, selector) =>
-  app.evaluate("main", (s) => document.querySelector(s).click(), selector);
-const storedConfig = (app) =>
-  app.evaluate("main", () => JSON.parse(localStorage.getItem("salvek.config")));
-
-async function waitUntil(what, check, timeoutMs = 10000) {
-  const end = Date.now() + timeoutMs;
-  let last;
-  for (;;) {
-    last = await check();
-    if (last) return last;
-    if (Date.now() > end)
-      throw new Error(
-        `timed out waiting for ${what} (last: ${JSON.stringify(last)})`,
-      );
-    await new Promise((r) => setTimeout(r, 50));
-  }
-}
-
-async function openSettings(app) {
-  await press(app, ".header-context > button");
-  await present(app, "#settings-panel-0");
-}
-
-async function onSettings(app) {
-  const there = await app.evaluate(
-    "main",
-    () => document.querySelector("#settings-panel-0") !== null,
-  );
-  if (!there) await openSettings(app);
-}
-
-async function openDay(app) {
-  await press(app, "header nav a");
-  await present(app, "#timelineTrack [data-plan]");
-}
-
 // The place review's own save: the draft's place becomes the settings at once. (The page's save button
 // also asks the host to follow the start-at-login setting first.)
 async function savePlace(app, pointer = false) {
@@ -154,22 +105,6 @@ const reviewTimes = (app) =>
     ),
   );
 
-// Today's adhan times on the day page's timeline, by prayer id.
-const dayTimes = (app, dateKey) =>
-  app.evaluate(
-    "main",
-    (key) =>
-      Object.fromEntries(
-        [...document.querySelectorAll("#timelineTrack [data-plan]")]
-          .filter((b) => b.dataset.plan.startsWith(`${key}:`))
-          .map((b) => [
-            b.dataset.plan.split(":")[1],
-            b.querySelector(".timeline-adhan").textContent,
-          ]),
-      ),
-    dateKey,
-  );
-
 const names = {
   fajr: "الفجر",
   dhuhr: "الظهر",
@@ -177,9 +112,6 @@ const names = {
   maghrib: "المغرب",
   isha: "العشاء",
 };
-const dateKeyIn = (zone) =>
-  new Intl.DateTimeFormat("en-CA", { timeZone: zone }).format(new Date());
-
 describe("settings", () => {
   let app;
   let standIn;
