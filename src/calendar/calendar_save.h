@@ -1,9 +1,8 @@
 // Saving a validated prayer calendar into the download folder.
 //
 // The text is written byte for byte as received, under a new name: "salvek-calendar-<start>-to-<end>.ics",
-// then the same with " (2)" up to " (1000)" before ".ics". Each name is created exclusively relative
-// to the opened folder, so an existing file or link of that name is never written through; a second
-// save at the same moment moves on to the next free name. A failed write leaves no file behind.
+// then the same with " (2)" up to " (1000)" before ".ics", saved by `shell::save_new_file` (never over
+// an existing file or link; a second save at the same moment takes the next free name).
 #pragma once
 
 #include <filesystem>
@@ -11,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "shell/new_file.h"
 #include "shell/result.h"
 #include "shell/shell.h"
 
@@ -20,23 +20,12 @@ inline constexpr const char* kDownloadsUnavailableText = "Downloads folder is un
 inline constexpr const char* kCouldNotSaveText = "Could not save calendar";
 inline constexpr const char* kTooManyFilesText = "Too many calendar files with this name";
 inline constexpr const char* kCouldNotFinishText = "Could not finish calendar export";
-inline constexpr int kMaxNameTries = 1000;
+using shell::FileOps;
+using shell::kMaxNameTries;
+using shell::system_file_ops;
 
 // The file name of try `attempt` (1 to 1000); the dates must already be valid export dates.
 std::string calendar_file_name(std::string_view start_date, std::string_view end_date, int attempt);
-
-// The file-system steps of one save that can fail on a sound folder (a read-only or full disk). The
-// defaults are the system's; tests replace single steps.
-struct FileOps {
-  // Creates `name` in the opened folder as a new file for writing, never through an existing name or
-  // link; the descriptor, or -errno.
-  std::function<int(int folder_fd, const std::string& name)> create;
-  // Writes every byte; false on any failure.
-  std::function<bool(int fd, std::string_view data)> write_all;
-  // Flushes the file to the disk; false on failure.
-  std::function<bool(int fd)> sync;
-};
-FileOps system_file_ops();
 
 // Checks the dates and the text, then saves it; the full path of the new file, or the error text.
 // Nothing on disk is touched before every check has passed.

@@ -12,6 +12,7 @@
 
 #include <QCoreApplication>
 
+#include "commands/window_labels.h"
 #include "config/content_security_policy.h"
 #include "config/external_links.h"
 #include "config/identity.h"
@@ -158,6 +159,8 @@ void run() {
     return shell::command_refusal_text(label, key);
   };
   options.position = frame::position_permission();
+  // The records and settings exports are downloads of the main window's page.
+  options.download_windows = {labels::kMain};
 
   // 6. The application's own commands (test builds first offer them to the test hooks).
   options.commands = [](const shell::AppPtr& app, shell::CommandRequest request) {

@@ -1,6 +1,6 @@
 // The events only the host sends. Pages hear them but may not send them: an emit of one of these names
-// from a page is refused, so no page can fake an early return, a go-hint state, a bubble's arrival or a
-// reminder.
+// from a page is refused, so no page can fake an early return, a go-hint state, a bubble's arrival, a
+// reminder or a saved download.
 #pragma once
 
 #include <array>
@@ -12,9 +12,11 @@ inline constexpr std::string_view kFinalPauseReturnedEvent = "final-pause-return
 inline constexpr std::string_view kGoHintStateEvent = "go-hint-state";
 inline constexpr std::string_view kCoachingPresentedEvent = "coaching-presented";
 inline constexpr std::string_view kPrayerRuntimeEvent = "prayer-runtime-event";
+// To the window whose page started a download: {fileName, path} once saved, {fileName, error} if not.
+inline constexpr std::string_view kDownloadFinishedEvent = "download-finished";
 
-inline constexpr std::array<std::string_view, 4> kHostOnlyEvents = {kFinalPauseReturnedEvent, kGoHintStateEvent,
-                                                                    kCoachingPresentedEvent, kPrayerRuntimeEvent};
+inline constexpr std::array<std::string_view, 5> kHostOnlyEvents = {
+    kFinalPauseReturnedEvent, kGoHintStateEvent, kCoachingPresentedEvent, kPrayerRuntimeEvent, kDownloadFinishedEvent};
 
 // Byte-exact: the pages filter events by the exact name, so only the exact name is the host's.
 constexpr bool is_host_only_event(std::string_view name) {

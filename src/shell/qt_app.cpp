@@ -97,6 +97,8 @@ QtApp::QtApp(QtAppOptions options) : options_(std::move(options)), pool_(std::ma
   profile_->settings()->setAttribute(QWebEngineSettings::PlaybackRequiresUserGesture, false);
   scheme_handler_ = new QtSchemeHandler(options_.serve_asset, &main_object_);
   profile_->installUrlSchemeHandler(page_scheme_name(), scheme_handler_);
+  QObject::connect(profile_, &QWebEngineProfile::downloadRequested, &main_object_,
+                   [this](QWebEngineDownloadRequest* request) { on_download_requested(request); });
 }
 
 QtApp::~QtApp() {

@@ -24,6 +24,7 @@
 #include "shell/window_definition.h"
 
 class QThreadPool;
+class QWebEngineDownloadRequest;
 class QWebEngineProfile;
 
 namespace salvek::shell {
@@ -63,6 +64,9 @@ struct QtAppOptions {
   std::function<Status(std::string_view url)> open_check;
   // The user's download folder (the path service); unset: there is none.
   std::function<Result<std::string>()> downloads_dir;
+  // The windows whose pages may save downloads (in-memory files of the page origin only) into the
+  // download folder; none when empty.
+  std::vector<std::string> download_windows;
   // Shell-command permissions per window label, and the refusal text.
   PermissionCheck command_allowed;
   RefusalText command_refusal;
@@ -109,6 +113,10 @@ class QtApp final : public App, public ShellCommandHost {
 
  private:
   Status create_windows();
+  // A download the engine asks about: accepted into a private folder, then saved into the download
+  // folder under a free name (qt_downloads.cpp); refused unless one of our pages allowed to asked.
+  void on_download_requested(QWebEngineDownloadRequest* request);
+  std::string label_of_page(const QObject* page) const;
 
   QtAppOptions options_;
   QObject main_object_;  // lives on the main thread: target of posted closures

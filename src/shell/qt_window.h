@@ -106,6 +106,7 @@ class QtWindow final : public Window, public std::enable_shared_from_this<QtWind
   void release();
 
   QtWindowView* view() const { return view_; }
+  QWebEnginePage* page() const { return page_; }
   QtApp& app() { return app_; }
 
  private:

@@ -246,6 +246,136 @@ describe("statistics", () => {
     await click(app, "#historyNextWeek");
   });
 
+  test("the records export lands byte for byte in the download folder, a second one under a new name", async () => {
+    const downloads = path.join(app.dirs.home, "Downloads");
+    const expected = await app.evaluate("main", () =>
+      JSON.stringify(
+        JSON.parse(localStorage.getItem("salvek.prayers")),
+        null,
+        2,
+      ),
+    );
+    for (const name of ["salvek-prayers.json", "salvek-prayers (2).json"]) {
+      await click(app, "#historyExport");
+      const where = path.join(downloads, name);
+      await app
+        .page("main")
+        .waitForFunction(
+          (p) => document.querySelector(".toast")?.textContent.endsWith(p),
+          where,
+        );
+      assert.equal(readFileSync(where, "utf8"), expected);
+      // The next export must show its own report.
+      await app
+        .page("main")
+        .waitForFunction(() => !document.querySelector(".toast"), null, {
+          timeout: 8000,
+        });
+    }
+    assert.deepEqual(readdirSync(downloads).sort(), [
+      "salvek-prayers (2).json",
+      "salvek-prayers.json",
+    ]);
+  });
+
+  test("the settings export writes the saved settings; an import fills the draft and stores nothing", async () => {
+    const page = app.page("main");
+    await click(app, ".header-context > button");
+    await page.waitForFunction(
+      () => !!document.getElementById("settings-tab-4"),
+    );
+    await click(app, "#settings-tab-4");
+    const stored = await app.evaluate("main", () =>
+      localStorage.getItem("salvek.config"),
+    );
+    await click(app, "#settingsBackup");
+    const where = path.join(app.dirs.home, "Downloads", "salvek-settings.json");
+    await page.waitForFunction(
+      (p) => document.querySelector(".toast")?.textContent.endsWith(p),
+      where,
+    );
+    assert.equal(
+      readFileSync(where, "utf8"),
+      JSON.stringify(JSON.parse(stored), null, 2),
+    );
+
+    const files = path.join(app.dirs.root, "imports");
+    mkdirSync(files, { recursive: true });
+    const write = (name, content) => {
+      const file = path.join(files, name);
+      writeFileSync(file, content);
+      return file;
+    };
+    const base = JSON.parse(stored);
+    const toast = (text) =>
+      page.waitForFunction(
+        (t) => document.querySelector(".toast")?.textContent === t,
+        text,
+        { timeout: 8000 },
+      );
+    const latitude = () =>
+      app.evaluate(
+        "main",
+        () => document.querySelector('[data-field="latitude"]')?.value,
+      );
+    const before = await latitude();
+
+    const SIZE = "اختر ملف إعدادات غير فارغ لا يتجاوز ٢٥٦ كيلوبايت.";
+    const INVALID = "ملف الإعدادات غير صالح.";
+    let deep = 1;
+    for (let i = 0; i < 12; i += 1) deep = [deep];
+    const bad = [
+      ["not-utf8.json", Buffer.from([0x7b, 0xff, 0x7d])],
+      ["not-json.json", "{"],
+      ["list.json", JSON.stringify([base])],
+      ["null.json", "null"],
+      ["deep.json", JSON.stringify({ ...base, extra: deep })],
+      ["proto.json", JSON.stringify(base).replace("{", '{"__proto__":{},')],
+      [
+        "constructor.json",
+        JSON.stringify({ ...base, extra: [{ constructor: 1 }] }),
+      ],
+      ["refused.json", JSON.stringify({ ...base, latitude: 95 })],
+    ];
+    const empty = write("empty.json", "");
+    const oversized = write(
+      "big.json",
+      JSON.stringify(base) + " ".repeat(262_144),
+    );
+    for (const [i, [name, content]] of bad.entries()) {
+      // A size refusal between the others makes each refusal a new message.
+      await page.setInputFiles(
+        "#settingsRestoreFile",
+        i % 2 === 0 ? empty : oversized,
+      );
+      await toast(SIZE);
+      await page.setInputFiles("#settingsRestoreFile", write(name, content));
+      await toast(INVALID);
+      assert.equal(await latitude(), before, name);
+    }
+
+    const legacy = { ...base, latitude: 30.5, notificationStyle: "legacy" };
+    await page.setInputFiles(
+      "#settingsRestoreFile",
+      write("good.json", JSON.stringify(legacy, null, 2)),
+    );
+    await toast("تم تحميل الإعدادات للمراجعة؛ اضغط حفظ لتطبيقها.");
+    await page.waitForFunction(
+      () => document.querySelector('[data-field="latitude"]')?.value === "30.5",
+    );
+    const after = await app.evaluate("main", () => ({
+      config: localStorage.getItem("salvek.config"),
+      archive: localStorage.getItem("salvek.archivedLegacyConfig"),
+    }));
+    assert.deepEqual(after, { config: stored, archive: null });
+    await app.evaluate("main", () =>
+      document.querySelectorAll("header nav a")[1].click(),
+    );
+    await page.waitForFunction(
+      () => !!document.getElementById("historyGrid")?.children.length,
+    );
+  });
+
   test("screenshots at 1280 and 540 px wide", async () => {
     const dir = process.env.SALVEK_SHOTS;
     if (!dir) return; // by hand: SALVEK_SHOTS=/tmp/shots bash tests/e2e/run.sh tests/e2e/statistics.e2e.mjs
@@ -267,5 +397,46 @@ describe("statistics", () => {
       });
     }
     await click(app, "#historyNextWeek");
+  });
+
+  // Last: the page's clock is moved to three seconds before Saturday, so the week rolls over.
+  test("the shown week follows the roll-over into a new week", async () => {
+    const page = app.page("main");
+    const friday = addDays(weekStartOf(today), 6);
+    // Cairo keeps UTC+2 outside summer; the test's weeks lie in the year's colder half or not, so ask.
+    const offset = new Date(`${friday}T12:00:00Z`).toLocaleString("en-US", {
+      timeZone: CAIRO,
+      timeZoneName: "shortOffset",
+    });
+    const hours = Number(offset.match(/GMT([+-]\d+)/)[1]);
+    const target = Date.parse(`${friday}T23:59:57Z`) - hours * 3_600_000;
+    await page.addInitScript(() => {
+      const real = Date.now.bind(Date);
+      Date.now = () =>
+        real() + Number(sessionStorage.getItem("salvek.testClockShift") || 0);
+    });
+    await page.evaluate(
+      (shift) => sessionStorage.setItem("salvek.testClockShift", String(shift)),
+      target - Date.now(),
+    );
+    await page.reload({ waitUntil: "load" });
+    await page.waitForFunction(() => !!document.querySelector("header nav a"));
+    await openStatistics(app);
+    const before = await readFigures(app);
+    assert.equal(before.nextDisabled, true);
+    await page.waitForFunction(
+      (r) => document.getElementById("historyRange").textContent !== r,
+      before.range,
+      {
+        timeout: 10_000,
+      },
+    );
+    const after = await readFigures(app);
+    assert.equal(after.nextDisabled, true);
+    await click(app, "#historyPrevWeek");
+    assert.equal((await readFigures(app)).range, before.range);
+    await page.evaluate(() =>
+      sessionStorage.removeItem("salvek.testClockShift"),
+    );
   });
 });

@@ -1,0 +1,53 @@
+// Saving bytes under a new name in a folder, never over anything that exists.
+//
+// Try n of a name is "<stem><extension>" for n = 1 and "<stem> (n)<extension>" after it, up to try 1000.
+// Each name is created exclusively relative to the folder opened once, so an existing file or link of
+// that name is never written through, the folder cannot be swapped between the tries, and two saves at
+// the same moment take different names. A failed write leaves no file behind.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace salvek::shell {
+
+inline constexpr int kMaxNameTries = 1000;
+
+// The file-system steps of one save that can fail on a sound folder (a read-only or full disk). The
+// defaults are the system's; tests replace single steps.
+struct FileOps {
+  // Creates `name` in the opened folder as a new file for writing, never through an existing name or
+  // link; the descriptor, or -errno.
+  std::function<int(int folder_fd, const std::string& name)> create;
+  // Writes every byte; false on any failure.
+  std::function<bool(int fd, std::string_view data)> write_all;
+  // Flushes the file to the disk; false on failure.
+  std::function<bool(int fd)> sync;
+};
+FileOps system_file_ops();
+
+// The name of try `attempt` (1 to 1000).
+std::string numbered_file_name(std::string_view stem, std::string_view extension, int attempt);
+
+enum class NewFileOutcome { Saved, FolderUnavailable, CouldNotSave, NoFreeName };
+
+struct NewFile {
+  NewFileOutcome outcome = NewFileOutcome::CouldNotSave;
+  std::filesystem::path path;  // set when saved
+};
+
+// Writes `content` under the first free name of `name_of_try` (called with 1, 2, ... 1000) in `folder`.
+NewFile save_new_file(const std::filesystem::path& folder, const std::function<std::string(int)>& name_of_try,
+                      std::string_view content, const FileOps& ops = system_file_ops());
+
+// A file name a page suggested, as it may be saved: one plain name of at most 255 bytes, not "." or
+// "..", without a slash, a NUL or a control character, not hidden (no leading dot); else "".
+std::string plain_file_name(std::string_view suggested);
+
+// Splits a plain name at its last dot ("a.tar.json" → "a.tar", ".json"); a name without one has no
+// extension.
+std::pair<std::string, std::string> split_extension(std::string_view name);
+
+}  // namespace salvek::shell
