@@ -396,6 +396,25 @@ describe("statistics", () => {
         fullPage: true,
       });
     }
+    await click(app, "#historyTrackingEdit");
+    await page.waitForFunction(() => !!document.getElementById("tracking-start-title"));
+    await page.screenshot({ path: `${dir}/statistics-tracking-start.png` });
+    await page.keyboard.press("Escape");
+    await click(app, ".header-context > button");
+    await page.waitForFunction(
+      () => !!document.getElementById("settings-tab-4"),
+    );
+    await click(app, "#settings-tab-4");
+    await app.evaluate("main", () =>
+      document.querySelector(".settings-data-card").scrollIntoView(),
+    );
+    await page.screenshot({ path: `${dir}/settings-data-card-540.png` });
+    await app.evaluate("main", () =>
+      document.querySelectorAll("header nav a")[1].click(),
+    );
+    await page.waitForFunction(
+      () => !!document.getElementById("historyGrid")?.children.length,
+    );
     await click(app, "#historyNextWeek");
   });
 
