@@ -397,7 +397,9 @@ describe("statistics", () => {
       });
     }
     await click(app, "#historyTrackingEdit");
-    await page.waitForFunction(() => !!document.getElementById("tracking-start-title"));
+    await page.waitForFunction(
+      () => !!document.getElementById("tracking-start-title"),
+    );
     await page.screenshot({ path: `${dir}/statistics-tracking-start.png` });
     await page.keyboard.press("Escape");
     await click(app, ".header-context > button");
