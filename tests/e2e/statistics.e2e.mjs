@@ -264,13 +264,8 @@ describe("statistics", () => {
           (p) => document.querySelector(".toast")?.textContent.endsWith(p),
           where,
         );
+      // Each report names its own file, so the second wait cannot pass on the first report.
       assert.equal(readFileSync(where, "utf8"), expected);
-      // The next export must show its own report.
-      await app
-        .page("main")
-        .waitForFunction(() => !document.querySelector(".toast"), null, {
-          timeout: 8000,
-        });
     }
     assert.deepEqual(readdirSync(downloads).sort(), [
       "salvek-prayers (2).json",
