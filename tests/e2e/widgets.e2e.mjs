@@ -8,22 +8,12 @@ import assert from "node:assert/strict";
 
 import { AUDIO_RATE, start } from "./lib/harness.mjs";
 import { sineWav } from "./lib/wav.mjs";
+import { isMapped, mapped, sleep, until } from "./lib/windows.mjs";
 
 const RING_TITLE = "ولسك — الشريط الدائري";
 const CLASSIC_TITLE = "ولسك — العدّاد";
 const BUBBLE_TITLE = "ولسك — تذكير لطيف";
-const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 const shots = process.env.SALVEK_E2E_SHOTS; // a folder for screenshots, when set
-
-async function until(what, fn, timeoutMs = 10000, stepMs = 50) {
-  const end = Date.now() + timeoutMs;
-  for (;;) {
-    const v = await fn();
-    if (v) return v;
-    if (Date.now() > end) throw new Error(`timed out waiting for ${what}`);
-    await sleep(stepMs);
-  }
-}
 
 let app;
 
@@ -37,33 +27,6 @@ after(async () => {
 
 async function screenshot(name) {
   if (shots) await app.x("import", "-window", "root", `${shots}/${name}.png`);
-}
-
-/** The geometry of a mapped window of the program by title, as the window manager lists it. */
-// A mapped window of ours by title, with its geometry. Read from the X server itself: the coaching bubble
-// and the go hint bypass the window manager, so its client list never holds them.
-async function mapped(title) {
-  for (const id of await app.windowIds(title)) {
-    const info = await app.x("xwininfo", "-id", id);
-    if (!/Map State: IsViewable/.test(info)) continue;
-    const field = (name) =>
-      Number(info.match(new RegExp(`${name}:\\s+(-?\\d+)`))[1]);
-    return {
-      id,
-      title,
-      x: field("Absolute upper-left X"),
-      y: field("Absolute upper-left Y"),
-      width: field("Width"),
-      height: field("Height"),
-    };
-  }
-  return null;
-}
-
-async function isMapped(title) {
-  for (const id of await app.windowIds(title))
-    if (await app.isMapped(id)) return true;
-  return false;
 }
 
 /** Samples whether a window is mapped every 100 ms until stop(), which gives the changes [ms, mapped]. */
@@ -222,10 +185,10 @@ test("a ring preview: mapped at the bottom right, two phases, thirds, urgency, t
   const bubble = await watchMapped(BUBBLE_TITLE);
   const p = await startPreview("ring");
   await app.waitForMappedWindow(RING_TITLE, 3000);
-  const placed = await until("the ring listed", () => mapped(RING_TITLE));
+  const placed = await until("the ring listed", () => mapped(app, RING_TITLE));
   assert.equal(placed.x + placed.width, 1920 - 16);
   assert.equal(placed.y + placed.height, 1080 - 12);
-  assert.equal(await isMapped(CLASSIC_TITLE), false);
+  assert.equal(await isMapped(app, CLASSIC_TITLE), false);
 
   // Each look is checked against itself (one render): the clock against the instant, the arcs against
   // the progress the ring announces, the urgent look against the stage. A loaded machine may sample late.
@@ -270,7 +233,7 @@ test("a ring preview: mapped at the bottom right, two phases, thirds, urgency, t
   // the coaching bubble's first text stands just above the ring, right edges aligned
   const text = await until(
     "the bubble listed",
-    () => mapped(BUBBLE_TITLE),
+    () => mapped(app, BUBBLE_TITLE),
     3000,
   );
   assert.equal(text.x + text.width, placed.x + placed.width);
@@ -290,14 +253,14 @@ test("a ring preview: mapped at the bottom right, two phases, thirds, urgency, t
 
   await sleep(Math.max(0, p.adhan - 2000 - Date.now()));
   assert.equal(
-    await isMapped(RING_TITLE),
+    await isMapped(app, RING_TITLE),
     true,
     "still counting just before the adhan",
   );
   await sleep(Math.max(0, p.adhan - Date.now()));
   await until(
     "the ring unmapped at the adhan",
-    async () => !(await isMapped(RING_TITLE)),
+    async () => !(await isMapped(app, RING_TITLE)),
     1500,
   );
   const samples = await recorder.stop();
@@ -377,11 +340,11 @@ test("a classic preview counts its phases and plays the user's track from its bu
   const p = await startPreview("classic");
   await app.waitForMappedWindow(CLASSIC_TITLE, 3000);
   const placed = await until("the classic widget listed", () =>
-    mapped(CLASSIC_TITLE),
+    mapped(app, CLASSIC_TITLE),
   );
   assert.equal(placed.x + placed.width, 1920 - 16);
   assert.equal(placed.y + placed.height, 1080 - 16);
-  assert.equal(await isMapped(RING_TITLE), false);
+  assert.equal(await isMapped(app, RING_TITLE), false);
 
   const work = await widgetView("strict");
   assert.equal(work.heading, "عداد الاستعداد");
@@ -446,7 +409,7 @@ test("a classic preview counts its phases and plays the user's track from its bu
   await sleep(Math.max(0, p.adhan - Date.now()));
   await until(
     "the classic widget unmapped",
-    async () => !(await isMapped(CLASSIC_TITLE)),
+    async () => !(await isMapped(app, CLASSIC_TITLE)),
     1500,
   );
   const samples = await recorder.stop();
@@ -475,11 +438,11 @@ test("a widget hidden for five minutes without DevTools maps within a second of 
   const startAt = Date.now() + 5 * 60_000;
   await startPreview("ring", startAt);
   await sleep(1000);
-  assert.equal(await isMapped(RING_TITLE), false);
+  assert.equal(await isMapped(app, RING_TITLE), false);
   await app.disconnect();
   let mappedAt = null;
   while (Date.now() < startAt + 3000 && mappedAt === null) {
-    if (await isMapped(RING_TITLE)) mappedAt = Date.now();
+    if (await isMapped(app, RING_TITLE)) mappedAt = Date.now();
     else await sleep(Date.now() < startAt - 2000 ? 1000 : 50);
   }
   await app.reconnect();
@@ -494,7 +457,7 @@ test("a widget hidden for five minutes without DevTools maps within a second of 
   await app.page("ring").dispatchEvent(".strict-preview-close", "click");
   await until(
     "the ring unmapped after closing",
-    async () => !(await isMapped(RING_TITLE)),
+    async () => !(await isMapped(app, RING_TITLE)),
     2000,
   );
   await app.waitForEvent("main", "strict-preview-cancelled");
@@ -559,7 +522,7 @@ test("widget size and position survive a restart; a position off every monitor i
     variant: "ring",
     visible: true,
   });
-  const shown = await until("the ring listed", () => mapped(RING_TITLE));
+  const shown = await until("the ring listed", () => mapped(app, RING_TITLE));
   assert.deepEqual(
     [shown.x, shown.y, shown.width, shown.height],
     [1200, 300, 360, 70],

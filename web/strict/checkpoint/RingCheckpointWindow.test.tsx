@@ -84,14 +84,20 @@ describe('the checkpoint window', () => {
     key('keydown', ' ');
     await advance(1100);
     expect(small()).toBe('كمّل الضغط… ٤');
+    // auto-repeat as the engine delivers it on X11: repeats, and release-and-press pairs not marked as such
     for (let i = 0; i < 30; i += 1) {
-      key('keydown', ' ', true);
-      await advance(100);
+      if (i % 3 === 0) {
+        key('keyup', ' ');
+        await advance(2);
+        key('keydown', ' ');
+      } else key('keydown', ' ', true);
+      await advance(i % 3 === 0 ? 98 : 100);
     }
-    // key repeats did not restart the hold: 4.1 s in
+    // neither restarted nor ended the hold: 4.1 s in
     expect(Math.abs(parseFloat(fill()) - 82)).toBeLessThan(1);
     await advance(800);
     key('keyup', ' ');
+    await advance(100);
     expect(fill()).toBe('0%');
     expect(small()).toBe('اضغط باستمرار ٥ ثوانٍ');
     await advance(1000);

@@ -1,10 +1,15 @@
 // The press-and-hold of the checkpoint's button and of the go button: a pointer press (captured by the
 // button) or Space or Enter (not a key repeat) starts it; the fill follows the monotonic clock on every
 // frame; releasing, losing the capture or the focus, the window's blur and a visibility change cancel it.
+//
+// On X11 the engine delivers a held key's auto-repeat partly as release-and-press pairs a millisecond
+// apart, neither marked as a repeat. A key release therefore cancels only when no press of the same key
+// follows within `KEY_RELEASE_GRACE_MS`; a hold does not complete while such a release is undecided.
 import {
   useCallback,
   useEffect,
   useEffectEvent,
+  useRef,
   useState,
   type FocusEvent,
   type KeyboardEvent,
@@ -42,19 +47,35 @@ export interface Hold {
 
 const isHoldKey = (event: KeyboardEvent) => event.key === ' ' || event.key === 'Enter';
 
+/** A press of the released key within this time continues the hold. */
+export const KEY_RELEASE_GRACE_MS = 60;
+
 export function useHold({ enabled, onStart, onComplete, onInterrupt }: HoldOptions): Hold {
   const [holdStart, setHoldStart] = useState<number | null>(null);
   const [progress, setProgress] = useState(0);
   const holding = holdStart !== null;
+  /** The running hold's start, at once (state follows at the next render). */
+  const active = useRef<number | null>(null);
+  /** The key whose release waits for its grace, with its timer. */
+  const release = useRef<{ key: string; timer: ReturnType<typeof setTimeout> } | null>(null);
 
-  const cancel = useCallback(() => {
-    setHoldStart(null);
-    setProgress(0);
+  const dropRelease = useCallback(() => {
+    if (release.current) clearTimeout(release.current.timer);
+    release.current = null;
   }, []);
 
+  const cancel = useCallback(() => {
+    dropRelease();
+    active.current = null;
+    setHoldStart(null);
+    setProgress(0);
+  }, [dropRelease]);
+
   const begin = () => {
-    if (!enabled || holding) return;
-    setHoldStart(performance.now());
+    if (!enabled || active.current !== null) return;
+    const now = performance.now();
+    active.current = now;
+    setHoldStart(now);
     setProgress(0);
     onStart?.();
   };
@@ -66,9 +87,11 @@ export function useHold({ enabled, onStart, onComplete, onInterrupt }: HoldOptio
     if (holdStart === null) return;
     let frame = 0;
     const step = () => {
+      if (active.current !== holdStart) return; // cancelled since this frame was asked for
       const p = holdProgress(holdStart, performance.now());
       setProgress(p);
-      if (p >= 1) {
+      if (p >= 1 && release.current === null) {
+        active.current = null;
         setHoldStart(null);
         complete();
         return;
@@ -89,12 +112,13 @@ export function useHold({ enabled, onStart, onComplete, onInterrupt }: HoldOptio
     return () => {
       window.removeEventListener('blur', stop);
       document.removeEventListener('visibilitychange', stop);
+      dropRelease();
     };
-  }, [cancel]);
+  }, [cancel, dropRelease]);
 
   // A release after the fill is complete finds no hold and leaves the progress to the caller.
-  const release = () => {
-    if (holding) cancel();
+  const end = () => {
+    if (active.current !== null) cancel();
   };
 
   return {
@@ -103,7 +127,7 @@ export function useHold({ enabled, onStart, onComplete, onInterrupt }: HoldOptio
     cancel,
     handlers: {
       onPointerDown: (event) => {
-        if (event.button !== 0 || !enabled || holding) return;
+        if (event.button !== 0 || !enabled || active.current !== null) return;
         try {
           event.currentTarget.setPointerCapture(event.pointerId);
         } catch {
@@ -111,20 +135,26 @@ export function useHold({ enabled, onStart, onComplete, onInterrupt }: HoldOptio
         }
         begin();
       },
-      onPointerUp: release,
-      onPointerCancel: release,
-      onLostPointerCapture: release,
+      onPointerUp: end,
+      onPointerCancel: end,
+      onLostPointerCapture: end,
       onKeyDown: (event) => {
         if (!isHoldKey(event)) return;
         event.preventDefault();
+        if (release.current?.key === event.key) {
+          dropRelease(); // the key is still held: an auto-repeat pair
+          return;
+        }
         if (!event.repeat) begin();
       },
       onKeyUp: (event) => {
         if (!isHoldKey(event)) return;
         event.preventDefault();
-        release();
+        if (active.current === null) return;
+        dropRelease();
+        release.current = { key: event.key, timer: setTimeout(cancel, KEY_RELEASE_GRACE_MS) };
       },
-      onBlur: () => release(),
+      onBlur: () => end(),
     },
   };
 }

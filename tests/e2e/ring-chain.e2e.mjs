@@ -1,0 +1,326 @@
+// The road of one prayer in the real program, from the ring widget to the prayer screen, started as at
+// login (nobody at the keyboard, no window shown). Once on a ring preview: the checkpoint maps centred and
+// focused with its heading, a held Space (xdotool) answers it and the thanks line stands in the coaching
+// bubble; at the preview's adhan the prayer screen takes the desktop and its × ends it. Once on a real
+// plan a few seconds ahead (found with the program's own engine): the emergency exit writes one entry in
+// the day's ledger and puts the go button in the ring; holding it maps the go hint left of the ring with
+// its bar filling, the pointer passing through it, and confirms; at the adhan the prayer screen comes.
+import assert from "node:assert/strict";
+import { after, before, describe, test } from "node:test";
+
+import { loadAdhanHelper } from "./lib/engine.mjs";
+import { start } from "./lib/harness.mjs";
+import { isMapped, mapped, sleep, until } from "./lib/windows.mjs";
+
+const RING = "ولسك — الشريط الدائري";
+const CHECKPOINT = "ولسك — وقت القيام";
+const BUBBLE = "ولسك — تذكير لطيف";
+const GO_HINT = "ولسك — تأكيد القيام";
+const MAIN = "ولسك";
+const headings = [
+  "يلا، وقت القيام للصلاة.",
+  "بسم الله… توكلنا على الله.",
+  "دلوقتي نسيب الشغل ونقوم نصلي.",
+  "خد أول خطوة… قوم من مكانك.",
+];
+const headingOf = (start) => headings[Math.abs(Math.floor(start / 1000)) % 4];
+const shots = process.env.SALVEK_E2E_SHOTS; // a folder for screenshots, when set
+
+describe("from the ring to the prayer screen", () => {
+  let app;
+  let helper;
+  const stored = (label, key) =>
+    app.evaluate(
+      label,
+      (k) => JSON.parse(localStorage.getItem(k) ?? "null"),
+      key,
+    );
+  const click = (label, selector) =>
+    app.evaluate(label, (s) => document.querySelector(s).click(), selector);
+  const text = (label, selector) =>
+    app.evaluate(
+      label,
+      (s) => document.querySelector(s)?.textContent ?? null,
+      selector,
+    );
+  const screenshot = async (name) => {
+    if (shots) await app.x("import", "-window", "root", `${shots}/${name}.png`);
+  };
+
+  /** The checkpoint comes up centred on the 1920x1080 screen with the keyboard focus. */
+  async function checkpointShown(start) {
+    const win = await until(
+      "the checkpoint mapped",
+      () => mapped(app, CHECKPOINT),
+      5000,
+    );
+    assert.ok(
+      Math.abs(win.x + win.width / 2 - 960) <= 1 &&
+        Math.abs(win.y + win.height / 2 - 540) <= 1,
+      `centred: ${JSON.stringify(win)}`,
+    );
+    await until(
+      "the checkpoint focused",
+      async () => (await app.x("xdotool", "getwindowfocus")).trim() === win.id,
+      3000,
+    );
+    assert.equal(await text("checkpoint", "h1"), headingOf(start));
+    return win;
+  }
+
+  before(async () => {
+    helper = await loadAdhanHelper();
+    app = await start({ compositor: true, args: ["--autostart"] });
+  });
+
+  after(async () => {
+    if (app) assert.equal(await app.stop(), 0);
+  });
+
+  test("a ring preview: the checkpoint, a five-second Space and the thanks line", async () => {
+    // a preview three seconds before its preparation of 14 s
+    const now = Date.now();
+    const p = {
+      start: now - 17000,
+      ready: now + 3000,
+      adhan: now + 17000,
+      name: "تجربة",
+      demo: true,
+      variant: "ring",
+      attention: "clear",
+    };
+    await app.evaluate(
+      "main",
+      async (preview) => {
+        localStorage.setItem("salvek.strictPreview", JSON.stringify(preview));
+        await window.__SALVEK_BRIDGE__.invoke(
+          "plugin:event|emit",
+          JSON.stringify({ event: "strict-preview-started", payload: null }),
+        );
+      },
+      p,
+    );
+    await until("the ring mapped", () => isMapped(app, RING), 3000);
+    assert.equal(
+      await isMapped(app, CHECKPOINT),
+      false,
+      "not before the preparation",
+    );
+    await sleep(Math.max(0, p.ready - Date.now()));
+    await checkpointShown(p.start);
+    assert.equal(
+      await text("checkpoint", ".checkpoint-content > p:nth-of-type(2)"),
+      "معاينة: ١٤ ثانية للتجهيز والوصول.",
+    );
+    await screenshot("checkpoint");
+
+    await app.x("xdotool", "keydown", "space");
+    await sleep(2500);
+    const midway = await app.evaluate("checkpoint", () => ({
+      value: Number(
+        document.querySelector(".hold-progress").getAttribute("aria-valuenow"),
+      ),
+      line: document.querySelector(".conscious-hold small").textContent,
+    }));
+    await screenshot("checkpoint-holding");
+    await sleep(3000);
+    await app.x("xdotool", "keyup", "space");
+    assert.ok(
+      midway.value >= 35 && midway.value <= 65,
+      `midway ${JSON.stringify(midway)}`,
+    );
+    assert.match(midway.line, /^كمّل الضغط… [٢٣]$/);
+
+    const answer = await stored("checkpoint", "salvek.ringAcknowledgement");
+    assert.deepEqual([answer?.key, answer?.kind], [p.start, "going"]);
+    await until(
+      "the checkpoint unmapped",
+      async () => !(await isMapped(app, CHECKPOINT)),
+      2000,
+    );
+    // the thanks line in the bubble above the ring, for about six seconds: a sample [before, after, state]
+    // proves the state at some instant between its two times (queries are slow on a loaded machine)
+    const samples = [];
+    while (Date.now() < answer.at + 8000) {
+      const before = Date.now();
+      const shown =
+        (await isMapped(app, BUBBLE)) &&
+        (await text("coaching", ".coaching-bubble p")) ===
+          "الحمد لله، ربنا يعينك.";
+      samples.push([before - answer.at, Date.now() - answer.at, shown]);
+      if (shown && samples.filter(([, , v]) => v).length === 2)
+        await screenshot("thanks-line");
+      if (!shown && before - answer.at > 4000) break;
+      await sleep(100);
+    }
+    const log = JSON.stringify(samples);
+    assert.ok(
+      samples.some(([b, , v]) => v && b >= 4000),
+      `shown past 4 s: ${log}`,
+    );
+    assert.ok(
+      samples.some(([, a, v]) => !v && a > 4000 && a <= 8000),
+      `gone by 8 s: ${log}`,
+    );
+
+    // at the preview's adhan the ring goes
+    await sleep(Math.max(0, p.adhan - Date.now()));
+    await until(
+      "the ring unmapped",
+      async () => !(await isMapped(app, RING)),
+      3000,
+    );
+  });
+
+  test("a real plan: the emergency exit costs one unlock, the go button and its hint confirm", async () => {
+    await app.evaluate("main", () =>
+      localStorage.removeItem("salvek.nativeDemoActive"),
+    );
+    // dhuhr on a whole minute at least 25 s ahead; stop-work 8 s from now, the wind-down 4 s before it
+    let target = Math.ceil((Date.now() + 25000) / 60000) * 60000;
+    let found = helper.configWithDhuhrAt(target);
+    while (found.plan.adhanAt < Date.now() + 25000) {
+      target += 60000;
+      found = helper.configWithDhuhrAt(target);
+    }
+    const stopAt = Date.now() + 8000;
+    const config = {
+      ...found.config,
+      lead: 4000 / 60000,
+      early: 0,
+      simpleJourney: {
+        prepare: (found.plan.adhanAt - stopAt) / 60000,
+        travel: 0,
+      },
+    };
+    await app.evaluate(
+      "ring",
+      (c) => localStorage.setItem("salvek.config", JSON.stringify(c)),
+      config,
+    );
+    const start = stopAt - 4000;
+    await until("the ring mapped", () => isMapped(app, RING), 8000);
+    await sleep(Math.max(0, stopAt - Date.now()));
+    await checkpointShown(start);
+    const minutes = Math.max(
+      1,
+      Math.ceil((found.plan.adhanAt - stopAt) / 60000),
+    );
+    assert.equal(
+      await text("checkpoint", ".checkpoint-content > p:nth-of-type(2)"),
+      `قدامك ${minutes.toLocaleString("ar-EG")} دقيقة تتوضى وتلبس وتوصل المسجد على الأذان.`,
+    );
+
+    // the emergency exit in its two steps
+    await click("checkpoint", "footer button");
+    await until("the confirmation", () =>
+      text("checkpoint", ".emergency-confirm"),
+    );
+    await screenshot("checkpoint-emergency");
+    await click("checkpoint", ".emergency-confirm");
+    await until(
+      "the checkpoint unmapped",
+      async () => !(await isMapped(app, CHECKPOINT)),
+      3000,
+    );
+    const answer = await stored("ring", "salvek.ringAcknowledgement");
+    assert.deepEqual([answer?.key, answer?.kind], [start, "emergency"]);
+    const ledger = await stored("ring", "salvek.strictFinalUsage");
+    assert.deepEqual(
+      ledger.map((e) => e.key),
+      [`checkpoint:${start}`],
+    );
+
+    // the go button in the ring; hovered and held with the pointer
+    await until("the go button", () =>
+      app.evaluate(
+        "ring",
+        () => document.querySelector(".floating-go") !== null,
+      ),
+    );
+    const ring = await mapped(app, RING);
+    const go = await app.evaluate("ring", () => {
+      const r = document.querySelector(".floating-go").getBoundingClientRect();
+      return { x: r.left + r.width / 2, y: r.top + r.height / 2 };
+    });
+    await app.x(
+      "xdotool",
+      "mousemove",
+      String(Math.round(ring.x + go.x)),
+      String(Math.round(ring.y + go.y)),
+    );
+    const hint = await until(
+      "the go hint mapped",
+      () => mapped(app, GO_HINT),
+      3000,
+    );
+    assert.deepEqual(
+      [hint.x + hint.width + 10, hint.y, hint.width, hint.height],
+      [ring.x, ring.y + Math.trunc((ring.height - hint.height) / 2), 235, 56],
+    );
+    await screenshot("go-button-hovered");
+    const fill = () =>
+      app.evaluate("go-hint", () => {
+        const m = getComputedStyle(
+          document.querySelector(".go-hint-panel .floating-go-fill"),
+        ).transform;
+        return m === "none" ? 0 : Number(m.match(/^matrix\(([^,]+)/)[1]);
+      });
+    assert.equal(await fill(), 0);
+    await app.x("xdotool", "mousedown", "1");
+    const pressedAt = Date.now();
+    await sleep(1500);
+    const early = await fill();
+    // the pointer over the hint finds the window below it, not the hint
+    await app.x(
+      "xdotool",
+      "mousemove",
+      String(hint.x + hint.width / 2),
+      String(hint.y + hint.height / 2),
+    );
+    const under = (await app.x("xdotool", "getmouselocation", "--shell")).match(
+      /WINDOW=(\d+)/,
+    )[1];
+    assert.notEqual(
+      Number(under),
+      Number(hint.id),
+      "the hint takes no pointer",
+    );
+    await sleep(Math.max(0, pressedAt + 3000 - Date.now()));
+    const later = await fill();
+    await screenshot("go-hint-holding");
+    assert.ok(
+      early > 0.1 && later > early && later < 1,
+      `fill ${early} then ${later}`,
+    );
+    assert.match(
+      await text("go-hint", ".go-hint-panel small"),
+      /^كمّل الضغط… [١٢٣]$/,
+    );
+
+    await until(
+      "the go button's hold confirmed",
+      async () =>
+        (await stored("ring", "salvek.ringAcknowledgement"))?.kind === "going",
+      4000,
+    );
+    await app.x("xdotool", "mouseup", "1");
+    await until("the go button gone", () =>
+      app.evaluate(
+        "ring",
+        () => document.querySelector(".floating-go") === null,
+      ),
+    );
+    await until(
+      "the go hint unmapped",
+      async () => !(await isMapped(app, GO_HINT)),
+      3000,
+    );
+    assert.equal(
+      await isMapped(app, CHECKPOINT),
+      false,
+      "the checkpoint stays away",
+    );
+    assert.equal((await stored("ring", "salvek.strictFinalUsage")).length, 1);
+  });
+});
