@@ -4,13 +4,12 @@
 // with the allowance spent the open button is refused, and once the prayer is recorded the host lets the
 // desktop go. The configuration is found with the program's own engine: dhuhr a minute ahead.
 import assert from "node:assert/strict";
-import path from "node:path";
-import { createRequire } from "node:module";
 import { after, before, describe, test } from "node:test";
 
-import { repoRoot, start } from "./lib/harness.mjs";
+import { loadAdhanHelper } from "./lib/engine.mjs";
+import { start } from "./lib/harness.mjs";
+import { isFullScreen, isMapped } from "./lib/windows.mjs";
 
-const web = path.join(repoRoot, "web");
 const mainTitle = "ولسك";
 const pauseTitle = "ولسك — فتح مؤقت";
 const arabicDigits = (text) =>
@@ -19,29 +18,6 @@ const seconds = (text) => {
   const [m, s] = text.trim().split(":").map(Number);
   return m * 60 + s;
 };
-
-async function loadHelper() {
-  const require = createRequire(path.join(web, "package.json"));
-  const { build } = await import(require.resolve("vite"));
-  const out = await build({
-    configFile: false,
-    logLevel: "silent",
-    root: web,
-    build: {
-      write: false,
-      minify: false,
-      lib: {
-        entry: path.join(repoRoot, "tests", "e2e", "lib", "adhanAhead.ts"),
-        formats: ["es"],
-        fileName: "h",
-      },
-    },
-  });
-  const code = (Array.isArray(out) ? out[0] : out).output[0].code;
-  return import(
-    `data:text/javascript;base64,${Buffer.from(code).toString("base64")}`
-  );
-}
 
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 /** Polls `check` until it gives a truthy value or the time is up; gives the last value. */
@@ -93,28 +69,6 @@ const dom = {
     ),
 };
 
-// Whether the mapped main window is full screen. Qt may replace the X window when its flags change, so
-// the window is looked up by its title each time.
-async function mainMapped(app) {
-  for (const id of await app.windowIds(mainTitle))
-    if (await app.isMapped(id).catch(() => false)) return true;
-  return false;
-}
-
-async function mainFullScreen(app) {
-  for (const id of await app.windowIds(mainTitle)) {
-    try {
-      if (await app.isMapped(id))
-        return /_NET_WM_STATE_FULLSCREEN/.test(
-          await app.xprop(id, "_NET_WM_STATE"),
-        );
-    } catch {
-      // the window went away between the two questions
-    }
-  }
-  return false;
-}
-
 describe("prayer screen", () => {
   let app;
   let plan;
@@ -132,7 +86,7 @@ describe("prayer screen", () => {
   const LAG_S = 6;
 
   before(async () => {
-    const { configWithDhuhrAt } = await loadHelper();
+    const { configWithDhuhrAt } = await loadAdhanHelper();
     const found = configWithDhuhrAt(Date.now() + 45_000, {
       strictFinalMethod: "digits",
       strictFinalMinutes: 1,
@@ -167,7 +121,10 @@ describe("prayer screen", () => {
       "the screen at the adhan",
     );
     assert.ok(Date.now() >= plan.adhanAt, "not before the adhan");
-    assert.ok(await until(() => mainFullScreen(app)), "main is full screen");
+    assert.ok(
+      await until(() => isFullScreen(app, mainTitle)),
+      "main is full screen",
+    );
     const sessions = JSON.parse(
       await app.evaluate("main", () =>
         localStorage.getItem("salvek.strictFinalSessions"),
@@ -239,7 +196,7 @@ describe("prayer screen", () => {
       `pause shows ${left} s, the unlock ends in ${unlock} s`,
     );
     assert.ok(
-      await until(async () => !(await mainMapped(app))),
+      await until(async () => !(await isMapped(app, mainTitle))),
       "main is hidden during the unlock",
     );
 
@@ -294,7 +251,7 @@ describe("prayer screen", () => {
     });
     assert.deepEqual(released, { active: false, endMs: 0, pauseUntilMs: 0 });
     assert.ok(
-      await until(async () => !(await mainFullScreen(app))),
+      await until(async () => !(await isFullScreen(app, mainTitle))),
       "main leaves full screen",
     );
   });

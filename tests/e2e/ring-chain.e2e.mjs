@@ -10,7 +10,13 @@ import { after, before, describe, test } from "node:test";
 
 import { loadAdhanHelper } from "./lib/engine.mjs";
 import { start } from "./lib/harness.mjs";
-import { isMapped, mapped, sleep, until } from "./lib/windows.mjs";
+import {
+  isFullScreen,
+  isMapped,
+  mapped,
+  sleep,
+  until,
+} from "./lib/windows.mjs";
 
 const RING = "ولسك — الشريط الدائري";
 const CHECKPOINT = "ولسك — وقت القيام";
@@ -37,6 +43,8 @@ describe("from the ring to the prayer screen", () => {
     );
   const click = (label, selector) =>
     app.evaluate(label, (s) => document.querySelector(s).click(), selector);
+  const has = (label, selector) =>
+    app.evaluate(label, (s) => document.querySelector(s) !== null, selector);
   const text = (label, selector) =>
     app.evaluate(
       label,
@@ -66,6 +74,17 @@ describe("from the ring to the prayer screen", () => {
     );
     assert.equal(await text("checkpoint", "h1"), headingOf(start));
     return win;
+  }
+
+  /** The prayer screen fills the desktop: the main window full screen with the card, a preview or not. */
+  async function prayerScreenShown(preview) {
+    await until(
+      "the prayer screen",
+      () => has("main", "#strictFinalCard"),
+      5000,
+    );
+    await until("main full screen", () => isFullScreen(app, MAIN), 5000);
+    assert.equal(await has("main", ".strict-final-preview"), preview);
   }
 
   before(async () => {
@@ -172,18 +191,36 @@ describe("from the ring to the prayer screen", () => {
     );
   });
 
-  test("a real plan: the emergency exit costs one unlock, the go button and its hint confirm", async () => {
-    await app.evaluate("main", () =>
-      localStorage.removeItem("salvek.nativeDemoActive"),
+  test("at the preview's adhan the prayer screen takes the desktop and its × ends it", async () => {
+    await prayerScreenShown(true);
+    await sleep(500);
+    await screenshot("prayer-screen-preview");
+    await click(
+      "main",
+      '.strict-final-preview button[aria-label="إنهاء المعاينة"]',
     );
-    // dhuhr on a whole minute at least 25 s ahead; stop-work 8 s from now, the wind-down 4 s before it
+    await until(
+      "the screen gone",
+      async () => !(await has("main", "#strictFinalCard")),
+      5000,
+    );
+    await until(
+      "main out of full screen",
+      async () => !(await isFullScreen(app, MAIN)),
+      5000,
+    );
+    assert.equal(await stored("main", "salvek.nativeDemoActive"), null);
+  });
+
+  test("a real plan: the emergency exit costs one unlock, the go button and its hint confirm", async () => {
+    // dhuhr on a whole minute at least 25 s ahead; stop-work 12 s from now, the wind-down 4 s before it
     let target = Math.ceil((Date.now() + 25000) / 60000) * 60000;
     let found = helper.configWithDhuhrAt(target);
     while (found.plan.adhanAt < Date.now() + 25000) {
       target += 60000;
       found = helper.configWithDhuhrAt(target);
     }
-    const stopAt = Date.now() + 8000;
+    const stopAt = Date.now() + 12000;
     const config = {
       ...found.config,
       lead: 4000 / 60000,
@@ -198,6 +235,10 @@ describe("from the ring to the prayer screen", () => {
       (c) => localStorage.setItem("salvek.config", JSON.stringify(c)),
       config,
     );
+    // the main page takes the place with a reload; its prayer screen may now come at a real adhan
+    await app.page("main").reload();
+    await app.refreshPages();
+    await app.holdAdhan(false);
     const start = stopAt - 4000;
     await until("the ring mapped", () => isMapped(app, RING), 8000);
     await sleep(Math.max(0, stopAt - Date.now()));
@@ -322,5 +363,16 @@ describe("from the ring to the prayer screen", () => {
       "the checkpoint stays away",
     );
     assert.equal((await stored("ring", "salvek.strictFinalUsage")).length, 1);
+
+    // at the adhan the prayer screen, with the exit counted against the day's allowance of four
+    await sleep(Math.max(0, found.plan.adhanAt - Date.now()));
+    await prayerScreenShown(false);
+    assert.equal(await isMapped(app, RING), false);
+    assert.match(
+      await text("main", ".strict-final-remaining"),
+      /متبقي اليوم: ٣/,
+    );
+    await sleep(500);
+    await screenshot("prayer-screen");
   });
 });

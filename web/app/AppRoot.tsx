@@ -44,7 +44,12 @@ import {
   useDownloadReports,
 } from './root/files';
 import { useRecordFlow } from './dialogs/useRecordFlow';
-import { StrictFinalController } from '../strict/prayer-screen/StrictFinalController';
+import {
+  PREVIEW_FINAL_EVENT,
+  setFocusMode,
+  StrictFinalController,
+} from '../strict/prayer-screen/StrictFinalController';
+import { useWidgetPreviewEvents } from './root/previewEvents';
 import { STRICT_PREVIEW_KEY } from '../strict/preview';
 
 const TOAST_MS = 5_000;
@@ -234,6 +239,26 @@ export default function AppRoot() {
     markMissed,
     setMessage,
   });
+
+  // A widget preview: the root stands aside while it runs and hands its adhan to the prayer-screen preview.
+  useWidgetPreviewEvents(
+    {
+      started: () => {
+        writePreviewFlag(pageStorage(), false);
+        recordFlow.close();
+        setSelectedKey(null);
+        setWidgetPreviewActive(true);
+        setFocusMode(false);
+      },
+      cancelled: () => setWidgetPreviewActive(false),
+      adhan: () => {
+        setWidgetPreviewActive(false);
+        window.dispatchEvent(new CustomEvent(PREVIEW_FINAL_EVENT, { detail: config }));
+      },
+      failed: () => setMessage(rootTexts.previewListenFailed),
+    },
+    [plans, config.strictFinalExperimental],
+  );
 
   // The prayer-screen preview: while it runs the ring widget's preview is over and its stored span goes.
   const onFinalPreview = useCallback((running: boolean) => {

@@ -39,3 +39,21 @@ export async function isMapped(app, title) {
     if (await app.isMapped(id).catch(() => false)) return true;
   return false;
 }
+
+/**
+ * Whether the mapped window of that title is full screen. Qt may replace the X window when its flags
+ * change, so the window is looked up by its title each time.
+ */
+export async function isFullScreen(app, title) {
+  for (const id of await app.windowIds(title)) {
+    try {
+      if (await app.isMapped(id))
+        return /_NET_WM_STATE_FULLSCREEN/.test(
+          await app.xprop(id, "_NET_WM_STATE"),
+        );
+    } catch {
+      // the window went away between the two questions
+    }
+  }
+  return false;
+}

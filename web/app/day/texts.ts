@@ -10,6 +10,7 @@ export const rootTexts = Object.freeze({
   missedSaved: 'حفظنا اختيارك؛ يمكنك تسجيل قضاءها لاحقًا.',
   trackingStartRefused: 'اختر اليوم أو أمس؛ تاريخ بدايتك المحفوظ يظل متاحًا.',
   previewFlagFailed: 'تعذر حفظ حالة المعاينة محليًا.',
+  previewListenFailed: 'تعذر ربط معاينة الوضع الصارم.',
 });
 
 export const statusTexts = Object.freeze({

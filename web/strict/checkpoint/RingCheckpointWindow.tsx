@@ -69,6 +69,18 @@ function useHeightFollowsContent(content: RefObject<HTMLElement | null>): void {
   }, [content]);
 }
 
+/** What the view shows at `t`, read afresh from storage. */
+function checkpointStateAt(t: number) {
+  const config = readStoredConfig();
+  const source = checkpointSourceAt({
+    preview: readStrictPreview(),
+    config,
+    demoActive: isNativeDemoActive(t),
+    now: t,
+  });
+  return { config, source, due: isCheckpointDue(source, t, acknowledgedKey()) };
+}
+
 export default function RingCheckpointWindow() {
   useDocumentClass('body', 'ring-checkpoint-body');
   const [now, setNow] = useState(() => Date.now());
@@ -80,9 +92,20 @@ export default function RingCheckpointWindow() {
   const content = useRef<HTMLDivElement>(null);
   const holdButton = useRef<HTMLButtonElement>(null);
 
+  // Every tick reads what decides the view; while not due the page renders again only when that changed,
+  // so the hidden window costs no rendering.
   useEffect(() => {
+    let last = '';
     const refresh = () => setNow(Date.now());
-    const timer = setInterval(refresh, TICK_MS);
+    const tick = () => {
+      const t = Date.now();
+      const { source, due } = checkpointStateAt(t);
+      const signature = JSON.stringify([source, due]);
+      if (!due && signature === last) return;
+      last = signature;
+      setNow(t);
+    };
+    const timer = setInterval(tick, TICK_MS);
     window.addEventListener('storage', refresh);
     return () => {
       clearInterval(timer);
@@ -92,14 +115,7 @@ export default function RingCheckpointWindow() {
 
   useHeightFollowsContent(content);
 
-  const config = readStoredConfig();
-  const source = checkpointSourceAt({
-    preview: readStrictPreview(),
-    config,
-    demoActive: isNativeDemoActive(now),
-    now,
-  });
-  const due = isCheckpointDue(source, now, acknowledgedKey());
+  const { config, source, due } = checkpointStateAt(now);
 
   const answer = async (kind: 'going' | 'emergency') => {
     if (!source || inProgress.current) return;
