@@ -8,7 +8,7 @@
 import assert from "node:assert/strict";
 import { after, before, describe, test } from "node:test";
 
-import { loadAdhanHelper } from "./lib/engine.mjs";
+import { loadAdhanHelper } from "./lib/bundle.mjs";
 import { start } from "./lib/harness.mjs";
 import {
   isFullScreen,

@@ -1,5 +1,6 @@
-// A page module bundled for one test, as a script that defines one global: evaluated in a page as a
-// DevTools expression, which the page's content policy does not govern.
+// Page modules bundled for a test by vite, in memory: as a script that defines one global (evaluated in a
+// page as a DevTools expression, which the page's content policy does not govern), or as a module the test
+// itself imports.
 import path from "node:path";
 import { createRequire } from "node:module";
 
@@ -7,8 +8,7 @@ import { repoRoot } from "./harness.mjs";
 
 const web = path.join(repoRoot, "web");
 
-/** The module at `entry` (relative to web/) as an IIFE defining the global `name`. */
-export async function bundleScript(entry, name) {
+async function bundle(entry, lib) {
   const require = createRequire(path.join(web, "package.json"));
   const { build } = await import(require.resolve("vite"));
   const out = await build({
@@ -19,13 +19,24 @@ export async function bundleScript(entry, name) {
       write: false,
       target: "chrome102",
       minify: false,
-      lib: {
-        entry: path.join(web, entry),
-        formats: ["iife"],
-        name,
-        fileName: name,
-      },
+      lib: { entry: path.join(web, entry), ...lib },
     },
   });
   return (Array.isArray(out) ? out[0] : out).output[0].code;
+}
+
+/** The module at `entry` (relative to web/) as an IIFE defining the global `name`. */
+export function bundleScript(entry, name) {
+  return bundle(entry, { formats: ["iife"], name, fileName: name });
+}
+
+/** The program's own engine in the test: the module of `adhanAhead.ts` ({ configWithDhuhrAt }). */
+export async function loadAdhanHelper() {
+  const code = await bundle("../tests/e2e/lib/adhanAhead.ts", {
+    formats: ["es"],
+    fileName: "adhanAhead",
+  });
+  return import(
+    `data:text/javascript;base64,${Buffer.from(code).toString("base64")}`
+  );
 }
