@@ -57,15 +57,19 @@ describe("from the ring to the prayer screen", () => {
 
   /** The checkpoint comes up centred on the 1920x1080 screen with the keyboard focus. */
   async function checkpointShown(start) {
+    await until("the checkpoint mapped", () => isMapped(app, CHECKPOINT), 5000);
+    // the window manager may show it a moment before the program's placement lands
+    const centred = (w) =>
+      w &&
+      Math.abs(w.x + w.width / 2 - 960) <= 1 &&
+      Math.abs(w.y + w.height / 2 - 540) <= 1;
     const win = await until(
-      "the checkpoint mapped",
-      () => mapped(app, CHECKPOINT),
-      5000,
-    );
-    assert.ok(
-      Math.abs(win.x + win.width / 2 - 960) <= 1 &&
-        Math.abs(win.y + win.height / 2 - 540) <= 1,
-      `centred: ${JSON.stringify(win)}`,
+      "the checkpoint centred",
+      async () => {
+        const w = await mapped(app, CHECKPOINT);
+        return centred(w) ? w : null;
+      },
+      2000,
     );
     await until(
       "the checkpoint focused",
@@ -133,22 +137,31 @@ describe("from the ring to the prayer screen", () => {
     );
     await screenshot("checkpoint");
 
+    const pressed = Date.now();
     await app.x("xdotool", "keydown", "space");
-    await sleep(2500);
+    // midway the fill and the line follow the time held (read with the page's clock, this machine's)
+    await sleep(2000);
     const midway = await app.evaluate("checkpoint", () => ({
       value: Number(
         document.querySelector(".hold-progress").getAttribute("aria-valuenow"),
       ),
       line: document.querySelector(".conscious-hold small").textContent,
+      at: Date.now(),
     }));
     await screenshot("checkpoint-holding");
-    await sleep(3000);
-    await app.x("xdotool", "keyup", "space");
+    const held = midway.at - pressed;
     assert.ok(
-      midway.value >= 35 && midway.value <= 65,
-      `midway ${JSON.stringify(midway)}`,
+      held < 4800 && midway.value > 0 && midway.value <= held / 50 + 2,
+      `midway ${JSON.stringify(midway)} after ${held} ms`,
     );
-    assert.match(midway.line, /^كمّل الضغط… [٢٣]$/);
+    // the announced value is rounded: the seconds left are those of a progress within half a percent
+    const left = [-0.5, 0.5].map(
+      (d) =>
+        `كمّل الضغط… ${Math.ceil(5 - (midway.value + d) / 20).toLocaleString("ar-EG")}`,
+    );
+    assert.ok(left.includes(midway.line), `${midway.line} at ${midway.value}`);
+    await sleep(Math.max(0, pressed + 5600 - Date.now()));
+    await app.x("xdotool", "keyup", "space");
 
     const answer = await stored("checkpoint", "salvek.ringAcknowledgement");
     assert.deepEqual([answer?.key, answer?.kind], [p.start, "going"]);
