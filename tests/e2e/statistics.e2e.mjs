@@ -283,6 +283,12 @@ describe("statistics", () => {
     const stored = await app.evaluate("main", () =>
       localStorage.getItem("salvek.config"),
     );
+    // An unsaved edit stays out of the file: the export writes the saved settings.
+    await app.evaluate("main", () => {
+      const field = document.querySelector('[data-field="latitude"]');
+      field.value = "31.25";
+      field.dispatchEvent(new Event("input", { bubbles: true }));
+    });
     await click(app, "#settingsBackup");
     const where = path.join(app.dirs.home, "Downloads", "salvek-settings.json");
     await page.waitForFunction(
@@ -314,6 +320,7 @@ describe("statistics", () => {
         () => document.querySelector('[data-field="latitude"]')?.value,
       );
     const before = await latitude();
+    assert.equal(before, "31.25");
 
     const SIZE = "اختر ملف إعدادات غير فارغ لا يتجاوز ٢٥٦ كيلوبايت.";
     const INVALID = "ملف الإعدادات غير صالح.";
