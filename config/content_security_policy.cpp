@@ -1,19 +1,14 @@
 #include "config/content_security_policy.h"
 
-#include "config/identity.h"
-
 namespace salvek::config {
 namespace {
 
-// The command channel's three sources: the shell's own scheme, and its loopback host over HTTP and HTTPS.
-// The shell carries commands over its web channel rather than over a URL, so these admit nothing else.
-std::string command_channel_sources() {
-  const std::string ipc = std::string(kPageScheme) + "-ipc";
-  return ipc + ": http://ipc.localhost https://ipc.localhost";
-}
-
+// Connections: the place search's geocoding service only. The pages reach the host over the web
+// channel, which is no URL, so the policy names no command-channel source: such a source (a scheme of
+// ours, a loopback host over HTTP or HTTPS) would carry nothing of ours and open a path to whatever
+// listens on this machine.
 ContentSecurityPolicy make_policy(bool development) {
-  std::string connect = command_channel_sources() + " " + std::string(kGeocodingOrigin);
+  std::string connect(kGeocodingOrigin);
   if (development) connect += " http://127.0.0.1:5173 ws://127.0.0.1:5173";
   return {
       {"base-uri", "'none'"},

@@ -37,20 +37,18 @@ fs::path xdg_config_home() {
   return home_dir() / ".config";
 }
 
-fs::path xdg_runtime_dir() {
-  if (auto p = absolute_env("XDG_RUNTIME_DIR")) return *p;
-  return fs::temp_directory_path();
+SingleInstanceFolder single_instance_folder() {
+  if (auto p = absolute_env("XDG_RUNTIME_DIR")) return {*p, false};
+  // The shared temporary folder is seen by every user: a folder of this user's own there, named with
+  // the user id, made 0700 and checked before use.
+  return {fs::temp_directory_path() / (std::string(kIdentifier) + "-" + std::to_string(getuid())), true};
 }
 
 fs::path app_data_dir() { return xdg_data_home() / std::string(kIdentifier); }
 
 fs::path web_profile_dir() { return app_data_dir() / "profile"; }
 
-fs::path single_instance_socket_path() {
-  if (auto runtime = absolute_env("XDG_RUNTIME_DIR")) return *runtime / (std::string(kIdentifier) + ".sock");
-  // The shared temporary folder is seen by every user: keep one socket per user there.
-  return fs::temp_directory_path() / (std::string(kIdentifier) + "-" + std::to_string(getuid()) + ".sock");
-}
+fs::path single_instance_socket_path() { return single_instance_folder().path / (std::string(kIdentifier) + ".sock"); }
 
 fs::path autostart_entry_path() { return xdg_config_home() / "autostart" / (std::string(kIdentifier) + ".desktop"); }
 

@@ -33,14 +33,19 @@ std::optional<std::filesystem::path> absolute_env(const char* name);
 // temporary folder.
 std::filesystem::path xdg_data_home();
 std::filesystem::path xdg_config_home();
-// $XDG_RUNTIME_DIR when set and absolute; otherwise the system's temporary folder.
-std::filesystem::path xdg_runtime_dir();
+// Where the single-instance lock and socket live: $XDG_RUNTIME_DIR when set and absolute; otherwise
+// "local.salvek.companion-<uid>" in the system's temporary folder, which must be the user's alone.
+struct SingleInstanceFolder {
+  std::filesystem::path path;
+  bool private_fallback = false;
+};
+SingleInstanceFolder single_instance_folder();
 
 // $XDG_DATA_HOME/local.salvek.companion: everything the program keeps between runs.
 std::filesystem::path app_data_dir();
 // The persistent web profile (local storage, IndexedDB) that every window shares.
 std::filesystem::path web_profile_dir();
-// The local socket a second launch hands its arguments over.
+// The local socket a second launch hands its arguments over (in the single-instance folder).
 std::filesystem::path single_instance_socket_path();
 // $XDG_CONFIG_HOME/autostart/local.salvek.companion.desktop: the start-at-login entry.
 std::filesystem::path autostart_entry_path();

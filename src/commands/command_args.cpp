@@ -2,6 +2,8 @@
 
 #include <limits>
 
+#include "shell/page_json.h"
+
 namespace salvek::commands {
 
 using shell::Json;
@@ -80,13 +82,11 @@ Result<const Json*> CommandArgs::arguments() {
     parsed_ = true;
     // An empty body is a call without arguments.
     if (!is_blank(body_)) {
-      try {
-        value_ = Json::parse(body_);
-      } catch (const Json::parse_error& e) {
-        parse_error_ = "the arguments are not valid JSON (at byte " + std::to_string(e.byte) + ")";
-      } catch (const Json::exception&) {
-        // A number too large for a double (1e400) is refused by the parser with its own exception.
-        parse_error_ = "the arguments are not valid JSON (a number is out of range)";
+      auto parsed = shell::read_json_text(body_);
+      if (parsed) {
+        value_ = std::move(parsed).value();
+      } else {
+        parse_error_ = "the arguments are not valid JSON (" + parsed.error() + ")";
       }
     }
     body_.clear();

@@ -16,7 +16,7 @@ namespace {
 // "__test_window_geometry" {"label": text}: the window's outer position and size as the shell holds
 // them, also while it is hidden (the window system only learns the position when it is shown).
 void window_geometry(const shell::AppPtr& app, shell::CommandRequest& request) {
-  auto args = shell::Json::parse(request.body, nullptr, false);
+  shell::Json args = shell::read_json_text_or_null(request.body);
   if (!args.is_object() || !args.contains("label") || !args["label"].is_string()) {
     request.reply(shell::make_error("__test_window_geometry needs {\"label\": text}"));
     return;
@@ -41,7 +41,7 @@ void window_geometry(const shell::AppPtr& app, shell::CommandRequest& request) {
 // "__test_tray_menu" {"id": text}: what choosing that tray menu item does. A full-screen window covers
 // the panel, so while the desktop is held a test cannot reach the tray with the pointer.
 void tray_menu(const shell::AppPtr& app, shell::CommandRequest& request) {
-  auto args = shell::Json::parse(request.body, nullptr, false);
+  shell::Json args = shell::read_json_text_or_null(request.body);
   if (!args.is_object() || !args.contains("id") || !args["id"].is_string()) {
     request.reply(shell::make_error("__test_tray_menu needs {\"id\": text}"));
     return;
@@ -72,7 +72,7 @@ void runtime_schedule(const shell::AppPtr& app, shell::CommandRequest& request) 
 
 // "__test_hold_reminders" {"held": bool}: while held the schedule ticker presents nothing.
 void hold_reminders(const shell::AppPtr& app, shell::CommandRequest& request) {
-  auto args = shell::Json::parse(request.body, nullptr, false);
+  shell::Json args = shell::read_json_text_or_null(request.body);
   auto state = app->try_get_state<schedule::RuntimeScheduleState>();
   if (!args.is_object() || !args.contains("held") || !args["held"].is_boolean() || !state) {
     request.reply(shell::make_error("__test_hold_reminders needs {\"held\": bool} after setup"));
@@ -133,7 +133,7 @@ bool handle_test_command(const shell::AppPtr& app, shell::CommandRequest& reques
     return true;
   }
   if (request.name != "__test_set_focus_lock") return false;
-  auto args = shell::Json::parse(request.body, nullptr, false);
+  shell::Json args = shell::read_json_text_or_null(request.body);
   auto state = app->try_get_state<focus::FinalPauseState>();
   if (!args.is_object() || !args.contains("locked") || !args["locked"].is_boolean() || !state) {
     request.reply(shell::make_error("__test_set_focus_lock needs {\"locked\": bool} after setup"));

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -111,11 +112,13 @@ void run() {
 
   // 2. Single instance, first: a later launch hands over its arguments and ends before any window or
   // tray icon exists.
-  options.single_instance = [](const shell::AppPtr& app) {
+  options.single_instance = [](const shell::AppPtr& app) -> std::optional<int> {
     static shell::SingleInstance* instance = nullptr;
+    const auto folder = config::single_instance_folder();
     instance = new shell::SingleInstance(
-        QString::fromStdString(config::xdg_runtime_dir().string()),
-        QString::fromUtf8(config::kIdentifier.data(), static_cast<qsizetype>(config::kIdentifier.size())));
+        QString::fromStdString(folder.path.string()),
+        QString::fromUtf8(config::kIdentifier.data(), static_cast<qsizetype>(config::kIdentifier.size())),
+        folder.private_fallback);
     instance->setParent(QCoreApplication::instance());
     std::error_code ec;
     const std::string cwd = std::filesystem::current_path(ec).string();
@@ -124,11 +127,22 @@ void run() {
         instance->claim(command_line(), cwd, [weak](const std::vector<std::string>& args, const std::string& dir) {
           if (auto a = weak.lock()) frame::on_second_instance(a, args, dir);
         });
-    if (role == shell::SingleInstance::Role::Failed) {
-      // Without the lock the program still runs, only without the hand-over.
-      std::fprintf(stderr, "single instance: %s\n", qPrintable(instance->error()));
+    switch (role) {
+      case shell::SingleInstance::Role::Secondary:
+        return 0;
+      case shell::SingleInstance::Role::Unanswered:
+        // A second process on the same profile would see none of the stored data and lose its writes.
+        std::fprintf(stderr, "single instance: %s; not starting a second instance on the same profile\n",
+                     qPrintable(instance->error()));
+        return 1;
+      case shell::SingleInstance::Role::Failed:
+        // Without the lock the program still runs, only without the hand-over.
+        std::fprintf(stderr, "single instance: %s\n", qPrintable(instance->error()));
+        return std::nullopt;
+      case shell::SingleInstance::Role::Primary:
+        break;
     }
-    return role != shell::SingleInstance::Role::Secondary;
+    return std::nullopt;
   };
 
   // 3. Desktop notifications.

@@ -6,7 +6,7 @@ namespace salvek::lib {
 bool handle_host_test_command(const shell::AppPtr& app, shell::CommandRequest& request) {
   const bool to_window = request.name == "__test_emit_to_window";
   if (!to_window && request.name != "__test_emit_to_all") return false;
-  auto args = shell::Json::parse(request.body, nullptr, false);
+  shell::Json args = shell::read_json_text_or_null(request.body);
   if (!args.is_object() || !args.contains("event") || !args["event"].is_string() ||
       (to_window && (!args.contains("label") || !args["label"].is_string()))) {
     request.reply(shell::make_error(request.name + " needs {\"event\": text" + (to_window ? ", \"label\": text" : "") +

@@ -1,6 +1,6 @@
-// The events only the host sends. Pages hear them but may not send them: an emit of one of these names
-// from a page is refused, so no page can fake an early return, a go-hint state, a bubble's arrival, a
-// reminder or a saved download.
+// The rule for event names, and the events only the host sends. Pages hear those but may not send
+// them: an emit of one of these names from a page is refused, so no page can fake an early return, a
+// go-hint state, a bubble's arrival, a reminder or a saved download.
 #pragma once
 
 #include <array>
@@ -24,6 +24,21 @@ constexpr bool is_host_only_event(std::string_view name) {
     if (name == reserved) return true;
   }
   return false;
+}
+
+// An event name is letters and digits (ASCII) with "-", "/", ":" and "_"; the services refuse any other
+// name, from the host as from a page, with this text.
+inline constexpr std::string_view kInvalidEventNameText =
+    "invalid event name: only letters, digits, \"-\", \"/\", \":\" and \"_\" are allowed";
+
+constexpr bool is_valid_event_name(std::string_view name) {
+  if (name.empty()) return false;
+  for (char c : name) {
+    const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+    const bool digit = c >= '0' && c <= '9';
+    if (!letter && !digit && c != '-' && c != '/' && c != ':' && c != '_') return false;
+  }
+  return true;
 }
 
 }  // namespace salvek::shell

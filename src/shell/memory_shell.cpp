@@ -2,6 +2,8 @@
 
 #include <chrono>
 
+#include "shell/host_events.h"
+
 namespace salvek::shell {
 
 int64_t system_now_unix_ms() {
@@ -199,6 +201,7 @@ std::vector<WindowPtr> MemoryApp::windows() {
 
 Status MemoryApp::emit_to_all(const std::string& event, const Json& payload) {
   record("emit_to_all " + event + " " + payload.dump());
+  if (!is_valid_event_name(event)) return make_error(std::string(kInvalidEventNameText));
   if (should_fail("emit_to_all")) return make_error("emit failed");
   std::lock_guard lock(mutex_);
   emitted_.push_back({"*", event, payload});
@@ -208,16 +211,18 @@ Status MemoryApp::emit_to_all(const std::string& event, const Json& payload) {
 // Logs the text as sent, so a test sees the exact key order.
 Status MemoryApp::emit_json_text_to_all(const std::string& event, const std::string& payload_json) {
   record("emit_to_all " + event + " " + payload_json);
+  if (!is_valid_event_name(event)) return make_error(std::string(kInvalidEventNameText));
   if (should_fail("emit_to_all")) return make_error("emit failed");
-  Json payload = Json::parse(payload_json, nullptr, false);
-  if (payload.is_discarded()) return make_error("event payload is not valid JSON");
+  auto payload = read_json_text(payload_json);
+  if (!payload) return make_error("event payload is not valid JSON");
   std::lock_guard lock(mutex_);
-  emitted_.push_back({"*", event, std::move(payload)});
+  emitted_.push_back({"*", event, std::move(payload).value()});
   return {};
 }
 
 Status MemoryApp::emit_to_window(const std::string& label, const std::string& event, const Json& payload) {
   record("emit_to " + label + " " + event + " " + payload.dump());
+  if (!is_valid_event_name(event)) return make_error(std::string(kInvalidEventNameText));
   if (should_fail("emit_to_window")) return make_error("emit failed");
   std::lock_guard lock(mutex_);
   emitted_.push_back({label, event, payload});

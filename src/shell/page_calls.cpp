@@ -5,6 +5,7 @@
 #include <map>
 
 #include "shell/host_events.h"
+#include "shell/page_json.h"
 
 namespace salvek::shell {
 namespace {
@@ -98,12 +99,14 @@ Result<Json> run_shell_command(App& app, Window& window, ShellCommandHost& host,
     auto event = read_text(args, key.substr(key.find('|') + 1), "event");
     if (!event) return make_error(event.error());
     if (event.value().empty()) return invalid_arg(key.substr(key.find('|') + 1), "event", "empty event name");
+    if (!is_valid_event_name(event.value())) return make_error(std::string(kInvalidEventNameText));
     return Json(nullptr);
   }
   if (key == "plugin:event|emit") {
     auto event = read_text(args, "emit", "event");
     if (!event) return make_error(event.error());
     if (event.value().empty()) return invalid_arg("emit", "event", "empty event name");
+    if (!is_valid_event_name(event.value())) return make_error(std::string(kInvalidEventNameText));
     if (is_host_only_event(event.value())) {
       return make_error("event `" + event.value() + "` is sent by the host only");
     }
@@ -159,6 +162,12 @@ Result<Json> run_shell_command(App& app, Window& window, ShellCommandHost& host,
 void route_page_call(const AppPtr& app, const std::string& window_label, const std::string& name,
                      const std::string& args_json, const PageCallRouting& routing, ShellCommandHost& host,
                      const Responder& reply) {
+  // A document that is not one of ours (the page navigated away, a blank or data document) gets
+  // nothing at all: no shell command and no application command.
+  if (!routing.local_page) {
+    reply(make_error(routing.refusal ? routing.refusal(window_label, name) : name + " not allowed"));
+    return;
+  }
   if (name.rfind(kPluginPrefix, 0) != 0) {
     CommandRequest request;
     request.name = name;
@@ -169,18 +178,19 @@ void route_page_call(const AppPtr& app, const std::string& window_label, const s
     return;
   }
 
-  const bool allowed = routing.local_page && routing.allowed && routing.allowed(window_label, name);
+  const bool allowed = routing.allowed && routing.allowed(window_label, name);
   if (!allowed) {
     reply(make_error(routing.refusal ? routing.refusal(window_label, name) : name + " not allowed"));
     return;
   }
   Json args = Json::object();
   if (!args_json.empty()) {
-    args = Json::parse(args_json, nullptr, /*allow_exceptions=*/false);
-    if (args.is_discarded()) {
+    auto parsed = read_json_text(args_json);
+    if (!parsed) {
       reply(make_error("invalid args for command `" + name + "`: not a JSON text"));
       return;
     }
+    args = std::move(parsed).value();
     if (args.is_null()) args = Json::object();
     if (!args.is_object()) {
       reply(make_error("invalid args for command `" + name + "`: expected a JSON object"));

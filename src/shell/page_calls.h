@@ -36,7 +36,8 @@ struct PageCallRouting {
   CommandHandler commands;
   PermissionCheck allowed;  // unset: every shell command is refused
   RefusalText refusal;      // unset: "<key> not allowed"
-  // False when the calling page is not one of the application's own: it gets no shell command at all.
+  // False when the calling document is not on the application's own origin: it gets no command at all,
+  // neither a shell command nor one of the application's.
   bool local_page = true;
 };
 

@@ -18,9 +18,11 @@
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
 
+#include "shell/host_events.h"
 #include "shell/qt_scheme.h"
 #include "shell/qt_signals.h"
 #include "shell/qt_window.h"
+#include "shell/user_files.h"
 
 namespace salvek::shell {
 namespace {
@@ -80,6 +82,17 @@ QtApp::QtApp(QtAppOptions options) : options_(std::move(options)), pool_(std::ma
   pool_->setMaxThreadCount(kBlockingThreads);
   start_at_login_ = options_.start_at_login ? options_.start_at_login() : nullptr;
   if (!start_at_login_) start_at_login_ = std::make_unique<NoStartAtLogin>();
+}
+
+void QtApp::create_profile() {
+  // A profile folder that cannot be written gives the engine an empty store in memory: what the pages
+  // stored would read as absent and their writes would be lost. The pages are told instead (their web
+  // storage refuses to be used), and so is whoever reads the log.
+  if (auto writable = check_folder_writable(options_.identity.profile_dir); !writable) {
+    storage_writable_ = false;
+    std::fprintf(stderr, "profile: cannot write the profile folder %s; nothing is stored in this session\n",
+                 writable.error().c_str());
+  }
 
   // One named, persistent profile for every view: local storage and IndexedDB are shared, and a write in
   // one window fires `storage` in the others.
@@ -128,6 +141,7 @@ void QtApp::forget_window(const std::string& label) {
 }
 
 Status QtApp::emit_to_all(const std::string& event, const Json& payload) {
+  if (!is_valid_event_name(event)) return make_error(std::string(kInvalidEventNameText));
   if (QThread::currentThread() != main_object_.thread()) {
     return run_on_main_thread([this, event, payload] { (void)emit_to_all(event, payload); });
   }
@@ -136,15 +150,17 @@ Status QtApp::emit_to_all(const std::string& event, const Json& payload) {
 }
 
 Status QtApp::emit_json_text_to_all(const std::string& event, const std::string& payload_json) {
+  if (!is_valid_event_name(event)) return make_error(std::string(kInvalidEventNameText));
   if (QThread::currentThread() != main_object_.thread()) {
     return run_on_main_thread([this, event, payload_json] { (void)emit_json_text_to_all(event, payload_json); });
   }
-  if (Json::parse(payload_json, nullptr, false).is_discarded()) return make_error("event payload is not valid JSON");
+  if (!read_json_text(payload_json)) return make_error("event payload is not valid JSON");
   for (const auto& w : windows()) static_cast<QtWindow&>(*w).send_event_text(event, payload_json);
   return {};
 }
 
 Status QtApp::emit_to_window(const std::string& label, const std::string& event, const Json& payload) {
+  if (!is_valid_event_name(event)) return make_error(std::string(kInvalidEventNameText));
   if (QThread::currentThread() != main_object_.thread()) {
     return run_on_main_thread([this, label, event, payload] { (void)emit_to_window(label, event, payload); });
   }
@@ -310,7 +326,11 @@ Status QtApp::create_windows() {
 
 int QtApp::exec() {
   auto self = shared_from_this();
-  if (options_.single_instance && !options_.single_instance(self)) return 0;
+  // A later launch ends here, before it touches the profile.
+  if (options_.single_instance) {
+    if (auto code = options_.single_instance(self)) return *code;
+  }
+  create_profile();
 
   if (!install_quit_signals(&main_object_, [this](int) { exit_app(0); })) {
     std::fprintf(stderr, "quit signals not installed: %s\n", std::strerror(errno));

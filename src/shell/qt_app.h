@@ -10,6 +10,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -51,8 +52,9 @@ struct QtAppOptions {
   CommandHandler commands;
   // Runs once on the main thread after every window exists; a failure ends start-up.
   std::function<Status(const AppPtr&)> setup;
-  // Runs before any window exists. False: another instance took over and this process ends (code 0).
-  std::function<bool(const AppPtr&)> single_instance;
+  // Runs before the web profile and any window exist. An exit code: this process ends with it (another
+  // instance took the launch over, or holds the session without answering).
+  std::function<std::optional<int>(const AppPtr&)> single_instance;
   // The tray service (one icon per spec id); unset: creating a tray fails.
   std::function<Status(const TraySpec& spec, TrayHandlers handlers)> tray;
   // The desktop-notification service.
@@ -110,8 +112,12 @@ class QtApp final : public App, public ShellCommandHost {
 
   // Creates the windows, runs setup and the loop; returns the exit code.
   int exec();
+  // False when the profile folder cannot be written: the pages' web storage is then refused.
+  bool storage_writable() const { return storage_writable_; }
 
  private:
+  // The web profile and the page scheme, once this process owns the session.
+  void create_profile();
   Status create_windows();
   // A download the engine asks about: accepted into a private folder, then saved into the download
   // folder under a free name (qt_downloads.cpp); refused unless one of our pages allowed to asked.
@@ -128,6 +134,7 @@ class QtApp final : public App, public ShellCommandHost {
   std::unique_ptr<StartAtLogin> start_at_login_;
   std::atomic<bool> loop_ended_{false};
   int exit_code_ = 0;
+  bool storage_writable_ = true;
 };
 
 // Prepares the process (engine switches, the page scheme, signal handling), builds the QApplication and

@@ -60,30 +60,33 @@ void HostObject::call(int id, const QString& name, const QString& argsJson) {
     }
   };
 
+  // Checked on every call: the channel's transport lives in the window's top document only (frames get
+  // none), so the origin of that document, now, is the caller's.
   bool local_page = false;
-  if (auto* view = window_.view()) {
-    const QUrl url = view->page()->url();
-    local_page = url.scheme().toUtf8() == page_scheme_name() && url.host() == page_host();
-  }
+  if (auto* view = window_.view()) local_page = is_page_origin(view->page()->url());
   window_.app().handle_page_call(window_.label(), local_page, name.toStdString(), argsJson.toStdString(),
                                  std::move(respond));
 }
 
-QString bridge_script_source(const std::string& label) {
+QString bridge_script_source(const std::string& label, bool storage_writable) {
   const QString channel = read_resource(QStringLiteral(":/qtwebchannel/qwebchannel.js"));
   QString wrapper = read_resource(QStringLiteral(":/salvek/salvek_bridge.js"));
   if (channel.isEmpty() || wrapper.isEmpty()) return {};
+  const std::string origin = page_scheme_name().toStdString() + "://" + page_host().toStdString();
   wrapper.replace(QStringLiteral("__SALVEK_LABEL__"), dump(Json(label)));
+  wrapper.replace(QStringLiteral("__SALVEK_ORIGIN__"), dump(Json(origin)));
+  wrapper.replace(QStringLiteral("__SALVEK_STORAGE_WRITABLE__"),
+                  storage_writable ? QStringLiteral("true") : QStringLiteral("false"));
   return channel + QStringLiteral("\n;\n") + wrapper;
 }
 
-QWebEngineScript bridge_script(const std::string& label) {
+QWebEngineScript bridge_script(const std::string& label, bool storage_writable) {
   QWebEngineScript script;
   script.setName(QStringLiteral("salvek-bridge"));
   script.setInjectionPoint(QWebEngineScript::DocumentCreation);
   script.setWorldId(QWebEngineScript::MainWorld);
   script.setRunsOnSubFrames(false);
-  script.setSourceCode(bridge_script_source(label));
+  script.setSourceCode(bridge_script_source(label, storage_writable));
   return script;
 }
 

@@ -39,11 +39,12 @@ class HostObject final : public QObject {
 };
 
 // The script injected into every page at document creation (main world): Qt's qwebchannel.js followed by
-// the wrapper that defines window.__SALVEK_BRIDGE__ for the window `label`, and the fetch shim for the
-// page scheme. Empty when a resource is missing (the build embeds both).
-QString bridge_script_source(const std::string& label);
+// the wrapper that defines window.__SALVEK_BRIDGE__ for the window `label` in documents of the page
+// origin, and the fetch shim for the page scheme. Without `storage_writable` the wrapper refuses the
+// page's local storage and IndexedDB. Empty when a resource is missing (the build embeds both).
+QString bridge_script_source(const std::string& label, bool storage_writable);
 
 // The same, as a QWebEngineScript ready to insert into a page's script collection.
-QWebEngineScript bridge_script(const std::string& label);
+QWebEngineScript bridge_script(const std::string& label, bool storage_writable);
 
 }  // namespace salvek::shell

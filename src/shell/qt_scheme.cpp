@@ -24,6 +24,8 @@ QByteArray page_scheme_name() { return g_page_scheme; }
 
 QString page_host() { return g_page_host; }
 
+bool is_page_origin(const QUrl& url) { return url.scheme().toUtf8() == g_page_scheme && url.host() == g_page_host; }
+
 void register_page_scheme() {
   QWebEngineUrlScheme scheme(page_scheme_name());
   // Host syntax gives the pages a real origin (salvek://localhost) and Secure makes it a secure

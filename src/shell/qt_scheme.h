@@ -20,6 +20,8 @@ void register_page_scheme();
 // The scheme's name and its origin's host, as Qt strings.
 QByteArray page_scheme_name();
 QString page_host();
+// True for an address on the page origin (the scheme and host above).
+bool is_page_origin(const QUrl& url);
 
 class QtSchemeHandler final : public QWebEngineUrlSchemeHandler {
   Q_OBJECT

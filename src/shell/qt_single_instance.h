@@ -1,5 +1,5 @@
-// One process per user session: the first launch holds a lock and listens on a local socket under the
-// user's runtime folder; later launches hand over their arguments and working directory and end.
+// One process per user session: the first launch holds a lock and listens on a local socket in a folder
+// of the user's own; later launches hand over their arguments and working directory and end.
 #pragma once
 
 #include <QObject>
@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+class QFileSystemWatcher;
 class QLocalServer;
 class QLockFile;
 
@@ -18,31 +19,58 @@ namespace salvek::shell {
 using SecondInstanceCallback =
     std::function<void(const std::vector<std::string>& args, const std::string& working_directory)>;
 
+// What one hand-over connection may cost the running instance: a line longer than `max_bytes`, or one
+// that has not arrived whole after `timeout_ms`, drops the connection and what it sent. A later launch
+// waits up to `answer_wait_ms` for the running instance to listen (it may still be starting).
+struct HandoverLimits {
+  qint64 max_bytes = 32 * 1024;
+  int timeout_ms = 3000;
+  int answer_wait_ms = 5000;
+};
+
 class SingleInstance : public QObject {
  public:
-  enum class Role { Primary, Secondary, Failed };
+  // Primary: this process owns the session. Secondary: the arguments were handed to the running
+  // process; exit now. Unanswered: a live process holds the lock but no listener of this user took the
+  // hand-over; this launch must end without touching the profile. Failed: no lock could be had (see
+  // error()); the program may run without the hand-over.
+  enum class Role { Primary, Secondary, Unanswered, Failed };
 
-  // `runtime_dir` is the user's private runtime folder ($XDG_RUNTIME_DIR); `name` the application
-  // identifier. Must be called after the QApplication exists and before any window is created.
-  SingleInstance(QString runtime_dir, QString name);
+  // `folder` holds the lock and the socket: the user's runtime folder ($XDG_RUNTIME_DIR), or with
+  // `private_folder` a folder of the shared temporary one that is made 0700 and must be the user's
+  // alone. `name` is the application identifier. Must be created after the QApplication exists and
+  // before any window.
+  SingleInstance(QString folder, QString name, bool private_folder, HandoverLimits limits = {});
   ~SingleInstance() override;
 
-  // Primary: this process now owns the session and will call `callback` (on the main thread) for every
-  // later launch. Secondary: the arguments were handed to the running process; exit now.
+  // Primary: `callback` runs (on the main thread) for every later launch.
   Role claim(const std::vector<std::string>& args, const std::string& working_directory,
              const SecondInstanceCallback& callback);
 
   const QString& error() const { return error_; }
   QString socket_path() const;
+  QString lock_path() const;
 
  private:
+  // Sends the line to a listener of this user; false when there is none or another user listens.
   bool send_to_primary(const QByteArray& line);
+  // Makes the folder when it is missing; false (with error()) when it cannot be used.
+  bool prepare_folder();
+  bool listen();
+  // The folder changed: listen again when the socket file is gone.
+  void check_socket();
+  void accept_connections();
 
-  QString runtime_dir_;
+  QString folder_;
   QString name_;
+  bool private_folder_ = false;
+  HandoverLimits limits_;
   QString error_;
   std::unique_ptr<QLockFile> lock_;
   QLocalServer* server_ = nullptr;
+  QFileSystemWatcher* watcher_ = nullptr;
+  SecondInstanceCallback callback_;
+  bool foreign_listener_ = false;
 };
 
 // The one JSON line a later launch sends: {"args": [...], "cwd": "..."}.

@@ -132,7 +132,7 @@ QtPage::QtPage(QWebEngineProfile* profile, QObject* parent) : QWebEnginePage(pro
 bool QtPage::acceptNavigationRequest(const QUrl& url, NavigationType, bool) {
   // The pages never leave the application's own origin; external links go through the shell's open
   // command and its allow-list instead.
-  return url.scheme().toUtf8() == page_scheme_name() && url.host() == page_host();
+  return is_page_origin(url);
 }
 
 QWebEnginePage* QtPage::createWindow(WebWindowType) { return nullptr; }
@@ -190,7 +190,7 @@ void QtWindowView::closeEvent(QCloseEvent* e) {
 // ---- QtWindow ----
 
 void QtWindow::answer_position_request(const QUrl& origin) {
-  const bool own = origin.scheme().toUtf8() == page_scheme_name() && origin.host() == page_host();
+  const bool own = is_page_origin(origin);
   QPointer<QtPage> page = page_;
   auto answer = [page, origin](bool allowed) {
     if (!page) return;
@@ -255,7 +255,15 @@ QtWindow::QtWindow(QtApp& app, const WindowDefinition& def, QWebEngineProfile* p
                    });
   QObject::connect(page_, &QWebEnginePage::loadFinished, page_,
                    [this](bool ok) { deliver(ok ? WindowEventKind::PageLoaded : WindowEventKind::PageLost); });
-  page_->scripts().insert(bridge_script(label_));
+  // The engine asks acceptNavigationRequest only for navigations that load something: about:blank
+  // commits without it. The bridge script cancels such a navigation in the page; should one commit all
+  // the same, the window gets its own page back rather than staying blank.
+  QObject::connect(page_, &QWebEnginePage::urlChanged, page_, [this](const QUrl& url) {
+    if (url.isEmpty() || is_page_origin(url) || home_.isEmpty()) return;
+    std::fprintf(stderr, "window %s: left its page for another origin; loading it again\n", label_.c_str());
+    page_->setUrl(home_);
+  });
+  page_->scripts().insert(bridge_script(label_, app_.storage_writable()));
 #ifdef SALVEK_TEST_HOOKS
   // Test builds run the script of SALVEK_TEST_PAGE_SCRIPT in every page before the page's own (the
   // end-to-end harness seeds web storage with it).
@@ -311,6 +319,7 @@ void QtWindow::release() {
 }
 
 void QtWindow::load(const QUrl& url) {
+  home_ = url;
   if (view_) view_->setUrl(url);
 }
 

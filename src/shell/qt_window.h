@@ -127,6 +127,7 @@ class QtWindow final : public Window, public std::enable_shared_from_this<QtWind
   QWebChannel* channel_ = nullptr;
   HostObject* host_ = nullptr;
   std::vector<WindowListener> listeners_;
+  QUrl home_;  // the window's own page
   double last_dpr_ = 1.0;
   bool resizable_ = true;
   bool skip_taskbar_ = false;

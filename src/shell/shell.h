@@ -16,6 +16,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "shell/page_json.h"
 #include "shell/result.h"
 #include "shell/state_registry.h"
 
@@ -204,9 +205,9 @@ class App : public std::enable_shared_from_this<App> {
   // keys sorted, so a payload whose key order matters travels as text). The default reparses it, which
   // loses that order; backends that send text override it.
   virtual Status emit_json_text_to_all(const std::string& event, const std::string& payload_json) {
-    Json payload = Json::parse(payload_json, nullptr, false);
-    if (payload.is_discarded()) return make_error("event payload is not valid JSON");
-    return emit_to_all(event, payload);
+    auto payload = read_json_text(payload_json);
+    if (!payload) return make_error("event payload is not valid JSON");
+    return emit_to_all(event, payload.value());
   }
 
   // Queues a closure for the main thread. Fails only when the loop has ended.

@@ -206,16 +206,101 @@ describe("bridge", () => {
   });
 
   // (window.open is not driven from here: the DevTools client pauses every new target it sees.)
-  test("the page cannot leave its origin", async () => {
-    await app.evaluate("main", () => {
-      location.href = "https://example.org/";
+  test("the page cannot leave its origin; a blank or data document is refused and the page stays", async () => {
+    for (const label of ["main", "ring"]) {
+      await app.evaluate(label, () => {
+        window.__e2eStays = true;
+      });
+      for (const target of [
+        "https://example.org/",
+        "about:blank",
+        "data:text/html,<p>x</p>",
+      ]) {
+        await app.evaluate(
+          label,
+          (t) => {
+            location.href = t;
+          },
+          target,
+        );
+        await sleep(300);
+        assert.deepEqual(
+          await app.evaluate(label, () => [location.origin, window.__e2eStays]),
+          ["salvek://localhost", true],
+          `${label} ${target}`,
+        );
+      }
+      assert.equal(await app.invoke(label, "plugin:window|scale_factor"), 1);
+    }
+    // A blank document that got in all the same (here from the DevTools side) gives way to the
+    // window's own page.
+    const ring = app.page("ring");
+    await ring.goto("about:blank");
+    for (let i = 0; i < 50 && !ring.url().startsWith("salvek:"); i++)
+      await sleep(100);
+    assert.equal(ring.url(), "salvek://localhost/index.html?ringWidget=true");
+    await ring.waitForFunction(() => window.__SALVEK_BRIDGE__ !== undefined);
+    await app.recordEvents("ring");
+  });
+
+  test("a payload nested 100,000 levels deep is refused, and the program goes on", async () => {
+    const r = await app.evaluate("ring", async () => {
+      const deep = "[".repeat(100000) + "]".repeat(100000);
+      try {
+        await window.__SALVEK_BRIDGE__.invoke(
+          "plugin:event|emit",
+          `{"event":"e2e-deep","payload":${deep}}`,
+        );
+        return "sent";
+      } catch (e) {
+        return e.message;
+      }
     });
-    await sleep(500);
     assert.equal(
-      await app.evaluate("main", () => location.origin),
-      "salvek://localhost",
+      r,
+      "invalid args for command `plugin:event|emit`: not a JSON text",
     );
-    assert.equal(await app.invoke("main", "plugin:window|scale_factor"), 1);
+    const command = await app.evaluate("main", async () => {
+      try {
+        await window.__SALVEK_BRIDGE__.invoke(
+          "sync_runtime_schedule_command",
+          `{"payload":${'{"a":'.repeat(100000)}1${"}".repeat(100000)}}`,
+        );
+        return "accepted";
+      } catch (e) {
+        return e.message;
+      }
+    });
+    assert.match(command, /not valid JSON \(nested deeper than 256 levels\)/);
+    assert.equal(await app.invoke("ring", "plugin:window|scale_factor"), 1);
+    assert.equal(app.exitCode(), null);
+  });
+
+  test("event names outside the rule are refused on emit, listen and unlisten, and reach no window", async () => {
+    const names = ["has space", "<img src=x>", "nul\u0000inside"];
+    for (const event of names) {
+      for (const command of ["emit", "listen", "unlisten"]) {
+        const r = await app.tryInvoke("main", `plugin:event|${command}`, {
+          event,
+          payload: 1,
+        });
+        assert.deepEqual(
+          r,
+          {
+            ok: false,
+            error:
+              'invalid event name: only letters, digits, "-", "/", ":" and "_" are allowed',
+          },
+          `${command} ${JSON.stringify(event)}`,
+        );
+      }
+    }
+    await app.invoke("main", "plugin:event|emit", { event: "e2e-after-names" });
+    for (const label of labels) {
+      await app.waitForEvent(label, "e2e-after-names");
+      const seen = (await app.events(label)).map((e) => e.name);
+      for (const event of names) assert.ok(!seen.includes(event), label);
+    }
   });
 
   // Last: a second channel client takes the page's transport over, so this page's own bridge is spent.

@@ -72,10 +72,11 @@ TEST(AppContext, HoldsItsOwnCopyOfThePageAssets) {
 }
 
 TEST(ContentSecurityPolicy, ReleaseAndDevelopmentDirectives) {
-  const std::string channel = "salvek-ipc: http://ipc.localhost https://ipc.localhost";
+  // Connections go to the geocoding service only: no source of a command channel (the host is reached
+  // over the web channel), no loopback host, so a page cannot reach a local service.
   const std::map<std::string, std::string> release = {
       {"base-uri", "'none'"},
-      {"connect-src", channel + " https://geocoding-api.open-meteo.com"},
+      {"connect-src", "https://geocoding-api.open-meteo.com"},
       {"default-src", "'none'"},
       {"font-src", "'self' data:"},
       {"form-action", "'none'"},
@@ -161,6 +162,7 @@ TEST(Identity, PathsFollowTheXdgVariables) {
   EXPECT_EQ(config::web_profile_dir(), "/tmp/t/data/local.salvek.companion/profile");
   EXPECT_EQ(config::autostart_entry_path(), "/tmp/t/config/autostart/local.salvek.companion.desktop");
   EXPECT_EQ(config::single_instance_socket_path(), "/tmp/t/run/local.salvek.companion.sock");
+  EXPECT_FALSE(config::single_instance_folder().private_fallback);
 }
 
 TEST(Identity, UnsetOrRelativeVariablesFallBackToHome) {
@@ -171,9 +173,13 @@ TEST(Identity, UnsetOrRelativeVariablesFallBackToHome) {
   env.set("XDG_RUNTIME_DIR", nullptr);
   EXPECT_EQ(config::web_profile_dir(), "/home/tester/.local/share/local.salvek.companion/profile");
   EXPECT_EQ(config::autostart_entry_path(), "/home/tester/.config/autostart/local.salvek.companion.desktop");
-  // Without a private runtime folder the socket sits in the shared temporary folder, one per user.
-  const auto socket = config::single_instance_socket_path().filename().string();
-  EXPECT_EQ(socket, "local.salvek.companion-" + std::to_string(getuid()) + ".sock");
+  // Without a runtime folder the socket sits in a folder of the user's own in the shared temporary
+  // folder, named with the user id (made private and checked before use).
+  const auto folder = config::single_instance_folder();
+  EXPECT_TRUE(folder.private_fallback);
+  EXPECT_EQ(folder.path,
+            std::filesystem::temp_directory_path() / ("local.salvek.companion-" + std::to_string(getuid())));
+  EXPECT_EQ(config::single_instance_socket_path(), folder.path / "local.salvek.companion.sock");
 }
 
 }  // namespace

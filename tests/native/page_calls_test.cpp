@@ -77,7 +77,20 @@ TEST_F(PageCalls, ShellCommandsNeedTheCallingWindowsGrantAndAnOwnPage) {
             "error: plugin:window|set_size not allowed on window ring");
   EXPECT_THAT(app->log(), IsEmpty()) << "a refused command changes nothing";
 
+  // Nor an application command: a document that is not ours (a blank one the window was sent to) gets
+  // no command at all, and the handler never hears of it.
+  bool handled = false;
+  routing.commands = [&](const AppPtr&, CommandRequest request) {
+    handled = true;
+    request.reply(Json(nullptr));
+    return true;
+  };
+  EXPECT_EQ(call("main", "show_main", "{}"), "error: show_main not allowed on window main");
+  EXPECT_FALSE(handled);
+
   routing.local_page = true;
+  EXPECT_EQ(call("main", "show_main", "{}"), "null");
+  EXPECT_TRUE(handled);
   routing.allowed = nullptr;
   EXPECT_EQ(call("ring", "plugin:window|set_size", R"({"width":10,"height":10})"),
             "error: plugin:window|set_size not allowed on window ring");
@@ -176,10 +189,62 @@ TEST_F(PageCalls, PagesCannotSendTheHostsOwnEvents) {
   }
   EXPECT_THAT(app->emitted(), IsEmpty());
   // Only the exact names are the host's.
-  for (const char* name : {"Final-pause-returned", "go-hint-state ", "prayer-runtime-events"}) {
+  for (const char* name : {"Final-pause-returned", "go-hint-state:x", "prayer-runtime-events"}) {
     EXPECT_EQ(call("main", "plugin:event|emit", std::string(R"({"event":")") + name + R"("})"), "null") << name;
   }
   EXPECT_EQ(app->emitted().size(), 3u);
+}
+
+TEST_F(PageCalls, EventNamesFollowTheNameRule) {
+  granted.push_back("main plugin:event|listen");
+  granted.push_back("main plugin:event|unlisten");
+  const std::string refused =
+      "error: invalid event name: only letters, digits, \"-\", \"/\", \":\" and \"_\" are allowed";
+  struct Case {
+    const char* name;  // as JSON string text
+    bool valid;
+  };
+  const Case cases[] = {
+      {R"(strict-attention)", true}, {R"(salvek://window-moved)", true},
+      {R"(a_B:9/z)", true},          {R"(has space)", false},
+      {R"(<img src=x>)", false},     {R"(nul\u0000inside)", false},
+      {R"(tab\tinside)", false},     {R"(caf\u00e9)", false},
+      {R"(dot.name)", false},
+  };
+  for (const auto& c : cases) {
+    for (const char* command : {"plugin:event|emit", "plugin:event|listen", "plugin:event|unlisten"}) {
+      SCOPED_TRACE(std::string(command) + " " + c.name);
+      EXPECT_EQ(call("main", command, std::string(R"({"event":")") + c.name + R"(","payload":1})"),
+                c.valid ? "null" : refused);
+    }
+  }
+  // Only the valid names went out, once each.
+  const auto emitted = app->emitted();
+  ASSERT_EQ(emitted.size(), 3u);
+  EXPECT_EQ(emitted[0].event, "strict-attention");
+  EXPECT_EQ(emitted[1].event, "salvek://window-moved");
+  EXPECT_EQ(emitted[2].event, "a_B:9/z");
+
+  // The services refuse such a name from the host side too.
+  EXPECT_EQ(app->emit_to_all("has space", nullptr).error(), refused.substr(7));
+  EXPECT_EQ(app->emit_to_window("main", "<b>", nullptr).error(), refused.substr(7));
+  EXPECT_EQ(app->emit_json_text_to_all(std::string("a\0b", 3), "1").error(), refused.substr(7));
+  EXPECT_EQ(app->emitted().size(), 3u);
+}
+
+TEST_F(PageCalls, DeeplyNestedArgumentsAreRefusedBeforeAnyWork) {
+  // 0.2 MB: a hundred thousand arrays inside each other, as an event payload and as plain arguments.
+  const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+  EXPECT_EQ(call("main", "plugin:event|emit", R"({"event":"strict-attention","payload":)" + deep + "}"),
+            "error: invalid args for command `plugin:event|emit`: not a JSON text");
+  EXPECT_EQ(call("ring", "plugin:window|set_size", deep),
+            "error: invalid args for command `plugin:window|set_size`: not a JSON text");
+  EXPECT_THAT(app->emitted(), IsEmpty());
+  EXPECT_THAT(app->log(), IsEmpty());
+  // A payload nested as deep as the limit still goes out.
+  const std::string limit = std::string(255, '[') + std::string(255, ']');
+  EXPECT_EQ(call("main", "plugin:event|emit", R"({"event":"strict-attention","payload":)" + limit + "}"), "null");
+  EXPECT_EQ(app->emitted().size(), 1u);
 }
 
 }  // namespace

@@ -8,16 +8,19 @@ namespace salvek::shell {
 namespace {
 
 TEST(QtBridgeScript, CarriesTheChannelLibraryAndTheLabelAsJson) {
-  const QString plain = bridge_script_source("ring");
+  const QString plain = bridge_script_source("ring", true);
   ASSERT_FALSE(plain.isEmpty()) << "both scripts are compiled in";
   EXPECT_TRUE(plain.contains(QStringLiteral("var QWebChannel")));
   EXPECT_TRUE(plain.contains(QStringLiteral("var label = \"ring\";")));
   EXPECT_LT(plain.indexOf(QStringLiteral("var QWebChannel")), plain.indexOf(QStringLiteral("__SALVEK_BRIDGE__")))
       << "the channel library comes first";
-  EXPECT_FALSE(plain.contains(QStringLiteral("__SALVEK_LABEL__")));
+  for (const char* placeholder : {"__SALVEK_LABEL__", "__SALVEK_ORIGIN__", "__SALVEK_STORAGE_WRITABLE__"}) {
+    EXPECT_FALSE(plain.contains(QLatin1String(placeholder))) << placeholder;
+  }
+  EXPECT_TRUE(plain.contains(QStringLiteral("var storageWritable = true;")));
 
   // A label is data, never script text.
-  const QString odd = bridge_script_source("a\";alert(1)//\n</script>");
+  const QString odd = bridge_script_source("a\";alert(1)//\n</script>", true);
   EXPECT_TRUE(odd.contains(QStringLiteral("var label = \"a\\\";alert(1)//\\n</script>\";")));
 }
 

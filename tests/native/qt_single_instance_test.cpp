@@ -1,44 +1,143 @@
-// The single-instance lock: the first claim owns the session, and only a folder it made itself is
-// narrowed to the user (the shared temporary folder stands in when there is no runtime folder).
+// The single-instance lock and the hand-over socket: the folder in the shared temporary folder is the
+// user's alone, a removed socket is listened on again, a launch that finds the lock held but nobody
+// answering says so, and a hand-over connection is bounded in size and time.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QLocalSocket>
+#include <QLockFile>
 #include <QTemporaryDir>
 
 #include "shell/qt_single_instance.h"
 
 namespace {
 
+using salvek::shell::HandoverLimits;
 using salvek::shell::SingleInstance;
 
-constexpr auto kUserOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
-constexpr auto kShared =
-    kUserOnly | QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther;
+// Runs the event loop until `done` or the deadline; returns `done()`.
+template <class F>
+bool pump_until(F done, int ms = 3000) {
+  QDeadlineTimer deadline(ms);
+  while (!done() && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  return done();
+}
 
-TEST(SingleInstance, RuntimeFolderPermissions) {
-  struct Case {
-    const char* name;
-    bool exists_before;
-    QFileDevice::Permissions expected;
-  };
-  const std::vector<Case> cases = {
-      {"shared", true, kShared},    // an existing folder keeps its permissions
-      {"fresh", false, kUserOnly},  // a folder made for the lock is the user's alone
-  };
+struct Handed {
+  std::vector<std::vector<std::string>> calls;
+  salvek::shell::SecondInstanceCallback callback() {
+    return [this](const std::vector<std::string>& args, const std::string&) { calls.push_back(args); };
+  }
+};
+
+constexpr HandoverLimits kQuick{1024, 300, 300};
+
+TEST(SingleInstance, FallbackFolderIsMadePrivateAndAForeignOneIsRefused) {
   QTemporaryDir root;
   ASSERT_TRUE(root.isValid());
-  for (const auto& c : cases) {
-    const QString dir = root.filePath(c.name);
-    if (c.exists_before) {
-      ASSERT_TRUE(QDir().mkpath(dir));
-      ASSERT_TRUE(QFile::setPermissions(dir, kShared));
-    }
-    SingleInstance instance(dir, QStringLiteral("test.instance"));
-    EXPECT_EQ(instance.claim({"salvek"}, "/", nullptr), SingleInstance::Role::Primary) << c.name;
-    const auto mask = kShared | QFileDevice::WriteGroup | QFileDevice::WriteOther;
-    EXPECT_EQ(QFile::permissions(dir) & mask, c.expected) << c.name;
+  const QString mine = root.filePath("app-1000");
+  {
+    SingleInstance instance(mine, QStringLiteral("test.instance"), true, kQuick);
+    EXPECT_EQ(instance.claim({"salvek"}, "/", nullptr), SingleInstance::Role::Primary);
+    EXPECT_EQ(QFile::permissions(mine) & ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser),
+              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    EXPECT_TRUE(QFile::exists(instance.socket_path()));
+    EXPECT_TRUE(instance.socket_path().startsWith(mine + "/"));
   }
+  // A folder someone opened to everyone: not used, and nothing is put into it.
+  const QString open = root.filePath("app-open");
+  ASSERT_TRUE(QDir().mkpath(open));
+  ASSERT_EQ(::chmod(QFile::encodeName(open).constData(), 0777), 0);
+  SingleInstance instance(open, QStringLiteral("test.instance"), true, kQuick);
+  EXPECT_EQ(instance.claim({"salvek"}, "/", nullptr), SingleInstance::Role::Failed);
+  EXPECT_TRUE(instance.error().contains(QStringLiteral("is open to other users"))) << qPrintable(instance.error());
+  EXPECT_TRUE(QDir(open).isEmpty());
+}
+
+TEST(SingleInstance, ARemovedSocketIsListenedOnAgain) {
+  QTemporaryDir root;
+  ASSERT_TRUE(root.isValid());
+  Handed handed;
+  SingleInstance primary(root.path(), QStringLiteral("test.instance"), false, kQuick);
+  ASSERT_EQ(primary.claim({"salvek"}, "/", handed.callback()), SingleInstance::Role::Primary);
+  ASSERT_TRUE(QFile::remove(primary.socket_path()));
+  ASSERT_TRUE(pump_until([&] { return QFile::exists(primary.socket_path()); }));
+
+  QLocalSocket socket;
+  socket.connectToServer(primary.socket_path());
+  ASSERT_TRUE(socket.waitForConnected(1000));
+  socket.write(salvek::shell::encode_handover({"salvek", "--again"}, "/"));
+  ASSERT_TRUE(pump_until([&] { return !handed.calls.empty(); }));
+  EXPECT_EQ(handed.calls[0], (std::vector<std::string>{"salvek", "--again"}));
+}
+
+TEST(SingleInstance, ALockHeldByALiveProcessWithoutAListenerIsUnanswered) {
+  QTemporaryDir root;
+  ASSERT_TRUE(root.isValid());
+  // This process holds the lock (it is alive) and nobody listens.
+  QLockFile held(QDir(root.path()).filePath("test.instance.lock"));
+  ASSERT_TRUE(held.tryLock(0));
+  SingleInstance later(root.path(), QStringLiteral("test.instance"), false, kQuick);
+  EXPECT_EQ(later.claim({"salvek"}, "/", nullptr), SingleInstance::Role::Unanswered);
+  EXPECT_TRUE(later.error().contains(QStringLiteral("no instance of this user answers"))) << qPrintable(later.error());
+  EXPECT_FALSE(QFile::exists(later.socket_path())) << "the later launch does not listen";
+}
+
+TEST(SingleInstance, AHandoverConnectionIsBoundedInSizeAndTime) {
+  QTemporaryDir root;
+  ASSERT_TRUE(root.isValid());
+  Handed handed;
+  SingleInstance primary(root.path(), QStringLiteral("test.instance"), false, kQuick);
+  ASSERT_EQ(primary.claim({"salvek"}, "/", handed.callback()), SingleInstance::Role::Primary);
+
+  auto connect = [&](QLocalSocket& s) {
+    s.connectToServer(primary.socket_path());
+    return s.waitForConnected(1000);
+  };
+  // Longer than the limit, without its end: dropped at once, long before the time limit.
+  QLocalSocket flood;
+  ASSERT_TRUE(connect(flood));
+  flood.write(QByteArray(64 * 1024, 'x'));
+  QDeadlineTimer before_timeout(250);
+  ASSERT_TRUE(pump_until([&] { return flood.state() == QLocalSocket::UnconnectedState; }));
+  EXPECT_FALSE(before_timeout.hasExpired()) << "dropped for its size";
+
+  // A whole line, but over the limit: dropped, not handed over.
+  QLocalSocket long_line;
+  ASSERT_TRUE(connect(long_line));
+  long_line.write(salvek::shell::encode_handover({std::string(2000, 'a')}, "/"));
+  ASSERT_TRUE(pump_until([&] { return long_line.state() == QLocalSocket::UnconnectedState; }));
+
+  // A line that never ends: dropped after the time limit.
+  QLocalSocket slow;
+  ASSERT_TRUE(connect(slow));
+  slow.write(R"({"args":["salvek"],)");
+  QDeadlineTimer at_timeout(200);
+  ASSERT_TRUE(pump_until([&] { return slow.state() == QLocalSocket::UnconnectedState; }));
+  EXPECT_TRUE(at_timeout.hasExpired()) << "not before its time";
+
+  EXPECT_TRUE(handed.calls.empty()) << "nothing that was dropped reached the program";
+  // A hand-over within both limits still arrives.
+  QLocalSocket good;
+  ASSERT_TRUE(connect(good));
+  good.write(salvek::shell::encode_handover({"salvek"}, "/"));
+  ASSERT_TRUE(pump_until([&] { return handed.calls.size() == 1; }));
+}
+
+TEST(SingleInstance, HandoverLineRoundTripsAndRefusesDeepNesting) {
+  std::vector<std::string> args;
+  std::string cwd;
+  ASSERT_TRUE(salvek::shell::decode_handover(salvek::shell::encode_handover({"a", "--b"}, "/home/x"), args, cwd));
+  EXPECT_EQ(args, (std::vector<std::string>{"a", "--b"}));
+  EXPECT_EQ(cwd, "/home/x");
+  const QByteArray deep = R"({"args":[],"cwd":)" + QByteArray(100000, '[') + QByteArray(100000, ']') + "}\n";
+  EXPECT_FALSE(salvek::shell::decode_handover(deep, args, cwd));
 }
 
 }  // namespace

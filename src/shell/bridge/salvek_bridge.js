@@ -1,11 +1,44 @@
 // The page end of the host bridge, injected by the host into every page of the application before the
 // page's own scripts run. Qt's qwebchannel.js comes first in the same script; the host replaces the
-// label placeholder with this window's label as a JSON string.
+// placeholders with this window's label (a JSON string), the pages' origin (a JSON string) and whether
+// the profile folder can be written (true or false).
 (function () {
   'use strict';
   if (window.__SALVEK_BRIDGE__) return;
 
   var label = __SALVEK_LABEL__;
+  var origin = __SALVEK_ORIGIN__;
+  var storageWritable = __SALVEK_STORAGE_WRITABLE__;
+
+  // A document that is not ours (a blank or data document the window was sent to) gets no bridge; the
+  // host refuses its calls in any case.
+  if (location.origin !== origin) return;
+
+  // The window's document stays ours: a navigation the page starts towards another origin (about:blank
+  // and data: included, which never reach the host's navigation check) is cancelled before it commits.
+  if (window.navigation && typeof window.navigation.addEventListener === 'function') {
+    window.navigation.addEventListener('navigate', function (event) {
+      var to = null;
+      try {
+        to = new URL(event.destination.url).origin;
+      } catch (e) {
+        to = null;
+      }
+      if (to !== origin && event.cancelable) event.preventDefault();
+    });
+  }
+
+  // With a profile folder that cannot be written, the engine's store lives in memory only: what was
+  // stored reads as absent and what is written is lost. The persistent stores are refused instead, as a
+  // browser refuses storage it may not keep, so the pages know that nothing they store is kept.
+  if (!storageWritable) {
+    var refuse = function () {
+      throw new DOMException('The profile folder cannot be written', 'SecurityError');
+    };
+    ['localStorage', 'indexedDB'].forEach(function (name) {
+      Object.defineProperty(window, name, { get: refuse, enumerable: true, configurable: false });
+    });
+  }
   var pending = new Map();
   var handlers = new Set();
   var waiting = [];
