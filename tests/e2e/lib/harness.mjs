@@ -212,6 +212,7 @@ export function makeEnvironmentDirs() {
  *   env: extra environment (e.g. { QT_SCALE_FACTOR: '1.5' })
  *   dirs: the `dirs` of an earlier run to start again on the same data (see stop({ keepDirs }))
  *   hideDirs: folders made empty for the program only (a private mount namespace; needs root)
+ *   readOnlyDirs: folders made read-only for the program only (the same namespace; needs root)
  *   waitForPages: default true: resolves once all seven pages have loaded
  *   reminders: true to let the schedule ticker present due reminders from the start (default: held until
  *     a test sends "__test_hold_reminders" {held: false})
@@ -335,10 +336,11 @@ export async function start(opts = {}) {
   };
   let command = program;
   let args = opts.args ?? [];
-  if (opts.hideDirs?.length) {
-    // A private mount namespace: an empty tmpfs over each folder, for this process only.
+  if (opts.hideDirs?.length || opts.readOnlyDirs?.length) {
+    // A private mount namespace, for this process only: an empty tmpfs over each hidden folder, and each
+    // read-only folder bound onto itself read-only (root cannot write there either).
     const script =
-      'for d in "$@"; do case "$d" in --) shift; break;; esac; mount -t tmpfs none "$d"; shift; done; exec "$@"';
+      'for d in "$@"; do case "$d" in --) shift; break;; ro:*) p="${d#ro:}"; mount --bind "$p" "$p" && mount -o remount,bind,ro "$p";; *) mount -t tmpfs none "$d";; esac; shift; done; exec "$@"';
     args = [
       "--mount",
       "--",
@@ -346,7 +348,8 @@ export async function start(opts = {}) {
       "-c",
       script,
       "sh",
-      ...opts.hideDirs,
+      ...(opts.hideDirs ?? []),
+      ...(opts.readOnlyDirs ?? []).map((d) => `ro:${d}`),
       "--",
       program,
       ...args,
