@@ -145,7 +145,8 @@ async function startXvfb(screen) {
       if (text.includes("\n")) resolve(":" + text.trim());
     });
     proc.on("exit", (code) => reject(new Error(`Xvfb ended with ${code}`)));
-    setTimeout(() => reject(new Error("Xvfb did not start")), 10000);
+    // unref: once started, this timer must not keep the test process alive
+    setTimeout(() => reject(new Error("Xvfb did not start")), 10000).unref();
   });
   return { proc, display };
 }
@@ -166,7 +167,11 @@ async function startDbus(env) {
     proc.on("exit", (code) =>
       reject(new Error(`dbus-daemon ended with ${code}`)),
     );
-    setTimeout(() => reject(new Error("dbus-daemon did not start")), 10000);
+    // unref: once started, this timer must not keep the test process alive
+    setTimeout(
+      () => reject(new Error("dbus-daemon did not start")),
+      10000,
+    ).unref();
   });
   return { proc, address };
 }
@@ -626,8 +631,14 @@ export async function start(opts = {}) {
       /* the program may be gone already */
     }
     if (exitCode === null) child.kill(signal);
-    const timer = sleep(timeoutMs).then(() => "timeout");
-    let code = await Promise.race([exited, timer]);
+    // The timer is cleared once the program has ended: a pending one would keep the test process
+    // alive for the rest of its time.
+    let timer;
+    const timeout = new Promise((resolve) => {
+      timer = setTimeout(() => resolve("timeout"), timeoutMs);
+    });
+    let code = await Promise.race([exited, timeout]);
+    clearTimeout(timer);
     if (code === "timeout") {
       child.kill("SIGKILL");
       code = await exited;
