@@ -55,7 +55,8 @@ export function buildFinalBackgroundCard(
     el('label', { class: 'stitch-field' }, el('span', {}, t.choiceCaption), select),
     grid,
     el('div', { class: 'settings-presets' }, add, file, undo),
-    el('label', { class: 'stitch-field' }, el('span', {}, t.motionCaption), motion),
+    // A check box row like the others of its settings tab: the box first.
+    el('label', { class: 'stitch-field settings-check-row' }, el('span', {}, t.motionCaption), motion),
     el('p', { class: 'settings-hint' }, t.savedHint),
     status,
   );
