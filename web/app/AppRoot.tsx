@@ -2,8 +2,8 @@
 // clock, the day plans and what derives from them, the actions handed to the pages, and the reminder
 // schedule handed to the host.
 //
-// Beside the page host it mounts the onboarding tour, the tracking-start editor, the prayer-screen host
-// and the record flow's dialogs (they take their state from here).
+// Beside the page host it mounts the onboarding tour, the tracking-start editor, the celebrations, the
+// prayer-screen host and the record flow's dialogs (they take their state from here).
 import { useCallback, useEffect, useMemo, useState } from 'react';
 import { cloneJson } from '../prayer/plain';
 import { pageStorage } from '../frame/storage';
@@ -51,6 +51,7 @@ import {
 } from '../strict/prayer-screen/StrictFinalController';
 import { useWidgetPreviewEvents } from './root/previewEvents';
 import { STRICT_PREVIEW_KEY } from '../strict/preview';
+import { CelebrationHost } from './celebrations/CelebrationHost';
 
 const TOAST_MS = 5_000;
 
@@ -355,6 +356,7 @@ export default function AppRoot() {
           close={() => setTrackingEditorOpen(false)}
         />
       ) : null}
+      <CelebrationHost records={records} />
       {schedule.alert ? <RuntimeScheduleAlert alert={schedule.alert} onRetry={schedule.retry} /> : null}
       <StrictFinalController
         config={config}

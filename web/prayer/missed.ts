@@ -61,6 +61,20 @@ export function deriveMissedPrayers(
   return set;
 }
 
+/**
+ * Whether a prayer still waits for its record: its adhan has come and neither the records nor the marks
+ * (the review strip passes the make-up set) hold its key.
+ */
+export function isAwaitingRecord(
+  plan: { key: string; adhanAt: number },
+  now: number,
+  records: Readonly<Record<string, unknown>>,
+  marks: Readonly<Record<string, unknown>> = {},
+): boolean {
+  const own = (map: object) => Object.prototype.hasOwnProperty.call(map, plan.key);
+  return now >= plan.adhanAt && !own(records) && !own(marks);
+}
+
 /** A tracking start the user may choose: any valid date up to today that keeps the start, or today or yesterday. */
 export function isAllowedTrackingStart(candidate: unknown, current: string, today: string): boolean {
   if (!isValidDateKey(candidate, today)) return false;

@@ -5,6 +5,7 @@ import { buildSettingsPage, settingsPageTemplate } from '../../settings/frame/pa
 import { buildDayPage } from '../day/page';
 import { appBarMarkup, dayPageTemplate } from '../day/template';
 import { buildStatisticsPage, statisticsPageTemplate } from '../statistics/page';
+import { mountPrayerReview } from '../review/strip';
 import { adaptNotificationsButton, fillFooterLinks, refreshAppBar, wireActions, wireAppBar } from './appBar';
 import type { PageHostProps, Refresh, Tab } from './props';
 
@@ -19,7 +20,6 @@ interface Built {
   refresh: Refresh;
 }
 
-// The review strip and return prompt mount here (on the day and statistics tabs) once they exist.
 function build(container: HTMLElement, tab: Tab, getProps: () => PageHostProps): Built {
   // Our own fixed markup; nothing from storage or the user is part of it.
   container.innerHTML = templates[tab];
@@ -27,13 +27,18 @@ function build(container: HTMLElement, tab: Tab, getProps: () => PageHostProps):
   if (tab === 'day') adaptNotificationsButton(container, getProps);
   wireAppBar(container, tab, getProps);
   fillFooterLinks(container);
+  // The return prompt goes first on the day page before the page puts its status strip ahead of it; on
+  // the statistics page the review strip comes last, after the page's own parts.
+  const refreshDayReview = tab === 'day' ? mountPrayerReview(container, getProps) : null;
   const builder = tab === 'activity' ? buildStatisticsPage : tab === 'settings' ? buildSettingsPage : buildDayPage;
   const refreshPage = builder(container, getProps);
+  const refreshReview = tab === 'activity' ? mountPrayerReview(container, getProps, true) : refreshDayReview;
   return {
     tab,
     refresh: () => {
       refreshAppBar(container, getProps());
       refreshPage();
+      refreshReview?.();
     },
   };
 }

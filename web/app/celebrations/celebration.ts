@@ -1,0 +1,76 @@
+// The celebration overlay of a newly earned day award: a card with the medal, the five prayers and a
+// blessing that covers the window for a few seconds; the host closes it.
+import { arabicPrayerNames } from '../../prayer/config/texts';
+import { prayerIds } from '../../prayer/config/model';
+import type { DayAward } from './awards';
+import { celebrationMotion } from './badge';
+import { medalSvg, nextMedalPrefix } from './medals';
+
+export const celebrationTexts = Object.freeze({
+  close: 'إغلاق الاحتفال',
+  tag: { gold: 'يوم مبارك • خمس صلوات في المسجد', silver: 'يوم مبارك • خمس صلوات مكتملة' },
+  title: { gold: 'خمس صلوات في المسجد', silver: 'خمس صلوات في يومك' },
+  line: { gold: 'اكتمل تسجيل يومك بالنجمة الذهبية', silver: 'اكتمل تسجيل صلوات يومك بالنجمة الفضية' },
+  blessing: 'تقبّل الله منا ومنكم صالح الأعمال',
+});
+
+function el<K extends keyof HTMLElementTagNameMap>(tag: K, className: string, text?: string) {
+  const node = document.createElement(tag);
+  node.className = className;
+  if (text !== undefined) node.textContent = text;
+  return node;
+}
+
+function decorative<T extends Element>(node: T): T {
+  node.setAttribute('aria-hidden', 'true');
+  return node;
+}
+
+export function buildCelebration(award: DayAward, close: () => void, motion = celebrationMotion): HTMLElement {
+  const overlay = el('div', `history-celebration ${award} stitch-prayer-celebration`);
+  // With motion forced the animations run under a reduced-motion preference too.
+  if (!motion.motion) overlay.classList.add('celebration-static');
+  else if (motion.force) overlay.classList.add('celebration-motion-override');
+  overlay.setAttribute('role', 'status');
+  overlay.setAttribute('aria-live', 'polite');
+
+  const card = el('div', 'prayer-celebration-card');
+  const closeButton = el('button', 'prayer-celebration-close', '×');
+  closeButton.type = 'button';
+  closeButton.setAttribute('aria-label', celebrationTexts.close);
+  closeButton.addEventListener('click', close);
+
+  const content = el('div', 'prayer-celebration-content');
+  const tag = el('p', 'prayer-celebration-tag prayer-celebration-reveal');
+  tag.append(decorative(el('span', 'prayer-celebration-dot')), el('span', '', celebrationTexts.tag[award]));
+
+  const emblem = decorative(el('div', 'prayer-celebration-emblem prayer-celebration-reveal'));
+  const medal = el('div', 'prayer-celebration-medal');
+  medal.append(
+    medalSvg(award, nextMedalPrefix('prayer'), 'prayer-celebration-art'),
+    el('span', 'prayer-celebration-sheen'),
+  );
+  emblem.append(el('span', 'prayer-celebration-halo'), el('span', 'prayer-celebration-halo dashed'), medal);
+
+  const track = el('div', 'prayer-celebration-track prayer-celebration-reveal');
+  prayerIds.forEach((id, i) => {
+    if (i > 0) track.append(decorative(el('span', 'prayer-celebration-connector')));
+    const item = el('div', 'prayer-celebration-prayer');
+    item.append(decorative(el('span', 'prayer-celebration-check', '✓')), el('small', '', arabicPrayerNames[id]));
+    track.append(item);
+  });
+
+  const copy = el('div', 'prayer-celebration-copy prayer-celebration-reveal');
+  const blessing = el('p', 'prayer-celebration-blessing');
+  blessing.append(
+    decorative(el('span', 'prayer-celebration-star', '✦')),
+    el('span', 'font-quran', celebrationTexts.blessing),
+    decorative(el('span', 'prayer-celebration-star', '✦')),
+  );
+  copy.append(el('h2', '', celebrationTexts.title[award]), el('p', '', celebrationTexts.line[award]), blessing);
+
+  content.append(tag, emblem, track, copy);
+  card.append(closeButton, decorative(el('span', 'prayer-celebration-aura')), content);
+  overlay.append(card);
+  return overlay;
+}
