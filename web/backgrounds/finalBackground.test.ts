@@ -52,7 +52,7 @@ describe('readFinalBackgroundLibrary', () => {
     ],
     [
       'a stored deleted upload',
-      { [FINAL_BACKGROUND_KEY]: { choice: 'upload-gone', pool: ['upload-gone', 7, 'soft8'] } },
+      { [FINAL_BACKGROUND_KEY]: { choice: 'upload-gone', pool: ['upload-gone', 7, null, 'soft8'] } },
       undefined,
       { choice: 'sage', pool: ['soft8'], motion: false },
     ],

@@ -4,6 +4,7 @@ import { describe, expect, it } from 'vitest';
 import { MemoryStorage } from '../prayer/memoryStorage';
 import {
   addUploadedBackgrounds,
+  auroraImage,
   cssUrl,
   finalBackgroundChoices,
   photoBackgrounds,
@@ -269,7 +270,7 @@ function inspectWebp(bytes: Buffer) {
 }
 
 describe('built-in pictures', () => {
-  const entries = [...photoBackgrounds.map((e) => [e.id, e.image]), ['sunrise', sunriseImage]];
+  const entries = [...photoBackgrounds.map((e) => [e.id, e.image]), ['sunrise', sunriseImage], ['aurora', auroraImage]];
   it.each(entries)('%s is a 1920 x 1080 lossy WebP without alpha, under 300 KB', (id, uri) => {
     expect(uri.startsWith('data:image/webp;base64,')).toBe(true);
     const bytes = Buffer.from(uri.slice('data:image/webp;base64,'.length), 'base64');
