@@ -255,6 +255,7 @@ describe("records in the main window", () => {
       await appears("#strictFinalCard", 15_000),
       "the prayer-screen preview at the ring preview's adhan",
     );
+    await shot("prayer-screen-preview");
     assert.equal(await stored("salvek.nativeDemoActive"), true);
     assert.ok(await has(".strict-final-preview"), "shown as a preview");
     await click(".strict-final-preview button", "نهاية المسار");
