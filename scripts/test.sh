@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs every test: native unit tests, page unit tests, browser tests on the plain
-# page set, the fuzz targets for a bounded time, and end-to-end tests of the real program under Xvfb.
+# Sets up, builds and runs every test: native unit tests (also under ASan and UBSan), the host's format
+# check and clang-tidy, page unit tests, type check, lint and format check, browser tests on the plain page
+# set, the fuzz targets for a bounded time, and end-to-end tests of the real program under Xvfb.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -11,6 +12,15 @@ step() { printf '\n== %s\n' "$*"; }
 
 step "native unit tests"
 ctest --test-dir build/test --output-on-failure -j "$(nproc)"
+
+step "native unit tests under AddressSanitizer and UndefinedBehaviorSanitizer (clang)"
+bash tests/native/sanitized.sh
+
+step "host format check (clang-format)"
+git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror
+
+step "static analysis of the host (clang-tidy)"
+bash scripts/tidy.sh
 
 step "page unit tests"
 (cd web && npx vitest run)

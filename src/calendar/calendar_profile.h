@@ -19,7 +19,7 @@ inline constexpr const char* kInvalidCalendarText = "Invalid prayer calendar exp
 
 inline constexpr std::string_view kProducerId = "-//Salvek//Prayer Calendar//AR";
 inline constexpr std::size_t kMinCalendarBytes = 17;
-inline constexpr std::size_t kMaxCalendarBytes = 1024 * 1024;
+inline constexpr std::size_t kMaxCalendarBytes = std::size_t{1024} * 1024;
 inline constexpr std::size_t kMaxPhysicalLineBytes = 75;
 inline constexpr std::size_t kMaxEvents = 450;
 inline constexpr std::size_t kMaxUidBytes = 200;

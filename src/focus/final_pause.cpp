@@ -57,7 +57,7 @@ FinalPauseState new_final_pause_state() {
   return FinalPauseState{std::make_shared<shell::Guarded<FinalPause>>(), std::make_shared<std::atomic<bool>>(false)};
 }
 
-FinalPauseState make_final_pause_state(AppPtr app) {
+FinalPauseState make_final_pause_state(const AppPtr& app) {
   FinalPauseState state = new_final_pause_state();
   auto status = app->spawn_detached_thread([app, state] { run_final_focus_loop(app, state); });
   if (!status) {
@@ -173,7 +173,7 @@ void run_final_focus_pass(const AppPtr& app, const FinalPauseState& state) {
   (void)request_final_pause_sync(app, state);
 }
 
-void run_final_focus_loop(AppPtr app, FinalPauseState state) {
+void run_final_focus_loop(const AppPtr& app, const FinalPauseState& state) {
   for (;;) {
     run_final_focus_pass(app, state);
     std::this_thread::sleep_for(std::chrono::milliseconds(kWatchIntervalMs));

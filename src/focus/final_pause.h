@@ -40,7 +40,7 @@ struct FinalPauseState {
 FinalPauseState new_final_pause_state();
 
 // Creates the state and starts the detached watcher; ends the process when the thread cannot start.
-FinalPauseState make_final_pause_state(shell::AppPtr app);
+FinalPauseState make_final_pause_state(const shell::AppPtr& app);
 
 // True when a FinalPauseState is registered and its lock is set. Takes no lock.
 bool is_focus_locked(const shell::AppPtr& app);
@@ -87,7 +87,7 @@ inline constexpr int64_t kMainPageGraceMs = 5000;
 void run_final_focus_pass(const shell::AppPtr& app, const FinalPauseState& state);
 
 // The watcher's body: a pass at once, then one after every 500 ms; never returns.
-[[noreturn]] void run_final_focus_loop(shell::AppPtr app, FinalPauseState state);
+[[noreturn]] void run_final_focus_loop(const shell::AppPtr& app, const FinalPauseState& state);
 
 // The main page crashed or failed to load. While the desktop is held it is reloaded, and the time of the
 // loss is kept for the watcher's grace. Runs on the main thread.

@@ -12,6 +12,8 @@
 namespace salvek::frame {
 
 shell::Status setup_app(const shell::AppPtr& app) {
+  // Listeners live in windows the app owns: they hold the app weakly, never in a cycle.
+  const std::weak_ptr<shell::App> weak_app = app;
   app->manage_state(schedule::start_runtime_schedule(app));
   app->manage_state(std::make_shared<focus::FinalPauseState>(focus::make_final_pause_state(app)));
 
@@ -23,7 +25,9 @@ shell::Status setup_app(const shell::AppPtr& app) {
 
   if (auto pause = app->find_window(labels::kPause)) {
     if (auto s = place_widget_bottom_right(app, *pause, kPauseBottomMargin); !s) return s;
-    (void)pause->add_listener([app](shell::WindowEvent& e) { on_pause_window_event(app, e); });
+    (void)pause->add_listener([weak_app](shell::WindowEvent& e) {
+      if (auto a = weak_app.lock()) on_pause_window_event(a, e);
+    });
   }
   for (const char* label : {labels::kRing, labels::kCheckpoint}) {
     if (auto w = app->find_window(label)) {
@@ -48,7 +52,9 @@ shell::Status setup_app(const shell::AppPtr& app) {
   if (auto main = app->find_window(labels::kMain)) {
     apply_window_icons_for_dpi(*main);
     std::weak_ptr<shell::Window> weak = main;
-    (void)main->add_listener([app, weak](shell::WindowEvent& e) { on_main_window_event(app, weak, e); });
+    (void)main->add_listener([weak_app, weak](shell::WindowEvent& e) {
+      if (auto a = weak_app.lock()) on_main_window_event(a, weak, e);
+    });
   }
   return {};
 }

@@ -37,13 +37,14 @@
 namespace salvek::lib {
 namespace {
 
-constexpr size_t kContextThreadStack = 8 * 1024 * 1024;
+constexpr size_t kContextThreadStack = size_t{8} * 1024 * 1024;
 
 int g_argc = 0;
 char** g_argv = nullptr;
 
 std::vector<std::string> command_line() {
   std::vector<std::string> args;
+  args.reserve(static_cast<size_t>(g_argc));
   for (int i = 0; i < g_argc; ++i) args.emplace_back(g_argv[i]);
   return args;
 }
@@ -166,8 +167,8 @@ void run() {
     if (!home) return shell::make_error("HOME is not set");
     return shell::xdg_download_dir(*home, config::xdg_config_home(), config::absolute_env("XDG_DOWNLOAD_DIR")).string();
   };
-  options.tray = [](const shell::TraySpec& spec, shell::TrayHandlers handlers) {
-    return shell::create_qt_tray(spec, std::move(handlers), QCoreApplication::instance());
+  options.tray = [](const shell::TraySpec& spec, const shell::TrayHandlers& handlers) {
+    return shell::create_qt_tray(spec, handlers, QCoreApplication::instance());
   };
   options.command_refusal = [](std::string_view label, std::string_view key) {
     return shell::command_refusal_text(label, key);

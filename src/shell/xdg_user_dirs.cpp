@@ -13,7 +13,7 @@ namespace {
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
 
 // The user-dirs file is a few lines; anything far larger is not one.
-constexpr std::streamsize kMaxFileBytes = 64 * 1024;
+constexpr std::streamsize kMaxFileBytes = std::streamsize{64} * 1024;
 
 // The value of one line KEY="...", or none.
 std::optional<fs::path> parse_line(std::string_view line, std::string_view key, const fs::path& home) {

@@ -51,8 +51,8 @@ std::vector<std::string> temporary_folders(const Environment& environment) {
   for (const char* name : {"TMPDIR", "TMP", "TEMP"}) {
     if (auto value = environment(name)) folders.push_back(*value);
   }
-  folders.push_back("/tmp");
-  folders.push_back("/var/tmp");
+  folders.emplace_back("/tmp");
+  folders.emplace_back("/var/tmp");
   return folders;
 }
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs the end-to-end tests of the real program (build/test/salvek): every tests/e2e/*.e2e.mjs file (or the
-# files given as arguments) with `node --test`, one file after the other. Each test starts the program in
-# its own isolated desktop through tests/e2e/lib/harness.mjs (see tests/e2e/README.md).
+# files given as arguments) with `node --test`, one file after the other (a file marked "@alongside" runs in
+# the background next to them). Each test starts the program in its own isolated desktop through
+# tests/e2e/lib/harness.mjs (see tests/e2e/README.md).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
@@ -14,10 +15,34 @@ for tool in Xvfb openbox dbus-daemon xprop xdotool xwininfo wmctrl; do
 done
 
 if [ $# -gt 0 ]; then files=("$@"); else files=(tests/e2e/*.e2e.mjs); fi
-failed=()
+
+# A file marked "@alongside" in its first line waits most of its time (a real multi-minute wait); it runs
+# in the background next to the others, on its own display, and its report is printed at the end.
+alongside=()
+rest=()
 for f in "${files[@]}"; do
+  if head -n 1 "$f" | grep -q '@alongside'; then alongside+=("$f"); else rest+=("$f"); fi
+done
+logs="$(mktemp -d)"
+trap 'rm -rf "$logs"' EXIT
+pids=()
+for f in "${alongside[@]}"; do
+  log="$logs/$(basename "$f").log"
+  (node --test --test-concurrency=1 --test-reporter=spec "$f" >"$log" 2>&1; echo $? >"$log.rc") &
+  pids+=($!)
+done
+
+failed=()
+for f in "${rest[@]}"; do
   printf '\n-- %s\n' "$f"
   if ! node --test --test-concurrency=1 --test-reporter=spec "$f"; then failed+=("$f"); fi
+done
+for pid in "${pids[@]}"; do wait "$pid" || true; done
+for f in "${alongside[@]}"; do
+  log="$logs/$(basename "$f").log"
+  printf '\n-- %s (ran alongside)\n' "$f"
+  cat "$log"
+  [ "$(cat "$log.rc" 2>/dev/null)" = 0 ] || failed+=("$f")
 done
 if [ ${#failed[@]} -gt 0 ]; then
   printf '\nend-to-end failures in: %s\n' "${failed[*]}" >&2

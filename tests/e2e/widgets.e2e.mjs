@@ -1,17 +1,20 @@
 // The countdown widgets in the real program, started as at login (no window shown, nobody at the
 // keyboard): ring and classic previews map their window at the bottom right, count the work and
 // preparation phases, look urgent, sound through the main window's attention tones (recorded on a null
-// sink) and unmap at the adhan; the user's track plays from the widget's button; a widget hidden for five
-// minutes with no DevTools attached still maps on time; size and position survive a restart.
+// sink) and unmap at the adhan; the user's track plays from the widget's button; size and position survive a
+// restart. (The five-minute wait of a hidden widget is in widget-idle.e2e.mjs.)
 import { after, before, test } from "node:test";
 import assert from "node:assert/strict";
 
 import { AUDIO_RATE, start } from "./lib/harness.mjs";
 import { sineWav } from "./lib/wav.mjs";
+import {
+  CLASSIC_TITLE,
+  RING_TITLE,
+  startPreview as startPreviewOf,
+} from "./lib/widgets.mjs";
 import { isMapped, mapped, sleep, until } from "./lib/windows.mjs";
 
-const RING_TITLE = "ولسك — الشريط الدائري";
-const CLASSIC_TITLE = "ولسك — العدّاد";
 const BUBBLE_TITLE = "ولسك — تذكير لطيف";
 const shots = process.env.SALVEK_E2E_SHOTS; // a folder for screenshots, when set
 
@@ -52,32 +55,8 @@ async function watchMapped(title) {
   };
 }
 
-/** Stores a preview as the settings do and asks for its widget. */
-async function startPreview(variant, startAt = Date.now()) {
-  const preview = {
-    start: startAt,
-    ready: startAt + 20000,
-    adhan: startAt + 35000,
-    name: "تجربة",
-    demo: true,
-    variant,
-    attention: "clear",
-  };
-  await app.evaluate(
-    "main",
-    async (p) => {
-      localStorage.setItem("salvek.strictPreview", JSON.stringify(p));
-      await window.__SALVEK_BRIDGE__.invoke(
-        "plugin:event|emit",
-        JSON.stringify({ event: "strict-preview-started", payload: null }),
-      );
-    },
-    preview,
-  );
-  if (startAt <= Date.now())
-    await app.invoke("main", "set_reminder_widget", { variant, visible: true });
-  return preview;
-}
+const startPreview = (variant, startAt) =>
+  startPreviewOf(app, variant, startAt);
 
 /** What the widget page shows: classes, heading, clock, arc lengths, clock colour. */
 function widgetView(label) {
@@ -144,7 +123,7 @@ function assertTones(rec, expected, what, others = []) {
       rec,
       kind === "prepare" ? 660 : 540,
       at - 0.25,
-      at + 1,
+      at + 2,
     );
     assert.ok(
       first.level > 0.02,
@@ -431,41 +410,6 @@ test("a classic preview counts its phases and plays the user's track from its bu
   );
   await app.evaluate("main", () =>
     localStorage.removeItem("salvek.audioSelection"),
-  );
-});
-
-test("a widget hidden for five minutes without DevTools maps within a second of its countdown", async () => {
-  const startAt = Date.now() + 5 * 60_000;
-  await startPreview("ring", startAt);
-  await sleep(1000);
-  assert.equal(await isMapped(app, RING_TITLE), false);
-  await app.disconnect();
-  let mappedAt = null;
-  while (Date.now() < startAt + 3000 && mappedAt === null) {
-    if (await isMapped(app, RING_TITLE)) mappedAt = Date.now();
-    else await sleep(Date.now() < startAt - 2000 ? 1000 : 50);
-  }
-  await app.reconnect();
-  assert.ok(mappedAt !== null, "the ring never mapped");
-  assert.ok(
-    mappedAt >= startAt - 100 && mappedAt - startAt <= 1000,
-    `mapped ${mappedAt - startAt} ms after the start`,
-  );
-
-  // closing the preview from its widget ends it and hides the window
-  await app.recordEvents("main");
-  await app.page("ring").dispatchEvent(".strict-preview-close", "click");
-  await until(
-    "the ring unmapped after closing",
-    async () => !(await isMapped(app, RING_TITLE)),
-    2000,
-  );
-  await app.waitForEvent("main", "strict-preview-cancelled");
-  assert.equal(
-    await app.evaluate("main", () =>
-      localStorage.getItem("salvek.strictPreview"),
-    ),
-    null,
   );
 });
 

@@ -6,14 +6,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
-build=build/fuzz
 seconds="${FUZZ_SECONDS:-60}"
-sanitize="address,undefined"
-
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_CXX_COMPILER=clang++ \
-  -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link,$sanitize -fno-sanitize-recover=all -fno-omit-frame-pointer" \
-  -DSALVEK_BUILD_APP=OFF -DSALVEK_BUILD_TESTS=OFF >/dev/null
+# shellcheck source=tests/fuzz/configure.sh
+source tests/fuzz/configure.sh
+build="$sanitized_build"
 cmake --build "$build" --target salvek_core
 
 # New inputs go to a scratch folder, so the committed seeds stay as they are; a failing input is kept
@@ -29,8 +25,7 @@ run_target() {
     -Isrc -I. -I"$build/generated" "tests/fuzz/$name.cpp" "$build/libsalvek_core.a" \
     $(pkg-config --libs libbrotlidec libbrotlienc) -pthread -o "$build/$name"
   mkdir -p "$work/$name"
-  ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    "$build/$name" -max_total_time="$secs" -timeout=10 -rss_limit_mb=2048 -max_len="$max_len" \
+  "$build/$name" -max_total_time="$secs" -timeout=10 -rss_limit_mb=2048 -max_len="$max_len" \
     -dict="$dict" -artifact_prefix="$build/artifacts/$name-" -print_final_stats=1 \
     "$work/$name" "$corpus"
 }

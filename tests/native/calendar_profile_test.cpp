@@ -388,7 +388,8 @@ TEST(CalendarProfile, FoldingAndPhysicalLines) {
 // The page's writer made this file: 90 days of five prayers, private, with the wind-down, every UID
 // folded (web/settings/calendar/roundtrip.test.ts keeps it equal to the writer's output).
 TEST(CalendarProfile, TheWritersNinetyDaysPass) {
-  std::ifstream in(std::string(SALVEK_SOURCE_DIR) + "/tests/native/fixtures/calendar/ninety-days.ics", std::ios::binary);
+  std::ifstream in(std::string(SALVEK_SOURCE_DIR) + "/tests/native/fixtures/calendar/ninety-days.ics",
+                   std::ios::binary);
   ASSERT_TRUE(in) << "fixture missing";
   std::stringstream s;
   s << in.rdbuf();

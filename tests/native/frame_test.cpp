@@ -281,6 +281,7 @@ TEST(Setup, OrderOfSteps) {
                                      "main.set_icons 16,20,24,28,32,40,48,64", "main.add_listener"});
     EXPECT_EQ(app->take_log(), expected) << "autostart=" << autostart;
     EXPECT_NE(app->try_get_state<salvek::focus::FinalPauseState>(), nullptr);
+    app->spawned.clear();  // the kept thread bodies hold the app
   }
   set_process_arguments({});
 }
@@ -305,12 +306,14 @@ TEST(Setup, FailuresThatEndStartUp) {
       ASSERT_FALSE(status.ok()) << c.fail;
       EXPECT_EQ(status.error(), c.error);
     }
+    app->spawned.clear();  // the kept thread bodies hold the app
   }
   // Missing windows are skipped without error.
   auto app = salvek::testing::application_app();
   app->remove_window("pause");
   app->remove_window("strict");
   EXPECT_TRUE(setup_app(app).ok());
+  app->spawned.clear();
   set_process_arguments({});
 }
 

@@ -47,7 +47,7 @@ export function labelOfUrl(url) {
   return [...params.keys()].length === 0 ? "main" : null;
 }
 
-const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+export const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
 // Stores an outcome of the onboarding tour before any page script runs, unless one is stored.
 const TOUR_DONE_SCRIPT =
@@ -78,6 +78,7 @@ for (const sig of ["SIGINT", "SIGTERM", "SIGHUP"]) {
   });
 }
 
+/** Polls fn until it gives a truthy value (returned) or the time is up; errors of fn count as "not yet". */
 export async function waitFor(what, fn, timeoutMs = 20000, stepMs = 100) {
   const end = Date.now() + timeoutMs;
   let last;
