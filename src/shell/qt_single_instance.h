@@ -23,7 +23,7 @@ using SecondInstanceCallback =
 // that has not arrived whole after `timeout_ms`, drops the connection and what it sent. A later launch
 // waits up to `answer_wait_ms` for the running instance to listen (it may still be starting).
 struct HandoverLimits {
-  qint64 max_bytes = 32 * 1024;
+  qint64 max_bytes = qint64{32} * 1024;
   int timeout_ms = 3000;
   int answer_wait_ms = 5000;
 };
