@@ -96,7 +96,7 @@ export async function waitFor(what, fn, timeoutMs = 20000, stepMs = 100) {
   );
 }
 
-function freePort() {
+export function freePort() {
   return new Promise((resolve, reject) => {
     const srv = net.createServer();
     srv.unref();
@@ -120,7 +120,7 @@ function hasCommand(cmd) {
 }
 
 /** Starts Xvfb on a free display (it picks one and tells us through -displayfd). */
-async function startXvfb(screen) {
+export async function startXvfb(screen) {
   const proc = track(
     spawn(
       "Xvfb",
@@ -152,7 +152,7 @@ async function startXvfb(screen) {
   return { proc, display };
 }
 
-async function startDbus(env) {
+export async function startDbus(env) {
   const proc = track(
     spawn("dbus-daemon", ["--session", "--nofork", "--print-address=1"], {
       env,
@@ -206,6 +206,21 @@ export function makeEnvironmentDirs() {
   return dirs;
 }
 
+/** The environment of everything started on the desktop: the fresh folders, the stub opener, the display. */
+export function desktopEnvironment(dirs, display) {
+  return {
+    PATH: `${dirs.bin}:${process.env.PATH}`,
+    HOME: dirs.home,
+    XDG_DATA_HOME: dirs.data,
+    XDG_CONFIG_HOME: dirs.config,
+    XDG_CACHE_HOME: dirs.cache,
+    XDG_RUNTIME_DIR: dirs.runtime,
+    DISPLAY: display,
+    LANG: "C.UTF-8",
+    QT_QPA_PLATFORM: "xcb",
+  };
+}
+
 /**
  * Starts the program in a fresh isolated desktop.
  * opts:
@@ -242,17 +257,7 @@ export async function start(opts = {}) {
   );
   helpers.push(xvfb);
 
-  const baseEnv = {
-    PATH: `${dirs.bin}:${process.env.PATH}`,
-    HOME: dirs.home,
-    XDG_DATA_HOME: dirs.data,
-    XDG_CONFIG_HOME: dirs.config,
-    XDG_CACHE_HOME: dirs.cache,
-    XDG_RUNTIME_DIR: dirs.runtime,
-    DISPLAY: display,
-    LANG: "C.UTF-8",
-    QT_QPA_PLATFORM: "xcb",
-  };
+  const baseEnv = desktopEnvironment(dirs, display);
   const { proc: dbus, address } = await startDbus(baseEnv);
   helpers.push(dbus);
   baseEnv.DBUS_SESSION_BUS_ADDRESS = address;

@@ -1,0 +1,580 @@
+// The program against Debian's chromium showing the same pages (run by hand, not a test), one after the
+// other on one virtual desktop (Xvfb, openbox, a compositor for the transparent widgets):
+//   - start to the day page painted (the main page's first contentful paint against the process's start),
+//   - memory: sum of PSS over the process and everything below it, once the pages have settled,
+//   - idle CPU with nothing counting down (the program: main window hidden, as it sits in the tray; the
+//     browser: its main window minimized) and with the day page open and the ring widget counting a
+//     preview,
+//   - one settings save (a ready city through the place card) until the schedule is handed over: in the
+//     program until the host's schedule store holds the new list, in the browser until the page calls a
+//     stand-in bridge with it.
+// The program is the test build (its DevTools port lets the bench set the states up); every figure of
+// memory and CPU is taken with DevTools detached. The browser gets the built page set from a loopback
+// server, seven app windows of the program's sizes, one renderer per site.
+//   node bench/compare.mjs [--idle 60] [--quiet-idle 30] [--only program|chromium] [--program path]
+//                          [--verbose] (CPU by process kind on standard error) [--json]
+//                          [--engine-gl] (the program on the engine's GL compositing, for comparison)
+import { spawn, execFile } from "node:child_process";
+import fs from "node:fs";
+import os from "node:os";
+import path from "node:path";
+import { createRequire } from "node:module";
+import { promisify } from "node:util";
+
+import {
+  desktopEnvironment,
+  freePort,
+  labelOfUrl,
+  labels,
+  makeEnvironmentDirs,
+  repoRoot,
+  startDbus,
+  startXvfb,
+  waitFor,
+  windowFlags,
+} from "../tests/e2e/lib/harness.mjs";
+import { serveFolder } from "../tests/browser/static_server.mjs";
+
+const execFileP = promisify(execFile);
+const require = createRequire(path.join(repoRoot, "web", "package.json"));
+const { chromium } = require("playwright-core");
+
+const argv = process.argv.slice(2);
+const option = (name, fallback) => {
+  const i = argv.indexOf(`--${name}`);
+  return i >= 0 && i + 1 < argv.length ? argv[i + 1] : fallback;
+};
+const idleSeconds = Number(option("idle", 60));
+const quietSeconds = Number(option("quiet-idle", 30));
+const only = option("only", "");
+const verbose = argv.includes("--verbose");
+// The program on the engine's GL path instead of software compositing (test builds only).
+const engineGl = argv.includes("--engine-gl");
+const program = path.resolve(
+  option("program", path.join(repoRoot, "build", "test", "salvek")),
+);
+const settleMs = 5000;
+
+// The window sizes of the program's window table (logical pixels), for the browser's app windows.
+const sizes = {
+  main: [1280, 900],
+  strict: [220, 90],
+  ring: [300, 56],
+  checkpoint: [530, 280],
+  coaching: [280, 112],
+  "go-hint": [235, 56],
+  pause: [294, 76],
+};
+const pageQuery = (label) =>
+  windowFlags[label] ? `?${windowFlags[label]}=true` : "";
+
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+const spawned = new Set();
+function track(child) {
+  spawned.add(child);
+  child.on("exit", () => spawned.delete(child));
+  return child;
+}
+process.on("exit", () => {
+  for (const c of spawned) c.kill("SIGKILL");
+});
+
+// ---- the process tree ----
+
+const children = (pid) => {
+  try {
+    return fs
+      .readdirSync(`/proc/${pid}/task`)
+      .flatMap((t) =>
+        fs
+          .readFileSync(`/proc/${pid}/task/${t}/children`, "utf8")
+          .split(" ")
+          .filter(Boolean),
+      )
+      .map(Number);
+  } catch {
+    return [];
+  }
+};
+const tree = (pid) => [pid, ...children(pid).flatMap(tree)];
+const statFields = (pid) =>
+  fs.readFileSync(`/proc/${pid}/stat`, "utf8").split(") ")[1].split(" ");
+const ticksPerSecond = 100; // USER_HZ
+const bootMs =
+  Number(/^btime (\d+)$/m.exec(fs.readFileSync("/proc/stat", "utf8"))[1]) *
+  1000;
+const startedMs = (pid) =>
+  bootMs + (Number(statFields(pid)[19]) * 1000) / ticksPerSecond;
+
+function pssKib(root) {
+  let sum = 0;
+  const byKind = {};
+  for (const pid of tree(root)) {
+    try {
+      const kib = Number(
+        /^Pss:\s+(\d+)/m.exec(
+          fs.readFileSync(`/proc/${pid}/smaps_rollup`, "utf8"),
+        )[1],
+      );
+      sum += kib;
+      const kind = kindOf(pid, root);
+      byKind[kind] = (byKind[kind] ?? 0) + kib;
+    } catch {
+      /* gone meanwhile */
+    }
+  }
+  if (verbose)
+    console.error(
+      `  PSS: ${Object.entries(byKind)
+        .map(([k, v]) => `${k} ${(v / 1024).toFixed(0)} MiB`)
+        .join(", ")}`,
+    );
+  return sum;
+}
+
+// CPU ticks (user + system) of every process below root, by pid; processes that end meanwhile keep
+// their last reading, so a short-lived helper still counts.
+function cpuTicks(root, into = new Map()) {
+  for (const pid of tree(root)) {
+    try {
+      const f = statFields(pid);
+      into.set(`${pid}:${f[19]}`, Number(f[11]) + Number(f[12]));
+    } catch {
+      /* gone meanwhile */
+    }
+  }
+  return into;
+}
+// The kind of a process of the tree: the root, or the engine's helper by its --type switch.
+const kinds = new Map();
+function kindOf(pid, root) {
+  if (pid === root) return "main process";
+  try {
+    // The browser rewrites its helpers' command lines into one text: read the switches by pattern.
+    const text = fs
+      .readFileSync(`/proc/${pid}/cmdline`, "utf8")
+      .replaceAll("\0", " ");
+    const type =
+      /--type=(\S+)/.exec(text)?.[1] ??
+      (/--gpu-preferences/.test(text) ? "gpu-process" : "zygote");
+    const sub = /--utility-sub-type=(\S+)/.exec(text)?.[1];
+    return sub ? `${type} (${sub.split(".").at(-1)})` : type;
+  } catch {
+    return "?";
+  }
+}
+async function idleCpu(root, seconds) {
+  const before = cpuTicks(root);
+  const after = new Map(before);
+  for (const key of before.keys())
+    kinds.set(key, kindOf(Number(key.split(":")[0]), root));
+  const end = Date.now() + seconds * 1000;
+  while (Date.now() < end) {
+    await sleep(Math.min(1000, end - Date.now()));
+    cpuTicks(root, after);
+    for (const key of after.keys())
+      if (!kinds.has(key))
+        kinds.set(key, kindOf(Number(key.split(":")[0]), root));
+  }
+  let ticks = 0;
+  const byKind = {};
+  for (const [key, t] of after) {
+    const d = t - (before.get(key) ?? 0);
+    ticks += d;
+    const kind = kinds.get(key) ?? "?";
+    byKind[kind] = (byKind[kind] ?? 0) + (100 * d) / ticksPerSecond / seconds;
+  }
+  if (verbose)
+    console.error(
+      `  ${Object.entries(byKind)
+        .map(([k, v]) => `${k} ${v.toFixed(2)} %`)
+        .join(", ")}`,
+    );
+  return (100 * ticks) / ticksPerSecond / seconds;
+}
+
+// ---- the desktop ----
+
+async function startDesktop(dirs) {
+  const { proc: xvfb, display } = await startXvfb("1920x1080x24");
+  const env = desktopEnvironment(dirs, display);
+  const { proc: dbus, address } = await startDbus(env);
+  env.DBUS_SESSION_BUS_ADDRESS = address;
+  const helpers = [xvfb, dbus];
+  helpers.push(
+    track(spawn("openbox", ["--sm-disable"], { env, stdio: "ignore" })),
+  );
+  await waitFor("the window manager", async () =>
+    /window id/.test(
+      (await execFileP("xprop", ["-root", "_NET_SUPPORTING_WM_CHECK"], { env }))
+        .stdout,
+    ),
+  );
+  helpers.push(track(spawn("xcompmgr", [], { env, stdio: "ignore" })));
+  return {
+    env,
+    stop: () => {
+      for (const h of helpers.reverse()) h.kill("SIGTERM");
+    },
+  };
+}
+
+async function connect(port) {
+  await waitFor(
+    "the DevTools port",
+    async () => (await fetch(`http://127.0.0.1:${port}/json/version`)).ok,
+  );
+  return chromium.connectOverCDP(`http://127.0.0.1:${port}`, {
+    noDefaults: true,
+  });
+}
+async function pagesOf(browser) {
+  return waitFor("seven pages", async () => {
+    const found = {};
+    for (const p of browser.contexts().flatMap((c) => c.pages())) {
+      const label = labelOfUrl(p.url());
+      if (label) found[label] = p;
+    }
+    return Object.keys(found).length === labels.length && found;
+  });
+}
+
+// The main page's first contentful paint, as wall-clock milliseconds.
+const firstPaint = (page) =>
+  page.evaluate(async () => {
+    let fcp;
+    while (!(fcp = performance.getEntriesByName("first-contentful-paint")[0]))
+      await new Promise((r) => setTimeout(r, 20));
+    return performance.timeOrigin + fcp.startTime;
+  });
+
+// A preview the ring widget (the default style) counts: ten minutes of work, then five of preparation.
+const startPreview = (page) =>
+  page.evaluate(() => {
+    const now = Date.now();
+    localStorage.setItem(
+      "salvek.strictPreview",
+      JSON.stringify({
+        start: now,
+        ready: now + 600000,
+        adhan: now + 900000,
+        name: "الظهر",
+        demo: true,
+        variant: "ring",
+      }),
+    );
+  });
+const stopPreview = (page) =>
+  page.evaluate(() => localStorage.removeItem("salvek.strictPreview"));
+const widgetCounts = (page) =>
+  waitFor("the widget counting", () =>
+    page.evaluate(() =>
+      /^[1-9]\d*:\d\d$/.test(
+        document.querySelector(".strict-clock")?.textContent ?? "",
+      ),
+    ),
+  );
+
+// One save of a ready city through the place card, from the click to the schedule handed over. `handedOver`
+// runs in the page and resolves when the new schedule has reached the host (or the stand-in bridge).
+async function timeSettingsSave(page, handedOver) {
+  await page.evaluate(() =>
+    document.querySelector(".header-context > button").click(),
+  );
+  await waitFor("the settings page", () =>
+    page.evaluate(() => document.querySelector("#settings-panel-0") !== null),
+  );
+  const options = await page.evaluate(() =>
+    [...document.querySelectorAll("#settingsCity option")]
+      .map((o) => o.value)
+      .filter(Boolean),
+  );
+  const current = await page.evaluate(
+    () => document.querySelector("#settingsCity").value,
+  );
+  const value = options.find((v) => v !== current && v !== "") ?? options[0];
+  await page.evaluate((v) => {
+    const select = document.querySelector("#settingsCity");
+    select.value = v;
+    select.dispatchEvent(new Event("change", { bubbles: true }));
+  }, value);
+  await sleep(300);
+  return page.evaluate(
+    async ([source]) => {
+      const reached = (0, eval)(source);
+      const before = await reached.snapshot();
+      const t0 = performance.now();
+      document.querySelector("#saveLocation").click();
+      const deadline = t0 + 10000;
+      while (performance.now() < deadline) {
+        if (await reached.changed(before)) return performance.now() - t0;
+        await new Promise((r) => setTimeout(r, 0));
+      }
+      return NaN;
+    },
+    [handedOver],
+  );
+}
+
+// ---- the states, on either side ----
+
+// `side` starts its processes and sets its window states: launch() → { pid, port, started, stop },
+// quiet(pages, browser), open(pages, browser), beforeSave(pages); its handedOver text is given to
+// timeSettingsSave.
+async function measure(side) {
+  const run = await side.launch();
+  let browser = await connect(run.port);
+  let pages = await pagesOf(browser);
+  const result = {
+    startMs: Math.round((await firstPaint(pages.main)) - run.started),
+  };
+  await side.ready?.(pages, browser);
+  const settle = async () => {
+    await browser.close();
+    await sleep(settleMs);
+  };
+  const again = async () => {
+    browser = await connect(run.port);
+    pages = await pagesOf(browser);
+  };
+
+  // Memory and the quiet state: nothing counting, the main window out of sight.
+  await side.quiet(pages, browser);
+  await settle();
+  result.quietPssKib = pssKib(run.pid);
+  result.quietCpu = await idleCpu(run.pid, quietSeconds);
+
+  // The day page open and the classic widget counting a preview.
+  await again();
+  await side.open(pages, browser);
+  await startPreview(pages.main);
+  await widgetCounts(pages.ring);
+  await settle();
+  result.pssKib = pssKib(run.pid);
+  result.countingCpu = await idleCpu(run.pid, idleSeconds);
+
+  await again();
+  await stopPreview(pages.main);
+  await side.beforeSave?.(pages);
+  result.saveMs = await timeSettingsSave(pages.main, side.handedOver);
+  result.processes = tree(run.pid).length;
+  await browser.close();
+  await run.stop();
+  return result;
+}
+
+// The schedule as the host's store holds it: the test build's hook, or the stand-in bridge's copy.
+const scheduleReached = `({
+  snapshot: () => window.__SALVEK_BRIDGE__.invoke("__test_runtime_schedule", "{}"),
+  changed: async (before) =>
+    (await window.__SALVEK_BRIDGE__.invoke("__test_runtime_schedule", "{}")) !== before,
+})`;
+
+const invoke = (page, name, args = {}) =>
+  page.evaluate(
+    ([n, a]) => window.__SALVEK_BRIDGE__.invoke(n, JSON.stringify(a)),
+    [name, args],
+  );
+
+const exitOf = (child) => new Promise((r) => child.on("exit", r));
+
+const programSide = (desktop) => ({
+  async launch() {
+    const port = await freePort();
+    const env = {
+      ...desktop.env,
+      SALVEK_TEST_HOLD_REMINDERS: "1",
+      SALVEK_DEVTOOLS_PORT: String(port),
+      ...(engineGl ? { SALVEK_TEST_ENGINE_GL: "1" } : {}),
+    };
+    const child = track(
+      spawn(program, [], { env, stdio: ["ignore", "ignore", "inherit"] }),
+    );
+    const stop = async () => {
+      child.kill("SIGTERM");
+      await exitOf(child);
+    };
+    return { pid: child.pid, port, started: startedMs(child.pid), stop };
+  },
+  // Hidden into the tray, as the program sits most of the day.
+  quiet: (pages) => invoke(pages.main, "hide_main"),
+  open: (pages) => invoke(pages.main, "__test_tray_menu", { id: "show" }),
+  handedOver: scheduleReached,
+});
+
+// A stand-in for the host's bridge in the browser's main page, for the settings save only: every call is
+// answered with null, and the schedule hand-over is kept.
+const standInBridge = `(() => {
+  let schedule = "";
+  window.__SALVEK_BRIDGE__ = Object.freeze({
+    label: "main",
+    invoke: async (name, args) => {
+      if (name === "sync_runtime_schedule_command") schedule = args;
+      if (name === "__test_runtime_schedule") return JSON.stringify(schedule);
+      return "null";
+    },
+    onEvent: () => () => {},
+  });
+})()`;
+
+const chromiumSide = (desktop) => {
+  const profile = fs.mkdtempSync(
+    path.join(os.tmpdir(), "salvek-bench-chromium-"),
+  );
+  const flags = [
+    `--user-data-dir=${profile}`,
+    "--no-first-run",
+    "--no-default-browser-check",
+    "--disable-background-networking",
+    "--disable-component-update",
+    "--disable-sync",
+    "--password-store=basic",
+    "--process-per-site",
+    ...(process.getuid?.() === 0 ? ["--no-sandbox"] : []),
+  ];
+  let server;
+  const url = (label) => `${server.url}/index.html${pageQuery(label)}`;
+  const windowOf = async (cdp, label) => {
+    const { targetInfos } = await cdp.send("Target.getTargets");
+    const target = targetInfos.find(
+      (t) => t.type === "page" && labelOfUrl(t.url) === label,
+    );
+    return (
+      await cdp.send("Browser.getWindowForTarget", {
+        targetId: target.targetId,
+      })
+    ).windowId;
+  };
+  const setMain = async (browser, windowState) => {
+    const cdp = await browser.newBrowserCDPSession();
+    await cdp.send("Browser.setWindowBounds", {
+      windowId: await windowOf(cdp, "main"),
+      bounds: { windowState },
+    });
+  };
+  return {
+    async launch() {
+      server = await serveFolder(path.join(repoRoot, "dist"));
+      const port = await freePort();
+      const [w, h] = sizes.main;
+      const child = track(
+        spawn(
+          "chromium",
+          [
+            ...flags,
+            `--remote-debugging-port=${port}`,
+            `--window-size=${w},${h}`,
+            `--app=${url("main")}`,
+          ],
+          { env: desktop.env, stdio: "ignore" },
+        ),
+      );
+      const started = startedMs(child.pid);
+      // The other six windows: each launch hands its app window to the running browser.
+      await waitFor(
+        "the browser's DevTools port",
+        async () => (await fetch(`http://127.0.0.1:${port}/json/version`)).ok,
+      );
+      for (const label of labels.filter((l) => l !== "main")) {
+        const [ww, hh] = sizes[label];
+        const launcher = spawn(
+          "chromium",
+          [...flags, `--window-size=${ww},${hh}`, `--app=${url(label)}`],
+          { env: desktop.env, stdio: "ignore" },
+        );
+        await exitOf(launcher);
+      }
+      const stop = async () => {
+        child.kill("SIGTERM");
+        await exitOf(child);
+        await server.close();
+        fs.rmSync(profile, { recursive: true, force: true });
+      };
+      return { pid: child.pid, port, started, stop };
+    },
+    // The program's window sizes (a second launch does not keep its own).
+    async ready(pages, browser) {
+      const cdp = await browser.newBrowserCDPSession();
+      for (const label of labels) {
+        const [ww, hh] = sizes[label];
+        await cdp.send("Browser.setWindowBounds", {
+          windowId: await windowOf(cdp, label),
+          bounds: { width: ww, height: hh },
+        });
+      }
+      for (const label of labels) await pages[label].waitForLoadState("load");
+    },
+    // A browser cannot hide a window into a tray: the main window is minimized.
+    quiet: (pages, browser) => setMain(browser, "minimized"),
+    open: (pages, browser) => setMain(browser, "normal"),
+    async beforeSave(pages) {
+      await pages.main.addInitScript(standInBridge);
+      await pages.main.reload({ waitUntil: "load" });
+      await waitFor("the page host", () =>
+        pages.main.evaluate(
+          () => document.querySelector(".header-context > button") !== null,
+        ),
+      );
+    },
+    handedOver: scheduleReached,
+  };
+};
+
+// ---- the run ----
+
+const mib = (kib) => kib / 1024;
+function report(results) {
+  const rows = [
+    ["start to day page painted", "ms", (r) => r.startMs, 0],
+    ["memory, sum of PSS (day page open)", "MiB", (r) => mib(r.pssKib), 0],
+    ["memory, sum of PSS (main hidden)", "MiB", (r) => mib(r.quietPssKib), 0],
+    [
+      `idle CPU, nothing counting (${quietSeconds} s)`,
+      "% core",
+      (r) => r.quietCpu,
+      2,
+    ],
+    [
+      `idle CPU, day page + widget (${idleSeconds} s)`,
+      "% core",
+      (r) => r.countingCpu,
+      2,
+    ],
+    ["settings save to schedule", "ms", (r) => r.saveMs, 1],
+    ["processes", "", (r) => r.processes, 0],
+  ];
+  const p = results.program;
+  const c = results.chromium;
+  const cell = (v, d) =>
+    v === undefined || !Number.isFinite(v) ? "-" : v.toFixed(d);
+  console.log(
+    `${"".padEnd(46)}${"program".padStart(10)}${"chromium".padStart(10)}${"ratio".padStart(8)}`,
+  );
+  for (const [name, unit, get, d] of rows) {
+    const a = p ? get(p) : undefined;
+    const b = c ? get(c) : undefined;
+    const ratio = a !== undefined && b ? (a / b).toFixed(2) : "-";
+    console.log(
+      `${`${name} ${unit ? `(${unit})` : ""}`.padEnd(46)}${cell(a, d).padStart(10)}${cell(b, d).padStart(10)}${ratio.padStart(8)}`,
+    );
+  }
+}
+
+if (!fs.existsSync(program))
+  throw new Error(`${program} is missing: run scripts/build.sh`);
+if (!fs.existsSync(path.join(repoRoot, "dist", "index.html")))
+  throw new Error("dist/ is missing: run scripts/build.sh");
+const dirs = makeEnvironmentDirs();
+const desktop = await startDesktop(dirs);
+const results = {};
+try {
+  if (only !== "chromium")
+    results.program = await measure(programSide(desktop));
+  if (only !== "program")
+    results.chromium = await measure(chromiumSide(desktop));
+} finally {
+  desktop.stop();
+  fs.rmSync(dirs.root, { recursive: true, force: true });
+}
+report(results);
+if (argv.includes("--json")) console.log(JSON.stringify(results));
