@@ -180,19 +180,24 @@ void run_final_focus_loop(const AppPtr& app, const FinalPauseState& state) {
   }
 }
 
-void on_main_page_lost(const AppPtr& app, shell::Window& main) {
+bool on_main_page_lost(const AppPtr& app, shell::Window& main) {
   auto state = app->try_get_state<FinalPauseState>();
-  if (!state) return;
-  auto first_loss = state->final_pause->with([&](FinalPause& p) {
+  if (!state) return false;
+  enum class Loss { NotHeld, First, Again };
+  auto loss = state->final_pause->with([&](FinalPause& p) {
     const int64_t now = app->now_unix_ms();
-    if (final_pause_phase(now, p.end_ms, p.pause_until_ms) == FinalPausePhase::Idle) return false;
-    if (p.main_page_lost_ms != 0) return false;
+    if (final_pause_phase(now, p.end_ms, p.pause_until_ms) == FinalPausePhase::Idle) return Loss::NotHeld;
+    if (p.main_page_lost_ms != 0) return Loss::Again;
     p.main_page_lost_ms = now;
-    return true;
+    return Loss::First;
   });
-  if (!first_loss || !first_loss.value()) return;
-  std::fprintf(stderr, "final focus: the main page was lost; reloading it\n");
-  (void)main.reload();
+  if (!loss) return false;
+  if (loss.value() == Loss::NotHeld) return false;
+  if (loss.value() == Loss::First) {
+    std::fprintf(stderr, "final focus: the main page was lost; reloading it\n");
+    (void)main.reload();
+  }
+  return true;
 }
 
 void on_main_page_loaded(const AppPtr& app) {

@@ -89,9 +89,10 @@ void run_final_focus_pass(const shell::AppPtr& app, const FinalPauseState& state
 // The watcher's body: a pass at once, then one after every 500 ms; never returns.
 [[noreturn]] void run_final_focus_loop(const shell::AppPtr& app, const FinalPauseState& state);
 
-// The main page crashed or failed to load. While the desktop is held it is reloaded, and the time of the
-// loss is kept for the watcher's grace. Runs on the main thread.
-void on_main_page_lost(const shell::AppPtr& app, shell::Window& main);
+// The main page crashed or failed to load. While the desktop is held it is reloaded (once per loss), the
+// time of the loss is kept for the watcher's grace, and the answer is true; when nothing is held the
+// answer is false and the caller decides. Runs on the main thread.
+bool on_main_page_lost(const shell::AppPtr& app, shell::Window& main);
 // The main page loaded: the loss is over.
 void on_main_page_loaded(const shell::AppPtr& app);
 

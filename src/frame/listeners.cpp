@@ -2,6 +2,7 @@
 
 #include "focus/final_pause.h"
 #include "frame/main_window.h"
+#include "frame/page_recovery.h"
 #include "frame/placement.h"
 
 namespace salvek::frame {
@@ -34,7 +35,8 @@ void on_main_window_event(const shell::AppPtr& app, const std::weak_ptr<shell::W
       apply_window_icons_for_dpi(*main);
       return;
     case WindowEventKind::PageLost:
-      focus::on_main_page_lost(app, *main);
+      // While the prayer screen holds the desktop the focus rules decide; otherwise it is reloaded.
+      if (!focus::on_main_page_lost(app, *main)) reload_lost_page(app, *main);
       return;
     case WindowEventKind::PageLoaded:
       focus::on_main_page_loaded(app);
@@ -58,6 +60,11 @@ void on_passive_window_event(const std::weak_ptr<shell::Window>& weak, shell::Wi
   if (event.kind() != WindowEventKind::CloseRequested) return;
   event.prevent_close();
   if (auto window = weak.lock()) (void)window->hide();
+}
+
+void on_lost_page_event(const shell::AppPtr& app, const std::weak_ptr<shell::Window>& weak, shell::WindowEvent& event) {
+  if (event.kind() != WindowEventKind::PageLost) return;
+  if (auto window = weak.lock()) reload_lost_page(app, *window);
 }
 
 }  // namespace salvek::frame

@@ -8,7 +8,8 @@
 namespace salvek::frame {
 
 // `main`: a close request hides it into the tray (refused outright while the focus lock holds); while
-// locked, a minimize is undone at once; a scale change refreshes its icons.
+// locked, a minimize is undone at once; a scale change refreshes its icons; a lost page is reloaded (by
+// the focus rules while the prayer screen holds the desktop).
 void on_main_window_event(const shell::AppPtr& app, const std::weak_ptr<shell::Window>& main,
                           shell::WindowEvent& event);
 
@@ -20,5 +21,9 @@ void on_widget_window_event(shell::WindowEvent& event);
 
 // `coaching`, `go-hint`: a close request hides the window instead of destroying it.
 void on_passive_window_event(const std::weak_ptr<shell::Window>& window, shell::WindowEvent& event);
+
+// Every window but `main`: a lost page (its renderer ended, or it failed to load) is reloaded.
+void on_lost_page_event(const shell::AppPtr& app, const std::weak_ptr<shell::Window>& window,
+                        shell::WindowEvent& event);
 
 }  // namespace salvek::frame

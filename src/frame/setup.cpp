@@ -5,6 +5,7 @@
 #include "frame/launch.h"
 #include "frame/listeners.h"
 #include "frame/main_window.h"
+#include "frame/page_recovery.h"
 #include "frame/placement.h"
 #include "frame/tray.h"
 #include "schedule/runtime_schedule.h"
@@ -16,6 +17,7 @@ shell::Status setup_app(const shell::AppPtr& app) {
   const std::weak_ptr<shell::App> weak_app = app;
   app->manage_state(schedule::start_runtime_schedule(app));
   app->manage_state(std::make_shared<focus::FinalPauseState>(focus::make_final_pause_state(app)));
+  app->manage_state(std::make_shared<PageRecovery>());
 
   if (auto s = build_tray(app); !s) return s;
 
@@ -55,6 +57,12 @@ shell::Status setup_app(const shell::AppPtr& app) {
     (void)main->add_listener([weak_app, weak](shell::WindowEvent& e) {
       if (auto a = weak_app.lock()) on_main_window_event(a, weak, e);
     });
+  }
+  // The main window's own listener deals with its lost page; every other page is simply loaded again.
+  for (const auto& w : app->windows()) {
+    if (w->label() == labels::kMain) continue;
+    std::weak_ptr<shell::Window> weak = w;
+    (void)w->add_listener([app, weak](shell::WindowEvent& e) { on_lost_page_event(app, weak, e); });
   }
   return {};
 }

@@ -480,7 +480,10 @@ Result<std::optional<Monitor>> QtWindow::current_monitor() const {
 
 Status QtWindow::reload() {
   if (auto s = need_view(); !s) return s;
-  page_->triggerAction(QWebEnginePage::Reload);
+  // A reload asked for while the engine reports an ended renderer (the listeners run inside that report,
+  // one page after the other) starts before the engine has let go of that renderer and fails with it:
+  // it starts once the report is over.
+  QTimer::singleShot(0, page_, [page = page_] { page->triggerAction(QWebEnginePage::Reload); });
   return {};
 }
 

@@ -390,16 +390,16 @@ TEST(FinalPauseCommands, ARefusedSyncChangesNothing) {
 
 TEST(FinalPauseRecovery, ALostMainPageIsReloadedOrTheHoldReleased) {
   {
-    Focus f;  // not held: a lost page is left alone
-    salvek::focus::on_main_page_lost(f.app, *f.app->window("main"));
+    Focus f;  // not held: a lost page is left to the caller
+    EXPECT_FALSE(salvek::focus::on_main_page_lost(f.app, *f.app->window("main")));
     EXPECT_TRUE(f.app->take_log().empty());
   }
   {
     Focus f;  // held, and the page comes back
     ASSERT_TRUE(f.sync(kT + kHour, 0).ok());
     f.app->take_log();
-    salvek::focus::on_main_page_lost(f.app, *f.app->window("main"));
-    salvek::focus::on_main_page_lost(f.app, *f.app->window("main"));  // one reload per loss
+    EXPECT_TRUE(salvek::focus::on_main_page_lost(f.app, *f.app->window("main")));
+    EXPECT_TRUE(salvek::focus::on_main_page_lost(f.app, *f.app->window("main")));  // one reload per loss
     EXPECT_EQ(f.app->take_log(), (Log{"main.reload"}));
     salvek::focus::on_main_page_loaded(f.app);
     f.pass_at(kT + salvek::focus::kMainPageGraceMs + 1);

@@ -6,6 +6,7 @@
 #include "frame/launch.h"
 #include "frame/listeners.h"
 #include "frame/main_window.h"
+#include "frame/page_recovery.h"
 #include "frame/placement.h"
 #include "frame/setup.h"
 #include "frame/tray.h"
@@ -267,6 +268,55 @@ TEST_F(FrameTest, WidgetPauseAndPassiveListeners) {
   EXPECT_FALSE(moved.close_prevented());
 }
 
+// A renderer that ends takes every page with it (they share it): each window's page is loaded again, at
+// most three times a minute per window, and the main page while the prayer screen holds the desktop only
+// by the focus rules (once per loss).
+TEST(Setup, LostPagesAreReloaded) {
+  set_process_arguments({"salvek", "--autostart"});
+  auto app = salvek::testing::application_app();
+  ASSERT_TRUE(setup_app(app).ok());
+  app->take_log();
+  app->now_ms = 1'000'000;
+  testing::internal::CaptureStderr();
+  for (const char* label : {"main", "strict", "ring", "checkpoint", "coaching", "go-hint", "pause"}) {
+    app->window(label)->deliver(WindowEventKind::PageLost);
+    EXPECT_EQ(app->take_log(), (Log{std::string(label) + ".reload"})) << label;
+  }
+  // The second report of one crash (its load failed) within a second of the reload is that reload's.
+  auto ring = app->window("ring");
+  app->now_ms += salvek::frame::kPageReloadSettleMs - 1;
+  ring->deliver(WindowEventKind::PageLost);
+  EXPECT_EQ(app->take_log(), Log{});
+  // A page that keeps ending: three reloads within the minute, then none until the oldest is a minute old.
+  const int64_t first = 1'000'000;
+  for (int i = 1; i <= 3; ++i) {
+    app->now_ms = first + i * 10'000;
+    ring->deliver(WindowEventKind::PageLost);
+  }
+  EXPECT_EQ(app->take_log(), (Log{"ring.reload", "ring.reload"}));
+  app->now_ms = first + salvek::frame::kPageReloadWindowMs - 1;
+  ring->deliver(WindowEventKind::PageLost);
+  EXPECT_EQ(app->take_log(), Log{});
+  app->now_ms = first + salvek::frame::kPageReloadWindowMs;
+  ring->deliver(WindowEventKind::PageLost);
+  EXPECT_EQ(app->take_log(), (Log{"ring.reload"}));
+  // Other events reload nothing.
+  ring->deliver(WindowEventKind::PageLoaded);
+  ring->deliver(WindowEventKind::Moved);
+  EXPECT_EQ(app->take_log(), Log{});
+
+  // Held by the prayer screen: the focus rules reload the main page once per loss.
+  auto state = app->try_get_state<salvek::focus::FinalPauseState>();
+  (void)state->final_pause->with([&](salvek::focus::FinalPause& p) { p.end_ms = app->now_ms + 3'600'000; });
+  auto main = app->window("main");
+  main->deliver(WindowEventKind::PageLost);
+  main->deliver(WindowEventKind::PageLost);
+  EXPECT_EQ(app->take_log(), (Log{"main.reload"}));
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_NE(said.find("page of ring lost again: not reloaded"), std::string::npos) << said;
+  set_process_arguments({});
+}
+
 TEST(Setup, OrderOfSteps) {
   for (bool autostart : {false, true}) {
     auto app = salvek::testing::application_app();
@@ -279,6 +329,9 @@ TEST(Setup, OrderOfSteps) {
                                      "ring.add_listener", "checkpoint.add_listener", "strict.set_position 1684,934",
                                      "strict.add_listener", "coaching.add_listener", "go-hint.add_listener",
                                      "main.set_icons 16,20,24,28,32,40,48,64", "main.add_listener"});
+    for (const char* label : {"strict", "ring", "checkpoint", "coaching", "go-hint", "pause"}) {
+      expected.push_back(std::string(label) + ".add_listener");
+    }
     EXPECT_EQ(app->take_log(), expected) << "autostart=" << autostart;
     EXPECT_NE(app->try_get_state<salvek::focus::FinalPauseState>(), nullptr);
     app->spawned.clear();  // the kept thread bodies hold the app
