@@ -11,6 +11,7 @@ packages=(
   xvfb openbox xcompmgr tint2 dunst xdotool wmctrl x11-utils imagemagick dbus dbus-x11
   chromium clang clang-tidy clang-format libclang-rt-14-dev
   pulseaudio pulseaudio-utils
+  python3-fonttools python3-brotli
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -2,4 +2,6 @@
 import './backgrounds/styles/index.css';
 import { mountWindowView } from './frame/router';
 
-mountWindowView(window.location.search, document.documentElement, document.getElementById('root')!);
+mountWindowView(window.location.search, document.documentElement, document.getElementById('root')!).catch(
+  (error: unknown) => console.error('the window view could not be loaded', error),
+);

@@ -7,6 +7,7 @@
 import { useCallback, useEffect, useMemo, useState } from 'react';
 import { cloneJson } from '../prayer/plain';
 import { pageStorage } from '../frame/storage';
+import { everyAligned } from '../frame/ticks';
 import { buildDayPlans, plansForDateKey } from '../prayer/plans';
 import { dateKeyInZone } from '../prayer/dates';
 import { deriveMissedPrayers, isAllowedTrackingStart, type MissedMap } from '../prayer/missed';
@@ -115,12 +116,12 @@ export default function AppRoot() {
   // The clock: every second, and at once when the window is focused, shown again or its content changed.
   const refreshClock = useCallback(() => setWallNow(Date.now()), []);
   useEffect(() => {
-    const timer = window.setInterval(refreshClock, 1000);
+    const stopClock = everyAligned(1000, refreshClock);
     window.addEventListener('focus', refreshClock);
     window.addEventListener(CONTENT_CHANGED_EVENT, refreshClock);
     document.addEventListener('visibilitychange', refreshClock);
     return () => {
-      window.clearInterval(timer);
+      stopClock();
       window.removeEventListener('focus', refreshClock);
       window.removeEventListener(CONTENT_CHANGED_EVENT, refreshClock);
       document.removeEventListener('visibilitychange', refreshClock);

@@ -41,3 +41,18 @@ describe('icon names in the page sources', () => {
     expect(unknown).toEqual([]);
   });
 });
+
+// The build cuts the icon font down to the list it reads from this module's text; a list it reads wrong
+// would drop icons from the font.
+describe('the icon list as the font build reads it', () => {
+  it('is the module list, name for name', async () => {
+    const { readIconNames } = await import('./fonts');
+    const text = readFileSync(fileURLToPath(new URL('./Icon.tsx', import.meta.url)), 'utf8');
+    expect(readIconNames(text)).toEqual([...iconNames]);
+  });
+
+  it('refuses a text without the list', async () => {
+    const { readIconNames } = await import('./fonts');
+    expect(() => readIconNames('export const names = [];')).toThrow(/no iconNames list/);
+  });
+});

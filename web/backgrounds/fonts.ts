@@ -1,9 +1,12 @@
 // The page set's fonts: copied from their packages into dist/fonts with their licence texts, and the
 // @font-face rules that name them. Alexandria and Amiri come as static per-weight subsets (Arabic and
-// Latin); the icon font is Material Symbols Outlined.
-import { readFileSync } from 'node:fs';
+// Latin); the icon font is Material Symbols Outlined cut down to the icons of the icon list.
+import { execFileSync } from 'node:child_process';
+import { createHash } from 'node:crypto';
+import { existsSync, mkdirSync, readFileSync, renameSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { dirname, join } from 'node:path';
+import { fileURLToPath } from 'node:url';
 import type { Plugin } from 'vite';
 
 const require = createRequire(import.meta.url);
@@ -20,7 +23,38 @@ const subsets = {
 
 interface FontFile {
   out: string; // path below dist/
-  from: string; // file inside a package
+  from: string; // file inside a package, or a file made by the build
+}
+
+const iconList = fileURLToPath(new URL('./Icon.tsx', import.meta.url));
+const subsetScript = fileURLToPath(new URL('../../tools/fonts/subset_icons.py', import.meta.url));
+
+/** The names of the icon list in Icon.tsx, read as text (the build does not run the module). */
+export function readIconNames(source: string): string[] {
+  const list = /export const iconNames = \[([^\]]*)\] as const/.exec(source);
+  if (!list) throw new Error('Icon.tsx: no iconNames list');
+  return [...list[1].matchAll(/'([a-z0-9_]+)'/g)].map((m) => m[1]);
+}
+
+// The full face holds thousands of icons (4 MB); the pages draw a few dozen. The cut is made once per
+// list, script and face (by fontTools, see tools/fonts/subset_icons.py) and kept by their digest.
+function iconFontFile(): string {
+  const source = join(packageDir('material-symbols'), 'material-symbols-outlined.woff2');
+  const names = readIconNames(readFileSync(iconList, 'utf8'));
+  const digest = createHash('sha256')
+    .update(readFileSync(source))
+    .update(readFileSync(subsetScript))
+    .update(names.join(','))
+    .digest('hex')
+    .slice(0, 24);
+  const cacheDir = join(packageDir('material-symbols'), '..', '.cache', 'salvek-icon-font');
+  const out = join(cacheDir, `${digest}.woff2`);
+  if (existsSync(out)) return out;
+  mkdirSync(cacheDir, { recursive: true });
+  const partial = `${out}.${process.pid}.part`;
+  execFileSync('/usr/bin/python3', [subsetScript, source, partial, ...names], { stdio: 'inherit' });
+  renameSync(partial, out);
+  return out;
 }
 
 function fontFiles(): FontFile[] {
@@ -36,7 +70,7 @@ function fontFiles(): FontFile[] {
       });
   for (const subset of Object.keys(subsets))
     files.push({ out: `fonts/Amiri-${subset}.woff2`, from: join(amiri, 'files', `amiri-${subset}-400-normal.woff2`) });
-  files.push({ out: 'fonts/MaterialSymbols.woff2', from: join(symbols, 'material-symbols-outlined.woff2') });
+  files.push({ out: 'fonts/MaterialSymbols.woff2', from: iconFontFile() });
   files.push({ out: 'fonts/Alexandria-OFL.txt', from: join(alexandria, 'LICENSE') });
   files.push({ out: 'fonts/Amiri-OFL.txt', from: join(amiri, 'LICENSE') });
   files.push({ out: 'fonts/MaterialSymbols-LICENSE.txt', from: join(symbols, 'LICENSE') });

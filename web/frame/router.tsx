@@ -1,15 +1,9 @@
 // The one place that knows every view. Every window loads the same page; the query flag of its address
-// picks the view it mounts and the surface classes of the page root.
+// picks the view it mounts and the surface classes of the page root. Each view is its own chunk, loaded
+// only by the window that shows it.
 import { StrictMode, type ReactElement } from 'react';
 import { createRoot } from 'react-dom/client';
 
-import AboutHost from '../app/about/AboutHost';
-import AppRoot from '../app/AppRoot';
-import RingCheckpointWindow from '../strict/checkpoint/RingCheckpointWindow';
-import CoachingBubbleWindow from '../strict/coaching/CoachingBubbleWindow';
-import CountdownWidget from '../strict/countdown/CountdownWidget';
-import GoHintWindow from '../strict/go-hint/GoHintWindow';
-import PauseWindow from '../strict/pause/PauseWindow';
 import { windowLabels, type WindowLabel } from './labels';
 
 export type RouteFlag = 'goHint' | 'pauseWidget' | 'coaching' | 'checkpoint' | 'ringWidget' | 'strictWidget';
@@ -30,31 +24,79 @@ export function surfaceClasses(search: string): string[] {
   return surfaces.filter(([flag]) => isFlagSet(search, flag)).map(([, cls]) => cls);
 }
 
+type ViewLoader = () => Promise<ReactElement>;
+
 interface Route {
   flag: RouteFlag;
   /** The window whose address carries the flag. */
   window: WindowLabel;
-  view: () => ReactElement;
+  view: ViewLoader;
 }
 
 // The first set flag in this order picks the view; none is the main window.
 const routes: readonly Route[] = [
-  { flag: 'goHint', window: windowLabels.goHint, view: () => <GoHintWindow /> },
-  { flag: 'pauseWidget', window: windowLabels.pause, view: () => <PauseWindow /> },
-  { flag: 'coaching', window: windowLabels.coaching, view: () => <CoachingBubbleWindow /> },
-  { flag: 'checkpoint', window: windowLabels.checkpoint, view: () => <RingCheckpointWindow /> },
-  { flag: 'ringWidget', window: windowLabels.ring, view: () => <CountdownWidget variant="ring" /> },
-  { flag: 'strictWidget', window: windowLabels.strict, view: () => <CountdownWidget /> },
+  {
+    flag: 'goHint',
+    window: windowLabels.goHint,
+    view: async () => {
+      const { default: GoHintWindow } = await import('../strict/go-hint/GoHintWindow');
+      return <GoHintWindow />;
+    },
+  },
+  {
+    flag: 'pauseWidget',
+    window: windowLabels.pause,
+    view: async () => {
+      const { default: PauseWindow } = await import('../strict/pause/PauseWindow');
+      return <PauseWindow />;
+    },
+  },
+  {
+    flag: 'coaching',
+    window: windowLabels.coaching,
+    view: async () => {
+      const { default: CoachingBubbleWindow } = await import('../strict/coaching/CoachingBubbleWindow');
+      return <CoachingBubbleWindow />;
+    },
+  },
+  {
+    flag: 'checkpoint',
+    window: windowLabels.checkpoint,
+    view: async () => {
+      const { default: RingCheckpointWindow } = await import('../strict/checkpoint/RingCheckpointWindow');
+      return <RingCheckpointWindow />;
+    },
+  },
+  {
+    flag: 'ringWidget',
+    window: windowLabels.ring,
+    view: async () => {
+      const { default: CountdownWidget } = await import('../strict/countdown/CountdownWidget');
+      return <CountdownWidget variant="ring" />;
+    },
+  },
+  {
+    flag: 'strictWidget',
+    window: windowLabels.strict,
+    view: async () => {
+      const { default: CountdownWidget } = await import('../strict/countdown/CountdownWidget');
+      return <CountdownWidget />;
+    },
+  },
 ];
 
-function mainView(): ReactElement {
+const mainView: ViewLoader = async () => {
+  const [{ default: AppRoot }, { default: AboutHost }] = await Promise.all([
+    import('../app/AppRoot'),
+    import('../app/about/AboutHost'),
+  ]);
   return (
     <>
       <AppRoot />
       <AboutHost />
     </>
   );
-}
+};
 
 function routeOf(search: string): Route | null {
   return routes.find((route) => isFlagSet(search, route.flag)) ?? null;
@@ -69,11 +111,13 @@ export function routeWindow(search: string): WindowLabel {
   return routeOf(search)?.window ?? windowLabels.main;
 }
 
-export function viewFor(search: string): ReactElement {
+/** Loads the code of the window's view and resolves with its element. */
+export function viewFor(search: string): Promise<ReactElement> {
   return (routeOf(search)?.view ?? mainView)();
 }
 
-export function mountWindowView(search: string, pageRoot: HTMLElement, mountPoint: HTMLElement): void {
+export async function mountWindowView(search: string, pageRoot: HTMLElement, mountPoint: HTMLElement): Promise<void> {
   for (const cls of surfaceClasses(search)) pageRoot.classList.add(cls);
-  createRoot(mountPoint).render(<StrictMode>{viewFor(search)}</StrictMode>);
+  const view = await viewFor(search);
+  createRoot(mountPoint).render(<StrictMode>{view}</StrictMode>);
 }

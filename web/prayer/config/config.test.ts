@@ -496,6 +496,21 @@ describe('the stored configuration', () => {
     expect(readStoredConfig(legacy)?.strictMode).toBe(false);
     expect(legacy.writes).toBe(0);
   });
+
+  it('reads one text once for the widgets and follows a changed text at once', () => {
+    const storage = new MemoryStorage({ [CONFIG_KEY]: JSON.stringify(base()) });
+    const first = readStoredConfig(storage);
+    expect(readStoredConfig(storage)).toBe(first);
+    expect(Object.isFrozen(first) && Object.isFrozen(first?.mosques)).toBe(true);
+    storage.setItem(CONFIG_KEY, JSON.stringify({ ...base(), lead: 20 }));
+    expect(readStoredConfig(storage)?.lead).toBe(20);
+    storage.setItem(CONFIG_KEY, refused);
+    expect(readStoredConfig(storage)).toBeNull();
+    // Another storage with the same text is read afresh.
+    const other = new MemoryStorage({ [CONFIG_KEY]: JSON.stringify(base()) });
+    expect(readStoredConfig(other)).not.toBe(first);
+    expect(readStoredConfig(other)).toEqual(first);
+  });
 });
 
 describe('the main window writers', () => {

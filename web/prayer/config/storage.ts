@@ -1,7 +1,7 @@
 // The main window's and the widgets' reads and writes of the stored settings.
 
 import { pageStorage, readStoredText, type KeyValueStorage } from '../../frame/storage';
-import { cloneJson, parseJson } from '../plain';
+import { cloneJson, deepFreeze, parseJson } from '../plain';
 import {
   guardedWrites,
   REFUSED_CONFIG_BACKUP_KEY,
@@ -29,9 +29,21 @@ function parseStored(text: string | null): unknown {
   return parseJson(text) ?? undefined;
 }
 
-/** A widget's read: the stored configuration when it is valid, else null. */
+// The widgets read the settings on every tick (four times a second, hidden or not); the text rarely
+// changes, so the last text's reading is kept.
+let lastRead: { storage: KeyValueStorage | null; text: string | null; config: AppConfig | null } | null = null;
+
+/**
+ * A widget's read: the stored configuration when it is valid, else null. The same text gives the same
+ * frozen object.
+ */
 export function readStoredConfig(storage: KeyValueStorage | null = pageStorage()): AppConfig | null {
-  return validateConfig(parseStored(readStoredText(storage, CONFIG_KEY))) ?? null;
+  const text = readStoredText(storage, CONFIG_KEY);
+  if (lastRead === null || lastRead.storage !== storage || lastRead.text !== text) {
+    const config = validateConfig(parseStored(text)) ?? null;
+    lastRead = { storage, text, config: config && deepFreeze(config) };
+  }
+  return lastRead.config;
 }
 
 export interface StartupConfig {

@@ -7,15 +7,47 @@ export const AUDIO_REQUIRES_INTERACTION = 'Audio requires interaction';
 
 /** How long `resumeAudio` waits for a suspended context to run before the tone gives up. */
 const RESUME_WAIT_MS = 300;
+/**
+ * How long after its last sound the shared context is suspended: a running context keeps an output
+ * stream open and the audio service mixing silence, which costs a few percent of a core all day.
+ */
+export const IDLE_SUSPEND_MS = 1000;
 
 let shared: AudioContext | null = null;
+let soundsEndAt = 0; // on the context's clock, seconds
+let idleTimer: ReturnType<typeof setTimeout> | null = null;
+let suspending: Promise<void> | null = null;
+
+// Suspends the context once everything scheduled on it has ended (a later sound pushes this back).
+function suspendWhenQuiet(context: AudioContext, endsAt: number): void {
+  soundsEndAt = Math.max(soundsEndAt, endsAt);
+  if (idleTimer !== null) clearTimeout(idleTimer);
+  const wait = Math.max(0, (soundsEndAt - context.currentTime) * 1000) + IDLE_SUSPEND_MS;
+  idleTimer = setTimeout(() => {
+    idleTimer = null;
+    if (context.currentTime < soundsEndAt) {
+      suspendWhenQuiet(context, soundsEndAt);
+      return;
+    }
+    if (context.state !== 'running') return;
+    suspending = context
+      .suspend()
+      .catch(() => undefined)
+      .finally(() => {
+        suspending = null;
+      });
+  }, wait);
+}
 
 /** Creates the page's audio context on first use and resumes it when suspended. */
 export async function resumeAudio(): Promise<void> {
   shared ??= new AudioContext();
-  if (shared.state !== 'suspended') return;
-  // without the user's permission to play, resume() stays pending: wait a moment, never forever
-  await Promise.race([shared.resume(), new Promise((resolve) => setTimeout(resolve, RESUME_WAIT_MS))]);
+  if (suspending) await suspending;
+  if (shared.state === 'suspended') {
+    // without the user's permission to play, resume() stays pending: wait a moment, never forever
+    await Promise.race([shared.resume(), new Promise((resolve) => setTimeout(resolve, RESUME_WAIT_MS))]);
+  }
+  if (shared.state === 'running') suspendWhenQuiet(shared, shared.currentTime);
 }
 
 async function runningContext(): Promise<AudioContext> {
@@ -91,10 +123,12 @@ export function scheduleAttentionTone(context: BaseAudioContext, t: number, kind
 export async function playBell(): Promise<void> {
   const context = await runningContext();
   scheduleBell(context, context.currentTime, (release) => setTimeout(release, 2800));
+  suspendWhenQuiet(context, context.currentTime + 2.8);
 }
 
 /** Plays the attention tone; fails as `playBell` does. */
 export async function playAttentionTone(kind: string, strength = 'gentle'): Promise<void> {
   const context = await runningContext();
   scheduleAttentionTone(context, context.currentTime, kind, strength);
+  suspendWhenQuiet(context, context.currentTime + 0.22 * (attentionNotes(kind).length - 1) + 0.5);
 }

@@ -7,6 +7,7 @@ import { useEffect, useRef, useState, type RefObject } from 'react';
 import { invokeCommand, isDesktopApp } from '../../frame/bridge';
 import { emitEvent, loadWindowModule } from '../../frame/loaders';
 import { pageStorage } from '../../frame/storage';
+import { everyAligned } from '../../frame/ticks';
 import { useDocumentClass } from '../../frame/useDocumentClass';
 import { readStoredConfig } from '../../prayer/config/storage';
 import { STRICT_ATTENTION_EVENT } from '../audio/attention';
@@ -105,10 +106,10 @@ export default function RingCheckpointWindow() {
       last = signature;
       setNow(t);
     };
-    const timer = setInterval(tick, TICK_MS);
+    const stopClock = everyAligned(TICK_MS, tick);
     window.addEventListener('storage', refresh);
     return () => {
-      clearInterval(timer);
+      stopClock();
       window.removeEventListener('storage', refresh);
     };
   }, []);

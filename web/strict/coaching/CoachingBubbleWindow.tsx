@@ -5,6 +5,7 @@ import { useEffect, useRef, useState } from 'react';
 
 import { invokeCommand } from '../../frame/bridge';
 import { listenEvent } from '../../frame/loaders';
+import { everyAligned } from '../../frame/ticks';
 import { useDocumentClass } from '../../frame/useDocumentClass';
 import {
   bubbleAnimationMs,
@@ -35,11 +36,17 @@ export default function CoachingBubbleWindow() {
   const animation = useRef<Animation | null>(null);
   const reversedFor = useRef<number | null>(null);
   const endedFor = useRef<number | null>(null);
+  // Whether the clock runs: from a bubble's arrival until its end has been handled. Without a running
+  // bubble nothing here depends on the clock, and a new one arrives with a storage change or the
+  // presented event, which render at once.
+  const [running, setRunning] = useState(true);
 
   useEffect(() => {
-    const reload = () => setBubble(readCoachingBubble());
+    const reload = () => {
+      setBubble(readCoachingBubble());
+      setNow(Date.now());
+    };
     window.addEventListener('storage', reload);
-    const timer = setInterval(() => setNow(Date.now()), TICK_MS);
     const watcher = new MutationObserver(() => setSide(readSide()));
     watcher.observe(document.documentElement, { attributes: true, attributeFilter: ['data-bubble-side'] });
     let closed = false;
@@ -59,10 +66,14 @@ export default function CoachingBubbleWindow() {
       closed = true;
       unlisten?.();
       window.removeEventListener('storage', reload);
-      clearInterval(timer);
       watcher.disconnect();
     };
   }, []);
+
+  useEffect(() => {
+    if (!running) return;
+    return everyAligned(TICK_MS, () => setNow(Date.now()));
+  }, [running]);
 
   const appearance = readCoachingAppearance();
   const until = bubble?.until ?? 0;
@@ -98,6 +109,9 @@ export default function CoachingBubbleWindow() {
         // the widget's driver asks again when it ends its bubble
       });
     }
+  }, [now, bubble, until]);
+  useEffect(() => {
+    setRunning(bubble !== null && endedFor.current !== until);
   }, [now, bubble, until]);
 
   const shown = bubble !== null && now < until;

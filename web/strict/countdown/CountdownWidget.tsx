@@ -15,6 +15,7 @@ import {
 import { invokeCommand, type Unlisten } from '../../frame/bridge';
 import { emitEvent, listenEvent, loadWindowModule } from '../../frame/loaders';
 import { pageStorage } from '../../frame/storage';
+import { everyAligned } from '../../frame/ticks';
 import { useDocumentClass } from '../../frame/useDocumentClass';
 import { readStoredConfig } from '../../prayer/config/storage';
 import { isFiniteNumber, isJsonObject, own } from '../../prayer/plain';
@@ -123,10 +124,10 @@ export default function CountdownWidget({ variant = 'classic' }: { variant?: Cou
   }, []);
 
   useEffect(() => {
-    const timer = setInterval(() => setNow(Date.now()), TICK_MS);
+    const stopClock = everyAligned(TICK_MS, () => setNow(Date.now()));
     window.addEventListener('storage', reread);
     return () => {
-      clearInterval(timer);
+      stopClock();
       window.removeEventListener('storage', reread);
     };
   }, [reread]);

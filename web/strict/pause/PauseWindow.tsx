@@ -6,6 +6,7 @@ import { invokeCommand } from '../../frame/bridge';
 import { loadWindowModule } from '../../frame/loaders';
 import { registerListener } from '../../frame/listeners';
 import { readStoredJsonOrNull, writeStoredJson } from '../../frame/storage';
+import { everyAligned } from '../../frame/ticks';
 import { useDocumentClass } from '../../frame/useDocumentClass';
 import {
   idlePause,
@@ -71,10 +72,10 @@ export default function PauseWindow() {
         });
     };
     poll();
-    const timer = setInterval(poll, POLL_MS);
+    const stopPolling = everyAligned(POLL_MS, poll);
     return () => {
       mounted = false;
-      clearInterval(timer);
+      stopPolling();
     };
   }, []);
 

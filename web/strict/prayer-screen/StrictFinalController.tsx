@@ -8,6 +8,7 @@ import { registerListener } from '../../frame/listeners';
 import { listenEvent } from '../../frame/loaders';
 import { errorText, LAST_FINAL_FOCUS_ERROR_KEY, retryHostCall } from '../../frame/retry';
 import { pageStorage, readStoredText } from '../../frame/storage';
+import { everyAligned } from '../../frame/ticks';
 import { RecordPrayerDialog } from '../../app/dialogs/RecordPrayerDialog';
 import type { AppConfig } from '../../prayer/config/model';
 import { dateKeyInZone } from '../../prayer/dates';
@@ -78,11 +79,11 @@ function useClock(): [number, (t: number) => void] {
   const [clock, setClock] = useState(() => Date.now());
   useEffect(() => {
     const tick = () => setClock(Date.now());
-    const timer = setInterval(tick, CLOCK_MS);
+    const stopClock = everyAligned(CLOCK_MS, tick);
     window.addEventListener('focus', tick);
     document.addEventListener('visibilitychange', tick);
     return () => {
-      clearInterval(timer);
+      stopClock();
       window.removeEventListener('focus', tick);
       document.removeEventListener('visibilitychange', tick);
     };
