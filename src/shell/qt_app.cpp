@@ -32,6 +32,9 @@ namespace {
 constexpr const char* kChromiumFlags =
     "--disable-background-timer-throttling --disable-renderer-backgrounding "
     "--disable-backgrounding-occluded-windows --process-per-site";
+// The windows are small and mostly still, so the engine composites in software: no GL stack in the host
+// process.
+constexpr const char* kSoftwareFlags = " --disable-gpu";
 
 constexpr int kBlockingThreads = 4;
 
@@ -61,7 +64,18 @@ void quiet_engine_report() {
 void prepare_engine_environment() {
   quiet_engine_report();
   if (::geteuid() == 0) ::setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 1);  // the sandbox refuses root
-  ::setenv("QTWEBENGINE_CHROMIUM_FLAGS", kChromiumFlags, 1);
+  std::string flags = kChromiumFlags;
+  bool software = true;
+#ifdef SALVEK_TEST_HOOKS
+  // Test builds: the benchmark compares against the engine's GL path.
+  if (const char* gl = std::getenv("SALVEK_TEST_ENGINE_GL"); gl && std::string_view(gl) == "1") software = false;
+#endif
+  if (software) {
+    flags += kSoftwareFlags;
+    // The views' frames reach their windows through Qt Quick's software renderer (no OpenGL context).
+    ::setenv("QT_QUICK_BACKEND", "software", 1);
+  }
+  ::setenv("QTWEBENGINE_CHROMIUM_FLAGS", flags.c_str(), 1);
   ::unsetenv("QTWEBENGINE_REMOTE_DEBUGGING");
 #ifdef SALVEK_TEST_HOOKS
   if (const char* port = std::getenv("SALVEK_DEVTOOLS_PORT"); port && *port) {

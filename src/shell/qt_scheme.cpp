@@ -1,6 +1,8 @@
 #include "shell/qt_scheme.h"
 
 #include <QBuffer>
+#include <QMetaObject>
+#include <QPointer>
 #include <QUrl>
 #include <QWebEngineUrlRequestJob>
 #include <QWebEngineUrlScheme>
@@ -8,6 +10,8 @@
 namespace salvek::shell {
 
 namespace {
+
+constexpr int kServeThreads = 2;
 
 // Written once on the main thread before any page exists; read afterwards only.
 QByteArray g_page_scheme;
@@ -37,19 +41,16 @@ void register_page_scheme() {
 }
 
 QtSchemeHandler::QtSchemeHandler(Serve serve, QObject* parent)
-    : QWebEngineUrlSchemeHandler(parent), serve_(std::move(serve)) {}
+    : QWebEngineUrlSchemeHandler(parent), serve_(std::move(serve)), workers_(std::make_unique<QThreadPool>()) {
+  workers_->setMaxThreadCount(kServeThreads);
+}
 
-void QtSchemeHandler::requestStarted(QWebEngineUrlRequestJob* job) {
-  const QUrl url = job->requestUrl();
-  if (job->requestMethod() != "GET" || url.host() != page_host() || !serve_) {
-    job->fail(QWebEngineUrlRequestJob::RequestDenied);
-    return;
-  }
-  QByteArray path = url.path(QUrl::FullyEncoded).toUtf8();
-  if (path.isEmpty()) path = "/";
-  if (url.hasQuery()) path += "?" + url.query(QUrl::FullyEncoded).toUtf8();
+// The workers finish what they started before the handler goes; their replies are dropped with it.
+QtSchemeHandler::~QtSchemeHandler() { workers_->waitForDone(); }
 
-  AssetResponse response = serve_(std::string_view(path.constData(), static_cast<size_t>(path.size())));
+namespace {
+
+void answer(QWebEngineUrlRequestJob* job, const AssetResponse& response) {
   if (response.status == 404) {
     job->fail(QWebEngineUrlRequestJob::UrlNotFound);
     return;
@@ -63,6 +64,32 @@ void QtSchemeHandler::requestStarted(QWebEngineUrlRequestJob* job) {
   buffer->setData(reinterpret_cast<const char*>(response.body.data()), static_cast<qsizetype>(response.body.size()));
   buffer->open(QIODevice::ReadOnly);
   job->reply(QByteArray::fromStdString(response.mime_type), buffer);
+}
+
+}  // namespace
+
+void QtSchemeHandler::requestStarted(QWebEngineUrlRequestJob* job) {
+  const QUrl url = job->requestUrl();
+  if (job->requestMethod() != "GET" || url.host() != page_host() || !serve_) {
+    job->fail(QWebEngineUrlRequestJob::RequestDenied);
+    return;
+  }
+  QByteArray path = url.path(QUrl::FullyEncoded).toUtf8();
+  if (path.isEmpty()) path = "/";
+  if (url.hasQuery()) path += "?" + url.query(QUrl::FullyEncoded).toUtf8();
+
+  QPointer<QWebEngineUrlRequestJob> guarded(job);
+  QPointer<QtSchemeHandler> self(this);
+  workers_->start([this, self, guarded, path = std::string(path.constData(), static_cast<size_t>(path.size()))] {
+    auto response = std::make_shared<AssetResponse>(serve_(path));
+    // Queued to the handler's (main) thread; dropped when the handler or the job is gone by then.
+    QMetaObject::invokeMethod(
+        this,
+        [self, guarded, response] {
+          if (self && guarded) answer(guarded, *response);
+        },
+        Qt::QueuedConnection);
+  });
 }
 
 }  // namespace salvek::shell

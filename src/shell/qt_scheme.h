@@ -1,10 +1,13 @@
 // The page scheme (salvek://localhost/...): registered before the QApplication exists, answered from
-// the embedded page set on the main thread.
+// the embedded page set. Streams are decompressed on worker threads, so a burst of requests for a large
+// asset never holds the main thread (and with it every page's bridge calls).
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string_view>
 
+#include <QThreadPool>
 #include <QWebEngineUrlSchemeHandler>
 
 #include "shell/page_assets.h"
@@ -28,11 +31,15 @@ class QtSchemeHandler final : public QWebEngineUrlSchemeHandler {
  public:
   using Serve = std::function<AssetResponse(std::string_view request_path)>;
   QtSchemeHandler(Serve serve, QObject* parent);
+  ~QtSchemeHandler() override;
 
+  // Checks the request on the main thread, serves it on a worker, replies on the main thread (unless the
+  // engine dropped the job meanwhile).
   void requestStarted(QWebEngineUrlRequestJob* job) override;
 
  private:
   Serve serve_;
+  std::unique_ptr<QThreadPool> workers_;
 };
 
 }  // namespace salvek::shell
