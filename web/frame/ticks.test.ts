@@ -43,7 +43,7 @@ describe('everyAligned', () => {
     ['woken 3 ms early', 999_997, [], 1_000_000],
     ['woken 40 ms late', 1_000_040, [1_000_040], 1_001_000],
     ['after a sleep of five periods', 1_005_300, [1_005_300], 1_006_000],
-    ['after the clock went back an hour', 1_000_000 - 3_600_000, [], -2_599_000],
+    ['after the clock went back an hour', 1_000_000 - 3_600_000, [1_000_000 - 3_600_000], -2_599_000],
   ])('%s', (_name, wokenAt, expectedTicks, nextDue) => {
     const t = fakeTimers(999_400);
     const ticks: number[] = [];

@@ -30,15 +30,13 @@ export function everyAligned(periodMs: number, tick: () => void, timers: TickTim
   const fire = () => {
     if (stopped) return;
     const now = timers.now();
-    if (now < due) {
-      // Woken early (the timers' clock and the wall clock drift apart): wait for the instant. A wall
-      // clock set back by more than a period starts the grid again from now.
-      if (due - now > periodMs) due = nextAfter(now);
+    if (now < due && due - now <= periodMs) {
+      // Woken early (the timers' clock and the wall clock drift apart): wait for the instant.
       arm();
       return;
     }
-    // After a sleep or a clock set forward the next instant is the next multiple after now: missed
-    // ticks are not made up.
+    // Late, after a sleep, or with the wall clock set forward or back by more than a period: tick now and
+    // go on from the next multiple after now (missed ticks are not made up).
     due = nextAfter(now);
     arm();
     tick();
