@@ -3,6 +3,7 @@
 // minutes (main hides, the pause window counts down) and the pause window's return brings the screen back;
 // with the allowance spent the open button is refused, and once the prayer is recorded the host lets the
 // desktop go. The configuration is found with the program's own engine: dhuhr a minute ahead.
+// Screenshots of the screen, its challenge and the pause window go to $SALVEK_E2E_SHOTS when it is set.
 import assert from "node:assert/strict";
 import { after, before, describe, test } from "node:test";
 
@@ -20,6 +21,7 @@ const seconds = (text) => {
 };
 
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+const shots = process.env.SALVEK_E2E_SHOTS;
 /** Polls `check` until it gives a truthy value or the time is up; gives the last value. */
 async function until(check, timeoutMs = 10_000) {
   const deadline = Date.now() + timeoutMs;
@@ -84,6 +86,11 @@ describe("prayer screen", () => {
       selector,
     );
   const LAG_S = 6;
+  const screenshot = async (name) => {
+    if (!shots) return;
+    await sleep(1500); // a frame or two of software painting after the change
+    await app.x("import", "-window", "root", `${shots}/${name}.png`);
+  };
 
   before(async () => {
     const { configWithDhuhrAt } = await loadAdhanHelper();
@@ -144,6 +151,7 @@ describe("prayer screen", () => {
       `count ${count} s, session end in ${expected} s`,
     );
     assert.equal(await dom.disabled(app, "main", ".strict-final-record"), true);
+    await screenshot("prayer-screen");
     const wait = seconds(
       await dom.text(app, "main", '[data-testid="final-record-count"]'),
     );
@@ -161,6 +169,7 @@ describe("prayer screen", () => {
       ".strict-final-challenge input",
       arabicDigits(digits),
     );
+    await screenshot("prayer-screen-challenge");
     assert.ok(
       await until(
         async () =>
@@ -199,6 +208,7 @@ describe("prayer screen", () => {
       await until(async () => !(await isMapped(app, mainTitle))),
       "main is hidden during the unlock",
     );
+    await screenshot("pause-window");
 
     await dom.click(app, "pause", ".pause-strip-controls button:first-child");
     await app.waitForMappedWindow(mainTitle);
