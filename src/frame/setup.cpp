@@ -62,7 +62,9 @@ shell::Status setup_app(const shell::AppPtr& app) {
   for (const auto& w : app->windows()) {
     if (w->label() == labels::kMain) continue;
     std::weak_ptr<shell::Window> weak = w;
-    (void)w->add_listener([app, weak](shell::WindowEvent& e) { on_lost_page_event(app, weak, e); });
+    (void)w->add_listener([weak_app, weak](shell::WindowEvent& e) {
+      if (auto a = weak_app.lock()) on_lost_page_event(a, weak, e);
+    });
   }
   return {};
 }

@@ -314,6 +314,7 @@ TEST(Setup, LostPagesAreReloaded) {
   EXPECT_EQ(app->take_log(), (Log{"main.reload"}));
   const std::string said = testing::internal::GetCapturedStderr();
   EXPECT_NE(said.find("page of ring lost again: not reloaded"), std::string::npos) << said;
+  app->spawned.clear();  // the kept thread bodies hold the app
   set_process_arguments({});
 }
 
