@@ -130,7 +130,11 @@ describe("settings that act at once", () => {
       "تم حفظ شكل الرسالة وحركتها.",
     );
 
-    // The manager: every built-in text of the first group hidden, one of the user's own added.
+    // The manager: every built-in text of the first group hidden, one of the user's own added. Its button
+    // sits in the alert card's folded messages section, opened first as a user would.
+    await inMain(() => {
+      document.querySelector("details#timerMessages").open = true;
+    });
     await app.page("main").click("#manageCoaching", { force: true });
     await waitUntil("the dialog focused", () =>
       inMain(() => document.activeElement?.getAttribute("role") === "dialog"),
