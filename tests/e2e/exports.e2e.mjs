@@ -7,6 +7,7 @@ import path from "node:path";
 import { after, before, describe, test } from "node:test";
 
 import { start, waitFor } from "./lib/harness.mjs";
+import { openSettings, press, text } from "./lib/settings.mjs";
 
 const DATA_TAB = 4;
 
@@ -21,21 +22,9 @@ after(async () => {
   await app?.stop();
 });
 
-const press = (selector) =>
-  app.evaluate("main", (s) => document.querySelector(s).click(), selector);
-const textOf = (selector) =>
-  app.evaluate(
-    "main",
-    (s) => document.querySelector(s)?.textContent ?? null,
-    selector,
-  );
-
 async function openDataTab() {
-  await press(".header-context > button");
-  await waitFor("the settings page", () =>
-    app.evaluate("main", () => !!document.querySelector("#settings-panel-0")),
-  );
-  await press(`#settings-tab-${DATA_TAB}`);
+  await openSettings(app);
+  await press(app, `#settings-tab-${DATA_TAB}`);
   await waitFor("the calendar card", () =>
     app.evaluate("main", () => {
       const b = document.querySelector("#exportPrayerCalendar");
@@ -80,7 +69,7 @@ function recordSaves() {
 }
 
 async function exportOnce(count) {
-  await press("#exportPrayerCalendar");
+  await press(app, "#exportPrayerCalendar");
   await waitFor(
     `export ${count}`,
     async () =>
@@ -96,7 +85,7 @@ async function exportOnce(count) {
     (i) => window.__savedCalendars[i],
     count - 1,
   );
-  return { sent, shown: await textOf("#calendarExportPath") };
+  return { sent, shown: await text(app, "#calendarExportPath") };
 }
 
 describe("calendar export card", () => {
@@ -135,7 +124,7 @@ describe("calendar export card", () => {
     );
     assert.deepEqual(app.openedUrls(), [[downloads], [downloads]]);
     assert.ok(
-      (await textOf("#calendarExportStatus")).length > 0,
+      (await text(app, "#calendarExportStatus")).length > 0,
       "a status line says it is saved",
     );
   });
