@@ -12,13 +12,13 @@
 // memory and CPU is taken with DevTools detached. The browser gets the built page set from a loopback
 // server, seven app windows of the program's sizes, one renderer per site.
 //   node bench/compare.mjs [--idle 60] [--quiet-idle 30] [--only program|chromium] [--program path]
-//                          [--verbose] (CPU by process kind on standard error) [--json]
+//                          [--verbose] (CPU by process kind on standard error) [--threads] (and
+//                          by thread) [--json]
 //                          [--engine-gl] (the program on the engine's GL compositing, for comparison)
 import { spawn, execFile } from "node:child_process";
 import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
-import { createRequire } from "node:module";
 import { promisify } from "node:util";
 
 import {
@@ -34,10 +34,20 @@ import {
   windowFlags,
 } from "../tests/e2e/lib/harness.mjs";
 import { serveFolder } from "../tests/browser/static_server.mjs";
+import { connectCdp } from "./cdp.mjs";
+
+// The DevTools client needs a WebSocket: Node 20 has it behind a switch.
+if (typeof WebSocket === "undefined") {
+  const again = spawn(
+    process.execPath,
+    ["--experimental-websocket", "--no-warnings", ...process.argv.slice(1)],
+    { stdio: "inherit" },
+  );
+  again.on("exit", (code, signal) => process.exit(signal ? 1 : (code ?? 1)));
+  await new Promise(() => {});
+}
 
 const execFileP = promisify(execFile);
-const require = createRequire(path.join(repoRoot, "web", "package.json"));
-const { chromium } = require("playwright-core");
 
 const argv = process.argv.slice(2);
 const option = (name, fallback) => {
@@ -163,7 +173,54 @@ function kindOf(pid, root) {
     return "?";
   }
 }
+// CPU ticks of every thread below root, by "kind/thread name" (with --threads).
+function threadTicks(root, into = new Map()) {
+  for (const pid of tree(root)) {
+    let tasks = [];
+    try {
+      tasks = fs.readdirSync(`/proc/${pid}/task`);
+    } catch {
+      continue;
+    }
+    for (const t of tasks) {
+      try {
+        const f = fs
+          .readFileSync(`/proc/${pid}/task/${t}/stat`, "utf8")
+          .split(") ");
+        const name = f[0].slice(f[0].indexOf("(") + 1);
+        const g = f[1].split(" ");
+        into.set(`${pid}:${t}`, [
+          `${kindOf(pid, root)}/${name}`,
+          Number(g[11]) + Number(g[12]),
+        ]);
+      } catch {
+        /* gone meanwhile */
+      }
+    }
+  }
+  return into;
+}
+function printThreads(before, after, seconds) {
+  const byName = {};
+  for (const [key, [name, t]] of after) {
+    const d = t - (before.get(key)?.[1] ?? 0);
+    if (d > 0) byName[name] = (byName[name] ?? 0) + d;
+  }
+  console.error(
+    `  threads: ${Object.entries(byName)
+      .sort((a, b) => b[1] - a[1])
+      .slice(0, 12)
+      .map(
+        ([k, v]) =>
+          `${k} ${((100 * v) / ticksPerSecond / seconds).toFixed(2)} %`,
+      )
+      .join(", ")}`,
+  );
+}
+const threads = argv.includes("--threads");
+
 async function idleCpu(root, seconds) {
+  const threadsBefore = threads ? threadTicks(root) : null;
   const before = cpuTicks(root);
   const after = new Map(before);
   for (const key of before.keys())
@@ -176,6 +233,7 @@ async function idleCpu(root, seconds) {
       if (!kinds.has(key))
         kinds.set(key, kindOf(Number(key.split(":")[0]), root));
   }
+  if (threads) printThreads(threadsBefore, threadTicks(root), seconds);
   let ticks = 0;
   const byKind = {};
   for (const [key, t] of after) {
@@ -224,19 +282,20 @@ async function connect(port) {
     "the DevTools port",
     async () => (await fetch(`http://127.0.0.1:${port}/json/version`)).ok,
   );
-  return chromium.connectOverCDP(`http://127.0.0.1:${port}`, {
-    noDefaults: true,
-  });
+  return connectCdp(port);
 }
-async function pagesOf(browser) {
-  return waitFor("seven pages", async () => {
+async function pagesOf(client) {
+  const targets = await waitFor("seven pages", async () => {
     const found = {};
-    for (const p of browser.contexts().flatMap((c) => c.pages())) {
-      const label = labelOfUrl(p.url());
-      if (label) found[label] = p;
+    for (const t of await client.targets()) {
+      const label = labelOfUrl(t.url);
+      if (label) found[label] = t;
     }
     return Object.keys(found).length === labels.length && found;
   });
+  return Object.fromEntries(
+    Object.entries(targets).map(([label, t]) => [label, client.page(t)]),
+  );
 }
 
 // The main page's first contentful paint, as wall-clock milliseconds.
@@ -446,7 +505,7 @@ const chromiumSide = (desktop) => {
     ).windowId;
   };
   const setMain = async (browser, windowState) => {
-    const cdp = await browser.newBrowserCDPSession();
+    const cdp = browser.browser;
     await cdp.send("Browser.setWindowBounds", {
       windowId: await windowOf(cdp, "main"),
       bounds: { windowState },
@@ -494,7 +553,7 @@ const chromiumSide = (desktop) => {
     },
     // The program's window sizes (a second launch does not keep its own).
     async ready(pages, browser) {
-      const cdp = await browser.newBrowserCDPSession();
+      const cdp = browser.browser;
       for (const label of labels) {
         const [ww, hh] = sizes[label];
         await cdp.send("Browser.setWindowBounds", {
@@ -502,14 +561,14 @@ const chromiumSide = (desktop) => {
           bounds: { width: ww, height: hh },
         });
       }
-      for (const label of labels) await pages[label].waitForLoadState("load");
+      for (const label of labels) await pages[label].waitForLoad();
     },
     // A browser cannot hide a window into a tray: the main window is minimized.
     quiet: (pages, browser) => setMain(browser, "minimized"),
     open: (pages, browser) => setMain(browser, "normal"),
     async beforeSave(pages) {
       await pages.main.addInitScript(standInBridge);
-      await pages.main.reload({ waitUntil: "load" });
+      await pages.main.reload();
       await waitFor("the page host", () =>
         pages.main.evaluate(
           () => document.querySelector(".header-context > button") !== null,
