@@ -66,14 +66,24 @@ class Page {
   }
   async evaluate(fn, arg) {
     const expression = `(${fn})(${arg === undefined ? "" : JSON.stringify(arg)})`;
-    const { result, exceptionDetails } = await this.socket.send(
-      "Runtime.evaluate",
-      {
-        expression,
-        awaitPromise: true,
-        returnByValue: true,
-      },
-    );
+    // A page that is loaded again meanwhile (its first run, or a lost page brought back) ends the call
+    // with its document: ask the next document, for a few seconds.
+    let reply;
+    for (let tries = 0; ; tries += 1) {
+      try {
+        reply = await this.socket.send("Runtime.evaluate", {
+          expression,
+          awaitPromise: true,
+          returnByValue: true,
+        });
+        break;
+      } catch (error) {
+        if (tries >= 100 || !/context was destroyed|Cannot find context/.test(error.message))
+          throw error;
+        await new Promise((r) => setTimeout(r, 100));
+      }
+    }
+    const { result, exceptionDetails } = reply;
     if (exceptionDetails)
       throw new Error(
         exceptionDetails.exception?.description ?? exceptionDetails.text,

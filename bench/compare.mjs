@@ -547,7 +547,7 @@ const chromiumSide = (desktop) => {
         child.kill("SIGTERM");
         await exitOf(child);
         await server.close();
-        fs.rmSync(profile, { recursive: true, force: true });
+        fs.rmSync(profile, { recursive: true, force: true, maxRetries: 10 });
       };
       return { pid: child.pid, port, started, stop };
     },
@@ -633,7 +633,7 @@ try {
     results.chromium = await measure(chromiumSide(desktop));
 } finally {
   desktop.stop();
-  fs.rmSync(dirs.root, { recursive: true, force: true });
+  fs.rmSync(dirs.root, { recursive: true, force: true, maxRetries: 10 });
 }
 report(results);
 if (argv.includes("--json")) console.log(JSON.stringify(results));
