@@ -233,7 +233,17 @@ test("the coaching bubble: its shapes, and its side below the widget", async () 
       const cs = getComputedStyle(el);
       const after = getComputedStyle(el, "::after");
       const box = el.getBoundingClientRect();
+      // the entry played to its end: its last frame is the resting clip
+      for (const a of el.getAnimations()) a.finish();
       return {
+        // all four insets zero, and the rounding (none for square corners)
+        clip: [
+          /^inset\(0(px|%)?( 0(px|%)?)*( round |\)$)/.test(cs.clipPath),
+          cs.clipPath.match(/ round ([^)]*)\)$/)?.[1] ?? null,
+        ],
+        corners: ["TopLeft", "TopRight", "BottomRight", "BottomLeft"].map(
+          (c) => cs[`border${c}Radius`],
+        ),
         shape: el.dataset.shape,
         text: el.querySelector("p").textContent,
         visibility: cs.visibility,
@@ -267,6 +277,9 @@ test("the coaching bubble: its shapes, and its side below the widget", async () 
       tail: null,
       top: undefined,
       bottom: 6,
+      // at rest the clip keeps the small bottom-right corner and the edge line
+      corners: ["12px", "12px", "3px", "12px"],
+      clip: [true, "12px 12px 3px"],
     },
   );
 
@@ -277,6 +290,14 @@ test("the coaching bubble: its shapes, and its side below the widget", async () 
   const strip = await styles();
   assert.equal(strip.background, "rgba(29, 37, 30, 0.94)");
   assert.equal(strip.borderRight, "2px rgb(169, 198, 138)");
+  assert.deepEqual(
+    [strip.corners, strip.clip],
+    [
+      ["0px", "0px", "0px", "0px"],
+      [true, null],
+    ],
+    "square corners at rest",
+  );
 
   await open("?coaching=true", 320, 112, {
     "salvek.coachingBubble": bubble,
@@ -286,6 +307,7 @@ test("the coaching bubble: its shapes, and its side below the widget", async () 
   assert.equal(speech.background, "rgba(0, 0, 0, 0)");
   assert.equal(speech.tail.bottom, "6px");
   assert.equal(speech.tail.right, "24px");
+  assert.deepEqual(speech.clip, [true, "11px"]);
   await page.evaluate(
     () => (document.documentElement.dataset.bubbleSide = "below"),
   );

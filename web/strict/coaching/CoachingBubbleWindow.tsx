@@ -86,7 +86,7 @@ export default function CoachingBubbleWindow() {
     reversedFor.current = null;
     const el = element.current;
     if (!el || !bubble || Date.now() >= until || typeof el.animate !== 'function') return;
-    animation.current = el.animate(bubbleKeyframes(appearance.motion, side), {
+    animation.current = el.animate(bubbleKeyframes(appearance.motion, side, appearance.shape), {
       duration: bubbleAnimationMs,
       easing: bubbleEasing,
       fill: 'both',

@@ -76,14 +76,22 @@ export function readCoachingAppearance(storage: KeyValueStorage | null = pageSto
   };
 }
 
-const fullInset = 'inset(0 0 0 0 round 11px)';
+// The clip rounds its corners as the shape's own corners are rounded: the entry's last frame stays
+// on the bubble while it rests, so any other rounding would cut the note's small corner and its edge
+// line, and round the strip's square corners.
+const clipCorners: Readonly<Record<BubbleShape, string>> = Object.freeze({
+  note: '12px 12px 3px 12px',
+  strip: '0',
+  speech: '11px',
+});
 
 /** The bubble's entry: the clip opens from the right edge ("side"), or away from the widget ("reveal"). */
-export function bubbleKeyframes(motion: BubbleMotion, side: BubbleSide): Keyframe[] {
-  let from = 'inset(0 0 0 100% round 11px)';
-  if (motion === 'reveal') from = side === 'below' ? 'inset(0 0 100% 0 round 11px)' : 'inset(100% 0 0 0 round 11px)';
+export function bubbleKeyframes(motion: BubbleMotion, side: BubbleSide, shape?: BubbleShape): Keyframe[] {
+  let from = '0 0 0 100%';
+  if (motion === 'reveal') from = side === 'below' ? '0 0 100% 0' : '100% 0 0 0';
+  const round = ` round ${shape ? clipCorners[shape] : '11px'})`; // 11 px: the plain bubble's corners
   return [
-    { opacity: 1, clipPath: from },
-    { opacity: 1, clipPath: fullInset },
+    { opacity: 1, clipPath: `inset(${from}${round}` },
+    { opacity: 1, clipPath: `inset(0 0 0 0${round}` },
   ];
 }

@@ -151,4 +151,15 @@ describe('bubble records and appearance', () => {
       { opacity: 1, clipPath: 'inset(0 0 0 0 round 11px)' },
     ]);
   });
+
+  // The last frame stays while the bubble rests: its rounding is the shape's own.
+  it.each([
+    ['note', 'inset(0 0 0 0 round 12px 12px 3px 12px)'],
+    ['strip', 'inset(0 0 0 0 round 0)'],
+    ['speech', 'inset(0 0 0 0 round 11px)'],
+  ] as const)('rests a %s bubble with the clip %s', (shape, rest) => {
+    const [from, to] = bubbleKeyframes('side', 'above', shape);
+    expect(to.clipPath).toBe(rest);
+    expect(from.clipPath).toBe(rest.replace('inset(0 0 0 0', 'inset(0 0 0 100%'));
+  });
 });
