@@ -54,12 +54,12 @@ const px = (selector, prop) =>
   );
 
 test("the classic widget: its markup in the work phase, its clock size at the default and smallest window", async () => {
-  await open("?strictWidget=true", 220, 90, {
-    "salvek.strictPreview": preview("classic", 3000),
-  });
+  const p = preview("classic", 3000);
+  await open("?strictWidget=true", 220, 90, { "salvek.strictPreview": p });
   const view = await page.evaluate(() => {
     const root = document.querySelector("main");
     return {
+      now: Date.now(),
       classes: [...root.classList].sort(),
       dir: root.dir,
       heading: root.querySelector(".strict-digits > h1").textContent,
@@ -78,6 +78,7 @@ test("the classic widget: its markup in the work phase, its clock size at the de
     };
   });
   assert.deepEqual(view, {
+    now: view.now,
     classes: [
       "attention-gentle",
       "motion-override",
@@ -97,7 +98,13 @@ test("the classic widget: its markup in the work phase, its clock size at the de
     radius: "12px",
     font: view.font,
   });
-  assert.match(view.clock, /^0:1[67]$/);
+  // the work phase's seconds left, rounded up, as read (a loaded machine may open the page late)
+  const [m, sec] = view.clock.split(":").map(Number);
+  assert.match(view.clock, /^\d+:\d\d$/);
+  assert.ok(
+    Math.abs(m * 60 + sec - (p.ready - view.now) / 1000) <= 1.25,
+    `${view.clock} with ${p.ready - view.now} ms left`,
+  );
   assert.match(view.font, /^Alexandria/);
   assert.equal(await px(".strict-clock", "font-size"), 37.8);
 
@@ -196,6 +203,7 @@ test("the ring looks urgent through its last third and in preparation, keeping i
     label: document.querySelector(".work-ring").getAttribute("aria-label"),
   }));
   assert.deepEqual(view, {
+    now: view.now,
     classes: [
       "attention-gentle",
       "motion-override",
