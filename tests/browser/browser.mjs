@@ -46,6 +46,18 @@ const TOUR_DONE = () => {
 
 // Resolves with { url, context, page, close }: the server's address, the browser context and its first page.
 // `tour: true` lets the onboarding tour start on the fresh profile.
+// In a page: the names of the shown icons drawn wider than one and a half of their font size (a glyph
+// is about one em wide; its name drawn as text is several).
+export const wideIconNames = () =>
+  [...document.querySelectorAll(".material-symbols-outlined")]
+    .filter((el) => el.getClientRects().length > 0)
+    .filter(
+      (el) =>
+        el.getBoundingClientRect().width >
+        1.5 * parseFloat(getComputedStyle(el).fontSize),
+    )
+    .map((el) => el.textContent);
+
 export async function openBrowser({ tour = false, ...options } = {}) {
   const server = await serveFolder(dist);
   const profile = mkdtempSync(join(tmpdir(), "salvek-browser-"));

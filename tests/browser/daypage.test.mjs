@@ -4,7 +4,7 @@
 import { after, before, test } from "node:test";
 import assert from "node:assert/strict";
 
-import { openBrowser } from "./browser.mjs";
+import { openBrowser, wideIconNames } from "./browser.mjs";
 
 let browser;
 
@@ -133,20 +133,25 @@ for (const width of [1280, 767, 540]) {
           ],
           hijri: q("#headerHijri").textContent,
           gregorian: q("#headerGregorian").textContent,
+          // A 12-hour time ("11:26 صباحًا") read right to left: its word stands left of its digits.
+          wordSides: [
+            ...document.querySelectorAll("#journeyCompact strong"),
+          ].map((el) => {
+            const node = el.firstChild;
+            const cut = node.textContent.indexOf(" ");
+            const rect = (from, to) => {
+              const range = document.createRange();
+              range.setStart(node, from);
+              range.setEnd(node, to);
+              return range.getBoundingClientRect();
+            };
+            const digits = rect(0, cut);
+            const word = rect(cut + 1, node.textContent.length);
+            return `${node.textContent}: ${word.right <= digits.left ? "word left" : "word right"}`;
+          }),
           total: q("#journeyTotal").textContent,
           chips: q("#timelineGaps").lastElementChild.textContent,
           toast: q("#quickToast").classList.contains("opacity-0"),
-          // Icon glyphs are about one em wide; a name drawn as text is several.
-          wideIcons: [
-            ...document.querySelectorAll(".stitch .material-symbols-outlined"),
-          ]
-            .filter((el) => el.getClientRects().length > 0)
-            .filter(
-              (el) =>
-                el.getBoundingClientRect().width >
-                1.5 * parseFloat(getComputedStyle(el).fontSize),
-            )
-            .map((el) => el.textContent),
           overflowX: document.documentElement.scrollWidth - window.innerWidth,
         };
       });
@@ -178,12 +183,14 @@ for (const width of [1280, 767, 540]) {
       // Times and countdowns left to right in 0-9; counts in running text in Arabic-Indic digits.
       assert.match(r.clock[0], /^\d+:\d\d(:\d\d)?$/);
       assert.equal(r.clock[1], "ltr");
+      assert.equal(r.wordSides.length, 5);
+      for (const side of r.wordSides) assert.match(side, /: word left$/);
       for (const text of [r.hijri, r.gregorian, r.total, r.chips]) {
         assert.match(text, ARABIC_DIGIT, text);
         assert.doesNotMatch(text, LATIN_DIGIT, text);
       }
       assert.ok(r.toast, "no notice at start");
-      assert.deepEqual(r.wideIcons, []);
+      assert.deepEqual(await page.evaluate(wideIconNames), []);
       assert.ok(r.overflowX <= 0, "the page itself never scrolls sideways");
       assert.deepEqual(page.errors, []);
     } finally {

@@ -4,6 +4,7 @@
 import { after, before, describe, test } from "node:test";
 import assert from "node:assert/strict";
 
+import { wideIconNames } from "./browser.mjs";
 import { shots, startSettingsBrowser, widths } from "./settings_page.mjs";
 
 let browser;
@@ -126,6 +127,30 @@ describe("the settings page at each width", () => {
     });
   }
 
+  test("every icon on each tab and in each way to find the place is a glyph, not its name", async () => {
+    const wideIcons = () => page.evaluate(wideIconNames);
+    const seen = [];
+    for (const tab of ["0", "2", "3", "4"]) {
+      await open(1280, tab);
+      seen.push(...(await wideIcons()));
+    }
+    await open(1280);
+    for (const method of [0, 1, 2, 3]) {
+      await page.click(`#location-method-${method}`);
+      seen.push(...(await wideIcons()));
+      if (method === 1)
+        assert.ok(
+          await page.evaluate(
+            () =>
+              document.querySelector("#citySearchSubmit").getClientRects()
+                .length > 0,
+          ),
+          "the search button is looked at",
+        );
+    }
+    assert.deepEqual(seen, []);
+  });
+
   test("540 px: the tabs keep their width and scroll sideways inside their bar", async () => {
     await open(540);
     const bar = await page.evaluate(() => {
@@ -159,6 +184,15 @@ describe("the settings page at each width", () => {
     await open(1280);
     await page.click("#location-method-1");
     await page.fill("#citySearchQuery", "ال");
+    // While typing, the box's ring is the one focus look: no wider ring of the input over the caption.
+    assert.deepEqual(
+      await style(".city-search-box", "outline-style", "outline-color"),
+      { "outline-style": "solid", "outline-color": "rgb(198, 216, 198)" },
+    );
+    assert.equal(
+      (await style("#citySearchQuery", "outline-style"))["outline-style"],
+      "none",
+    );
     await page.click("#citySearchSubmit");
     await page.waitForFunction(
       () =>

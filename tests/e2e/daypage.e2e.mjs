@@ -36,6 +36,7 @@ const readDay = (app) =>
       caption: q("#countdownCaption")?.textContent,
       clock: q("#countdownClock")?.textContent,
       title: q("#nextPrayerTitle")?.textContent,
+      hijri: q("#headerHijri")?.textContent,
       gregorian: q("#headerGregorian")?.textContent,
       city: q("#headerLocation")?.textContent,
       status: q("#runtimeStatus > span")?.textContent,
@@ -163,12 +164,14 @@ describe("day page", () => {
     assert.notEqual(after.journey, before.journey);
   });
 
-  test("the header's date follows the configured zone", async () => {
+  test("the header's dates follow the configured zone", async () => {
     await useConfig(app, { timeZone: "Pacific/Kiritimati" });
-    const east = (await readDay(app)).gregorian;
+    const east = await readDay(app);
     await useConfig(app, { timeZone: "Pacific/Pago_Pago" });
-    const west = (await readDay(app)).gregorian;
-    assert.notEqual(east, west, "25 hours apart, never the same date");
+    const west = await readDay(app);
+    // 25 hours apart: never the same date, in either calendar.
+    assert.notEqual(east.gregorian, west.gregorian);
+    assert.notEqual(east.hijri, west.hijri);
     await useConfig(app, { timeZone: CAIRO });
   });
 
@@ -227,8 +230,8 @@ describe("day page", () => {
   });
 
   test("screenshots at 1280x800 and 540 px wide", async () => {
-    const dir = process.env.SALVEK_SHOTS;
-    if (!dir) return; // by hand: SALVEK_SHOTS=/tmp/shots bash tests/e2e/run.sh tests/e2e/daypage.e2e.mjs
+    const dir = process.env.SALVEK_E2E_SHOTS;
+    if (!dir) return; // by hand: SALVEK_E2E_SHOTS=/tmp/shots bash tests/e2e/run.sh tests/e2e/daypage.e2e.mjs
     mkdirSync(dir, { recursive: true });
     await useConfig(app, { longitude: 32.2699 });
     const page = app.page("main");

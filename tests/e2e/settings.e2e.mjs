@@ -4,6 +4,7 @@
 // coordinates; a faked device position answered through the program's own permission prompt; the open
 // tab across a reload; saved places across a restart.
 import assert from "node:assert/strict";
+import { mkdirSync } from "node:fs";
 import { createServer } from "node:http";
 import { after, before, describe, test } from "node:test";
 
@@ -26,6 +27,7 @@ import {
 
 const GEOCODING = "https://geocoding-api.open-meteo.com";
 const PROMPT_TITLE = "ولسك — موقع الجهاز";
+const shots = process.env.SALVEK_E2E_SHOTS; // a folder for screenshots to look at, when set
 
 // The stand-in answers like the service: a JSON body with `results`, open to any origin.
 const answers = {
@@ -115,11 +117,6 @@ const names = {
 describe("settings", () => {
   let app;
   let standIn;
-  let pageHost = false;
-  const needsPageHost = (t) => {
-    if (!pageHost) t.skip("the main window has no page host yet");
-    return !pageHost;
-  };
 
   before(async () => {
     standIn = await startStandIn();
@@ -139,12 +136,7 @@ describe("settings", () => {
         await route.abort("connectionrefused");
       }
     });
-    // Until the main window's page host is in the program there is no way to its settings page.
-    pageHost = await app.evaluate(
-      "main",
-      () => document.querySelector(".header-context > button") !== null,
-    );
-    if (pageHost) await openSettings(app);
+    await openSettings(app);
   });
 
   after(async () => {
@@ -152,8 +144,7 @@ describe("settings", () => {
     if (app) assert.equal(await app.stop(), 0);
   });
 
-  test("each ready city can be chosen and saved; the day page and the host's schedule follow", async (t) => {
-    if (needsPageHost(t)) return;
+  test("each ready city can be chosen and saved; the day page and the host's schedule follow", async () => {
     const cities = await app.evaluate("main", () =>
       [...document.querySelectorAll("#settingsCity option")]
         .filter((o) => o.value !== "")
@@ -193,8 +184,7 @@ describe("settings", () => {
     }
   });
 
-  test("the open tab is remembered across a reload", async (t) => {
-    if (needsPageHost(t)) return;
+  test("the open tab is remembered across a reload", async () => {
     await onSettings(app);
     await press(app, "#settings-tab-3");
     await main(app).reload({ waitUntil: "load" });
@@ -208,8 +198,7 @@ describe("settings", () => {
     await press(app, "#settings-tab-0");
   });
 
-  test("the online search asks the stand-in and a result sets the place", async (t) => {
-    if (needsPageHost(t)) return;
+  test("the online search asks the stand-in and a result sets the place", async () => {
     await onSettings(app);
     await press(app, "#location-method-1");
     await enter(app, "#citySearchQuery", "Springfield");
@@ -245,8 +234,52 @@ describe("settings", () => {
     );
   });
 
-  test("the offline text shows when the service cannot be reached, and nothing changes", async (t) => {
-    if (needsPageHost(t)) return;
+  test("screenshots of each tab and of the search results at 1280x800 and 540 px wide", async () => {
+    if (!shots) return; // by hand: SALVEK_E2E_SHOTS=/tmp/shots bash tests/e2e/run.sh tests/e2e/settings.e2e.mjs
+    mkdirSync(shots, { recursive: true });
+    await onSettings(app);
+    const page = main(app);
+    const win = await app.waitForMappedWindow("ولسك");
+    const tabs = await app.evaluate("main", () =>
+      [...document.querySelectorAll('.settings-tabs [role="tab"]')].map(
+        (tab) => tab.id,
+      ),
+    );
+    for (const [w, h] of [
+      [1280, 800],
+      [540, 900],
+    ]) {
+      await app.x("xdotool", "windowsize", String(win), String(w), String(h));
+      await page.waitForFunction((width) => window.innerWidth === width, w);
+      for (const tab of tabs) {
+        await press(app, `#${tab}`);
+        await page.evaluate(() => document.fonts.ready);
+        await page.screenshot({ path: `${shots}/${tab}-${w}.png` });
+        await page.screenshot({
+          path: `${shots}/${tab}-${w}-full.png`,
+          fullPage: true,
+        });
+      }
+      await press(app, "#settings-tab-0");
+      await press(app, "#location-method-1");
+      await enter(app, "#citySearchQuery", "Springfield");
+      await waitUntil(
+        "the service's results",
+        async () =>
+          (await text(app, ".city-search-status")) ===
+          "اختار مدينتك من النتائج.",
+      );
+      await app.evaluate("main", () =>
+        document
+          .querySelector("#citySearchResults")
+          .scrollIntoView({ block: "center" }),
+      );
+      await page.screenshot({ path: `${shots}/settings-search-${w}.png` });
+    }
+    await press(app, "#location-method-0");
+  });
+
+  test("the offline text shows when the service cannot be reached, and nothing changes", async () => {
     await onSettings(app);
     await standIn.close();
     const before = await storedConfig(app);
@@ -264,8 +297,7 @@ describe("settings", () => {
     assert.deepEqual(await storedConfig(app), before);
   });
 
-  test("pasted coordinates set the place and keep the zone", async (t) => {
-    if (needsPageHost(t)) return;
+  test("pasted coordinates set the place and keep the zone", async () => {
     await onSettings(app);
     const zone = (await storedConfig(app)).timeZone;
     await press(app, "#location-method-3");
@@ -282,8 +314,7 @@ describe("settings", () => {
     );
   });
 
-  test("the map and the data source open in the default browser", async (t) => {
-    if (needsPageHost(t)) return;
+  test("the map and the data source open in the default browser", async () => {
     await onSettings(app);
     await press(app, "#location-method-3");
     const before = app.openedUrls().length;
@@ -298,8 +329,7 @@ describe("settings", () => {
     assert.equal(await nextOpened(2), "https://open-meteo.com/");
   });
 
-  test("a faked device position, allowed in the program's prompt, sets the place; a refusal says so", async (t) => {
-    if (needsPageHost(t)) return;
+  test("a faked device position, allowed in the program's prompt, sets the place; a refusal says so", async () => {
     await onSettings(app);
     const cdp = await main(app).context().newCDPSession(main(app));
     await cdp.send("Emulation.setGeolocationOverride", {
@@ -352,8 +382,7 @@ describe("settings", () => {
     await cdp.detach();
   });
 
-  test("a place kept under a name survives a restart", async (t) => {
-    if (needsPageHost(t)) return;
+  test("a place kept under a name survives a restart", async () => {
     await onSettings(app);
     await enter(app, "#placeName", "البيت");
     await press(app, "#saveLocation");

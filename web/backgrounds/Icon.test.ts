@@ -17,18 +17,26 @@ function sources(dir: string): string[] {
   });
 }
 
-// `<span class="material-symbols-outlined ...">name</span>` and `<Icon name="name" />`.
+// `<span class="material-symbols-outlined ...">name</span>`, `<Icon name="name" />`, the settings page's
+// `icon('name')` and `make('span', 'material-symbols-outlined', 'name')`.
 function iconNamesIn(text: string): string[] {
-  const inline = [...text.matchAll(/material-symbols-outlined[^>]*>\s*([a-z0-9_]+)\s*</g)].map((m) => m[1]);
-  const component = [...text.matchAll(/<Icon\b[^>]*\bname=["']([a-z0-9_]+)["']/g)].map((m) => m[1]);
-  return [...inline, ...component];
+  const forms = [
+    /material-symbols-outlined[^>]*>\s*([a-z0-9_]+)\s*</g,
+    /<Icon\b[^>]*\bname=["']([a-z0-9_]+)["']/g,
+    /\bicon\(\s*'([a-z0-9_]+)'/g,
+    /'material-symbols-outlined',\s*'([a-z0-9_]+)'/g,
+  ];
+  return forms.flatMap((form) => [...text.matchAll(form)].map((m) => m[1]));
 }
 
 describe('icon names in the page sources', () => {
-  it('finds names in both forms', () => {
+  it('finds names in each form', () => {
     expect(
-      iconNamesIn('<span class="material-symbols-outlined text-lg">mosque</span> <Icon className="x" name="home" />'),
-    ).toEqual(['mosque', 'home']);
+      iconNamesIn(
+        '<span class="material-symbols-outlined text-lg">mosque</span> <Icon className="x" name="home" /> ' +
+          "icon('search'), make('span', 'material-symbols-outlined', 'notifications')",
+      ),
+    ).toEqual(['mosque', 'home', 'search', 'notifications']);
   });
 
   it('uses only names of the icon list', () => {

@@ -35,6 +35,7 @@ export const iconNames = [
   'remove_circle_outline',
   'restart_alt',
   'schedule',
+  'search',
   'settings',
   'shield_lock',
   'star',

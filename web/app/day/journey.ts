@@ -25,7 +25,8 @@ export function adaptJourney(root: ParentNode): void {
     const item = make('div', ['journey-mini', stageClass(i)].filter(Boolean).join(' '));
     item.dataset.stage = String(i);
     const time = make('strong');
-    time.dir = 'ltr';
+    // A time's digits run left to right on their own; the 12-hour form's Arabic word keeps its side.
+    time.dir = 'auto';
     const label = make('span', 'journey-mini-label');
     const icon = card.querySelector('svg')?.cloneNode(true);
     if (icon) label.append(icon);

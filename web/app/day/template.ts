@@ -93,7 +93,7 @@ const timeline = `
 
 const stageCard = (i: number) => `
     <article class="rounded-2xl border p-4">
-      <div class="flex items-center justify-between gap-2"><span>${'١٢٣٤٥'[i]}</span><span dir="ltr" class="tabular-nums"></span></div>
+      <div class="flex items-center justify-between gap-2"><span>${'١٢٣٤٥'[i]}</span><span dir="auto" class="tabular-nums"></span></div>
       <div class="flex items-center gap-2">${stageIcons[i]}<h4></h4></div>
       <p></p>
       <div><span></span><span></span></div>

@@ -40,7 +40,7 @@ function rebuildTrack(track: HTMLElement, root: ParentNode, props: PageHostProps
       button.title = `${name} • الأذان ${props.time(plan.adhanAt)} • المسار ${props.time(plan.windDownAt)} إلى ${props.time(plan.availableAgainAt)}`;
       button.setAttribute('aria-label', dayTexts.showRoute(name));
       const adhan = make('span', 'timeline-adhan', props.time(plan.adhanAt));
-      adhan.dir = 'ltr';
+      adhan.dir = 'auto';
       button.append(make('span', '', name), adhan);
       button.addEventListener('click', () => getProps().select(plan.key));
       el = button;
