@@ -82,6 +82,34 @@ describe('the main window root', () => {
     await mount();
     expect(text('#runtimeStatus > span')).toBe('تعذر الحفظ المحلي؛ صدّر إعداداتك.');
   });
+
+  it('a later complete write clears the storage warning', async () => {
+    let full = true;
+    const setItem = Storage.prototype.setItem;
+    vi.spyOn(Storage.prototype, 'setItem').mockImplementation(function (this: Storage, key: string, value: string) {
+      if (full && key === 'salvek.prayers') throw new DOMException('full', 'QuotaExceededError');
+      setItem.call(this, key, value);
+    });
+    await mount();
+    expect(text('#runtimeStatus > span')).toBe('تعذر الحفظ المحلي؛ صدّر إعداداتك.');
+
+    // Room again; the next change of the user's data (another place, saved) writes every key.
+    full = false;
+    const click = async (selector: string) => {
+      await act(async () => container.querySelector<HTMLElement>(selector)!.click());
+      await advance(0);
+    };
+    await click('.header-context > button');
+    const city = container.querySelector<HTMLSelectElement>('#settingsCity')!;
+    await act(async () => {
+      city.value = [...city.options].find((o) => o.value !== '' && !o.selected)!.value;
+      city.dispatchEvent(new Event('change', { bubbles: true }));
+    });
+    await click('#saveLocation');
+    expect(JSON.parse(localStorage.getItem('salvek.config')!).city).not.toBe('الإسماعيلية');
+    await click('header nav a');
+    expect(text('#runtimeStatus > span')).toBe('نسخة لينكس • المواقيت محسوبة محليًا');
+  });
 });
 
 describe('the root’s host actions', () => {
