@@ -15,6 +15,8 @@
 //                          [--verbose] (CPU by process kind on standard error) [--threads] (and
 //                          by thread) [--json]
 //                          [--engine-gl] (the program on the engine's GL compositing, for comparison)
+//                          [--env NAME=VALUE]... (more environment for the program, e.g.
+//                          SALVEK_TEST_ENGINE_FLAGS="--switch" to weigh an engine switch)
 import { spawn, execFile } from "node:child_process";
 import fs from "node:fs";
 import os from "node:os";
@@ -60,6 +62,11 @@ const only = option("only", "");
 const verbose = argv.includes("--verbose");
 // The program on the engine's GL path instead of software compositing (test builds only).
 const engineGl = argv.includes("--engine-gl");
+const extraEnv = Object.fromEntries(
+  argv
+    .filter((a, i) => argv[i - 1] === "--env")
+    .map((a) => [a.slice(0, a.indexOf("=")), a.slice(a.indexOf("=") + 1)]),
+);
 const program = path.resolve(
   option("program", path.join(repoRoot, "build", "test", "salvek")),
 );
@@ -445,6 +452,7 @@ const programSide = (desktop) => ({
       SALVEK_TEST_HOLD_REMINDERS: "1",
       SALVEK_DEVTOOLS_PORT: String(port),
       ...(engineGl ? { SALVEK_TEST_ENGINE_GL: "1" } : {}),
+      ...extraEnv,
     };
     const child = track(
       spawn(program, [], { env, stdio: ["ignore", "ignore", "inherit"] }),

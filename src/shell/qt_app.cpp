@@ -1,5 +1,6 @@
 #include "shell/qt_app.h"
 
+#include <malloc.h>
 #include <unistd.h>
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +19,7 @@
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
 
+#include "shell/engine_switches.h"
 #include "shell/host_events.h"
 #include "shell/qt_scheme.h"
 #include "shell/qt_signals.h"
@@ -26,15 +28,6 @@
 
 namespace salvek::shell {
 namespace {
-
-// Hidden widget pages must keep ticking: no timer throttling, no renderer backgrounding. All seven pages
-// are one site, so one renderer serves them (about 40 MiB less than one renderer per window).
-constexpr const char* kChromiumFlags =
-    "--disable-background-timer-throttling --disable-renderer-backgrounding "
-    "--disable-backgrounding-occluded-windows --process-per-site";
-// The windows are small and mostly still, so the engine composites in software: no GL stack in the host
-// process.
-constexpr const char* kSoftwareFlags = " --disable-gpu";
 
 constexpr int kBlockingThreads = 4;
 
@@ -59,23 +52,46 @@ void quiet_engine_report() {
   QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.info=false"));
 }
 
+// Without a GL integration the windowing plugin and the engine each say once, as a warning, that they
+// found no OpenGL. That is what software compositing asks for, so those two lines are not printed.
+QtMessageHandler g_earlier_message_handler = nullptr;
+void drop_no_gl_notes(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  if (type == QtWarningMsg &&
+      (message.startsWith(QLatin1String("QXcbIntegration: Cannot create platform OpenGL context")) ||
+       message.startsWith(QLatin1String("No suitable graphics backend found")))) {
+    return;
+  }
+  if (g_earlier_message_handler) g_earlier_message_handler(type, context, message);
+}
+
 // Engine switches come from the environment; set them here so that whatever the program inherits, the
 // engine runs with ours. A DevTools port exists only in test builds.
 void prepare_engine_environment() {
   quiet_engine_report();
+  // glibc gives a process up to eight heaps per core as its threads allocate; the host and the engine's
+  // helpers run dozens of threads that allocate little, so two heaps do (about 8 MiB less over the tree).
+  // The helpers read the variable as they start; a value of the user's own stays.
+  if (std::getenv("MALLOC_ARENA_MAX") == nullptr) {
+    ::mallopt(M_ARENA_MAX, 2);
+    ::setenv("MALLOC_ARENA_MAX", "2", 1);
+  }
   if (::geteuid() == 0) ::setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 1);  // the sandbox refuses root
-  std::string flags = kChromiumFlags;
   bool software = true;
+  std::string_view appended;
 #ifdef SALVEK_TEST_HOOKS
-  // Test builds: the benchmark compares against the engine's GL path.
+  // Test builds: the benchmark compares against the engine's GL path, or weighs more switches.
   if (const char* gl = std::getenv("SALVEK_TEST_ENGINE_GL"); gl && std::string_view(gl) == "1") software = false;
+  if (const char* more = std::getenv("SALVEK_TEST_ENGINE_FLAGS")) appended = more;
 #endif
   if (software) {
-    flags += kSoftwareFlags;
-    // The views' frames reach their windows through Qt Quick's software renderer (no OpenGL context).
+    // The views' frames reach their windows through Qt Quick's software renderer, and nothing else in
+    // the host draws with OpenGL: without a GL integration the windowing plugin loads no GL stack (Mesa's
+    // software rasterizer and LLVM were about 55 MiB of the process tree).
     ::setenv("QT_QUICK_BACKEND", "software", 1);
+    ::setenv("QT_XCB_GL_INTEGRATION", "none", 1);
+    g_earlier_message_handler = qInstallMessageHandler(drop_no_gl_notes);
   }
-  ::setenv("QTWEBENGINE_CHROMIUM_FLAGS", flags.c_str(), 1);
+  ::setenv("QTWEBENGINE_CHROMIUM_FLAGS", engine_switches(software, appended).c_str(), 1);
   ::unsetenv("QTWEBENGINE_REMOTE_DEBUGGING");
 #ifdef SALVEK_TEST_HOOKS
   if (const char* port = std::getenv("SALVEK_DEVTOOLS_PORT"); port && *port) {

@@ -1,0 +1,29 @@
+#include "shell/engine_switches.h"
+
+namespace salvek::shell {
+namespace {
+
+// Hidden widget pages must keep ticking: no timer throttling, no renderer backgrounding. All seven pages
+// are one site, so one renderer serves them (about 40 MiB less than one renderer per window). The pages'
+// few short tones are mixed by the audio service inside the host rather than in a process of its own
+// (about 8 MiB less once the first tone has played).
+constexpr std::string_view kSwitches =
+    "--disable-background-timer-throttling --disable-renderer-backgrounding "
+    "--disable-backgrounding-occluded-windows --process-per-site "
+    "--disable-features=AudioServiceOutOfProcess";
+// The windows are small and mostly still, so the engine composites in software.
+constexpr std::string_view kSoftwareSwitches = " --disable-gpu";
+
+}  // namespace
+
+std::string engine_switches(bool software, std::string_view appended) {
+  std::string switches(kSwitches);
+  if (software) switches += kSoftwareSwitches;
+  if (!appended.empty()) {
+    switches += ' ';
+    switches += appended;
+  }
+  return switches;
+}
+
+}  // namespace salvek::shell
