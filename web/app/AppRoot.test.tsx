@@ -6,6 +6,7 @@ import '../frame/event';
 import { installFakeBridge, removeFakeBridge, type FakeBridge } from '../frame/bridge.fake';
 import { HostRefusal } from '../frame/bridge.fake';
 import { copyOfDefaultConfig } from '../prayer/config/model';
+import { buildDayPlans, type DayPlan } from '../prayer/plans';
 import { SETTINGS_REFUSED_TEXT } from '../prayer/config/texts';
 import AppRoot from './AppRoot';
 import { rootTexts } from './day/texts';
@@ -151,5 +152,61 @@ describe('the root’s host actions', () => {
     expect(await startWidgetPreview(copyOfDefaultConfig(), localStorage)).toBe(
       'معاينة الصارم الكاملة متاحة في نسخة لينكس.',
     );
+  });
+});
+
+describe('the root while the window is hidden', () => {
+  let visibility: DocumentVisibilityState = 'visible';
+  beforeEach(() => {
+    visibility = 'visible';
+    vi.spyOn(document, 'visibilityState', 'get').mockImplementation(() => visibility);
+  });
+  const setVisibility = (next: DocumentVisibilityState) =>
+    act(() => {
+      visibility = next;
+      document.dispatchEvent(new Event('visibilitychange'));
+    });
+
+  it('renders a new minute but no second within it, and everything at once when shown again', async () => {
+    // 10:00:00.5 in Cairo.
+    vi.setSystemTime(Date.UTC(2026, 0, 15, 8, 0, 0, 500));
+    await mount();
+    const shown = text('#countdownClock');
+    const pin = text('#livePin > .live-pin-label');
+    await setVisibility('hidden');
+    const hiddenAt = text('#countdownClock');
+    await advance(30_000);
+    expect(text('#countdownClock')).toBe(hiddenAt);
+    await advance(30_000);
+    // The minute turned: the page shows the new one (its time and its countdown).
+    expect(text('#countdownClock')).not.toBe(hiddenAt);
+    expect(text('#livePin > .live-pin-label')).not.toBe(pin);
+    const atMinute = text('#countdownClock');
+    await advance(5_000);
+    expect(text('#countdownClock')).toBe(atMinute);
+    await setVisibility('visible');
+    const secs = (t: string | null | undefined) => (t ?? '').split(':').reduce((s, p) => s * 60 + Number(p), 0);
+    expect(secs(atMinute) - secs(text('#countdownClock'))).toBe(5);
+    await advance(1_000);
+    expect(secs(atMinute) - secs(text('#countdownClock'))).toBe(6);
+    expect(shown).not.toBe(text('#countdownClock'));
+  });
+
+  it('asks about the prayer and brings the prayer screen at its adhan', async () => {
+    bridge.replies.set('sync_final_focus', null);
+    const dhuhr = buildDayPlans(Date.UTC(2026, 0, 15, 8, 0), copyOfDefaultConfig()).find(
+      (p) => p.prayer === 'dhuhr',
+    ) as DayPlan;
+    vi.setSystemTime(dhuhr.adhanAt - 2_500);
+    await mount();
+    await setVisibility('hidden');
+    const prompt = () => container.querySelector<HTMLElement>('#prayerReturnPrompt')?.dataset.prayerKey;
+    expect(prompt()).toBe('2026-01-15:fajr');
+    const screen = () => document.documentElement.classList.contains('strict-final-active');
+    await advance(2_000);
+    expect([prompt(), screen()]).toEqual(['2026-01-15:fajr', false]);
+    await advance(1_000);
+    expect([prompt(), screen()]).toEqual([dhuhr.key, true]);
+    expect(bridge.calls.filter((c) => c.name === 'sync_final_focus').at(-1)?.args).toMatchObject({ pauseUntilMs: 0 });
   });
 });

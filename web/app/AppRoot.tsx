@@ -7,7 +7,7 @@
 import { useCallback, useEffect, useMemo, useState } from 'react';
 import { cloneJson } from '../prayer/plain';
 import { pageStorage } from '../frame/storage';
-import { everyAligned } from '../frame/ticks';
+import { usePageClock } from '../frame/clock';
 import { buildDayPlans, plansForDateKey } from '../prayer/plans';
 import { dateKeyInZone } from '../prayer/dates';
 import { deriveMissedPrayers, isAllowedTrackingStart, type MissedMap } from '../prayer/missed';
@@ -21,7 +21,7 @@ import type { LocationDraft } from '../prayer/places';
 import PageHost from './page-host/PageHost';
 import type { PageHostProps, Tab, VerseTuple } from './page-host/props';
 import { reflectionOfDay } from './reflection/reflection';
-import { formatCountdown, shownPlan, upcomingPlan } from './root/derive';
+import { formatCountdown, rootClockKey, shownPlan, upcomingPlan } from './root/derive';
 import { saveSettings, startWidgetPreview, storeLocation } from './root/actions';
 import { enableStartup, startupCheckNotice } from './startup/startup';
 import OnboardingTour from './tour/OnboardingTour';
@@ -76,7 +76,6 @@ export default function AppRoot() {
   const [muted, setMuted] = useState(start.muted);
 
   const [tab, setTab] = useState<Tab>('day');
-  const [wallNow, setWallNow] = useState(() => Date.now());
   const [selectedKey, setSelectedKey] = useState<string | null>(null);
   const [message, setMessage] = useState(initial.notice);
   const [storageError, setStorageError] = useState(false);
@@ -113,32 +112,38 @@ export default function AppRoot() {
     };
   }, [start.config.launchAtLogin]);
 
-  // The clock: every second, and at once when the window is focused, shown again or its content changed.
-  const refreshClock = useCallback(() => setWallNow(Date.now()), []);
-  useEffect(() => {
-    const stopClock = everyAligned(1000, refreshClock);
-    window.addEventListener('focus', refreshClock);
-    window.addEventListener(CONTENT_CHANGED_EVENT, refreshClock);
-    document.addEventListener('visibilitychange', refreshClock);
-    return () => {
-      stopClock();
-      window.removeEventListener('focus', refreshClock);
-      window.removeEventListener(CONTENT_CHANGED_EVENT, refreshClock);
-      document.removeEventListener('visibilitychange', refreshClock);
-    };
-  }, [refreshClock]);
-
   useEffect(() => {
     if (message === '') return;
     const timer = window.setTimeout(() => setMessage(''), TOAST_MS);
     return () => window.clearTimeout(timer);
   }, [message]);
 
-  const now = wallNow;
+  // The clock: every second, and at once when the window is focused, shown again or its content changed.
+  // While the window is hidden a second renders only when the minute or a plan's boundary changes.
+  const { now, refresh: refreshClock, keyBy: keyClockBy } = usePageClock(1000);
+  // The reflection is read again when the content or its pick changes (the content manager and the
+  // settings card announce both), and at the day's change.
+  const [contentRevision, setContentRevision] = useState(0);
+  useEffect(() => {
+    const contentChanged = () => {
+      setContentRevision((n) => n + 1);
+      refreshClock();
+    };
+    window.addEventListener('focus', refreshClock);
+    window.addEventListener(CONTENT_CHANGED_EVENT, contentChanged);
+    document.addEventListener('visibilitychange', refreshClock);
+    return () => {
+      window.removeEventListener('focus', refreshClock);
+      window.removeEventListener(CONTENT_CHANGED_EVENT, contentChanged);
+      document.removeEventListener('visibilitychange', refreshClock);
+    };
+  }, [refreshClock]);
+
   const todayKey = dateKeyInZone(now, config.timeZone);
   // Rebuilt only when the settings or the date change, not on every tick.
   // eslint-disable-next-line react-hooks/exhaustive-deps
   const plans = useMemo(() => buildDayPlans(now, config), [config, todayKey]);
+  useEffect(() => keyClockBy((instant) => rootClockKey(instant, plans)), [keyClockBy, plans]);
   const today = useMemo(() => plans.filter((plan) => plan.dateKey === todayKey), [plans, todayKey]);
   const upcoming = upcomingPlan(plans, now);
   const shown = shownPlan(plans, selectedKey, upcoming);
@@ -146,14 +151,12 @@ export default function AppRoot() {
     () => deriveMissedPrayers(records, missedMarks, trackingStart, todayKey, (key) => planExists(key, config)),
     [records, missedMarks, trackingStart, todayKey, config],
   );
-  const reflection = reflectionOfDay(now, config);
-  const verse: VerseTuple = [
-    reflection.text,
-    reflection.source,
-    reflection.note,
-    reflection.kind,
-    String(reflection.theme),
-  ];
+  const { timeZone, reflectionKind, varyBackgrounds } = config;
+  const verse = useMemo<VerseTuple>(() => {
+    const reflection = reflectionOfDay(now, { timeZone, reflectionKind, varyBackgrounds });
+    return [reflection.text, reflection.source, reflection.note, reflection.kind, String(reflection.theme)];
+    // eslint-disable-next-line react-hooks/exhaustive-deps
+  }, [todayKey, timeZone, reflectionKind, varyBackgrounds, contentRevision]);
 
   const schedule = useRuntimeScheduleSync(
     {

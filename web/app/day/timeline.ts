@@ -8,6 +8,9 @@ import type { PageHostProps } from '../page-host/props';
 import { gapChips, timelinePieces, timelineSignature } from './model';
 import { dayTexts } from './texts';
 
+// The track's width in CSS pixels as last laid out (0 until then), for the pin's device pixel.
+const trackWidths = new WeakMap<Element, number>();
+
 /** Wraps the ruler and the track in a scale block inside a scroll block. */
 export function adaptTimeline(root: ParentNode): void {
   const ruler = root.querySelector('#timelineRuler');
@@ -18,6 +21,20 @@ export function adaptTimeline(root: ParentNode): void {
   ruler.before(scroll);
   scroll.append(scale);
   scale.append(ruler, track);
+  if (typeof ResizeObserver !== 'undefined') {
+    new ResizeObserver((entries) => {
+      for (const entry of entries) trackWidths.set(entry.target, entry.contentRect.width);
+    }).observe(track);
+  }
+}
+
+/**
+ * The pin's offset from the track's right edge, in percent of the track, for the minute of the day; the
+ * device pixel it lands on is what decides whether it moves (0 while the track's width is unknown).
+ */
+export function pinPlace(minuteOfDay: number, trackWidth: number, pixelRatio: number) {
+  const percent = Math.min(99, minuteOfDay / 14.4);
+  return { right: `${percent}%`, devicePixel: Math.round((percent / 100) * trackWidth * pixelRatio) };
 }
 
 function rebuildTrack(track: HTMLElement, root: ParentNode, props: PageHostProps, getProps: () => PageHostProps): void {
@@ -107,8 +124,14 @@ export function refreshTimeline(root: ParentNode, props: PageHostProps, getProps
   });
   const pin = track.querySelector<HTMLElement>('#livePin');
   if (pin) {
-    const right = `${Math.min(99, minuteOfDayInZone(props.now, props.config.timeZone) / 14.4)}%`;
-    if (pin.style.right !== right) pin.style.right = right;
+    // The pin moves only when it lands on another device pixel (or before the track is laid out).
+    const width = trackWidths.get(track) ?? 0;
+    const place = pinPlace(minuteOfDayInZone(props.now, props.config.timeZone), width, window.devicePixelRatio || 1);
+    const moved = width === 0 || pin.dataset.devicePixel !== String(place.devicePixel);
+    if (pin.style.right !== place.right && (pin.style.right === '' || moved)) {
+      pin.style.right = place.right;
+      pin.dataset.devicePixel = String(place.devicePixel);
+    }
     setTextIfChanged(pin.firstElementChild, dayTexts.now(props.time(props.now)));
   }
 }

@@ -18,6 +18,18 @@ describe('template text setters', () => {
     expect(() => setTextIfChanged(null, 'x')).not.toThrow();
   });
 
+  it('setTextIfChanged changes a lone text node in place (no new node to style every second)', () => {
+    const el = html('<p>1:05</p>');
+    const node = el.firstChild;
+    setTextIfChanged(el, '1:04');
+    expect([el.firstChild === node, el.textContent]).toEqual([true, '1:04']);
+    setTextIfChanged(el, '');
+    expect(el.childNodes).toHaveLength(0);
+    const mixed = html('<p><b>a</b>b</p>');
+    setTextIfChanged(mixed, 'c');
+    expect(mixed.innerHTML).toBe('c');
+  });
+
   it.each([
     // markup, the markup after setLastText(…, "جديد")
     [`<button>${ICON} قديم </button>`, `<button>${ICON}جديد</button>`],

@@ -1,9 +1,17 @@
 // Writing into the fixed page templates in place. Text goes in through textContent only, so nothing
 // from storage or the user is ever read as markup; every setter tolerates a missing element.
 
-/** Sets the element's text only when it differs. */
+/**
+ * Sets the element's text only when it differs. An element holding one text node keeps it and takes the
+ * new text in place: the engine then lays the text out again without restyling anything, which is what
+ * the pages' clocks do every second.
+ */
 export function setTextIfChanged(el: Element | null | undefined, text: string): void {
-  if (el && el.textContent !== text) el.textContent = text;
+  if (!el || el.textContent === text) return;
+  const only = el.firstChild;
+  if (text !== '' && only !== null && only === el.lastChild && only.nodeType === Node.TEXT_NODE) {
+    (only as Text).data = text;
+  } else el.textContent = text;
 }
 
 export const ICON_CLASS = 'material-symbols-outlined';

@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import type { DayPlan } from '../../prayer/plans';
-import { formatCountdown, shownPlan, upcomingPlan } from './derive';
+import { formatCountdown, rootClockKey, shownPlan, upcomingPlan } from './derive';
 
 describe('formatCountdown', () => {
   it.each([
@@ -35,5 +35,37 @@ describe('upcoming and shown plans', () => {
     expect(shownPlan(plans, 'c', plans[0])?.key).toBe('c');
     expect(shownPlan(plans, 'gone', plans[0])?.key).toBe('a');
     expect(shownPlan(plans, null, plans[1])?.key).toBe('b');
+  });
+});
+
+describe('what the hidden root renders for', () => {
+  // A plan whose instants fall inside minutes, as computed adhans do.
+  const at = (h: number, m: number, s = 0) => Date.UTC(2026, 0, 15, h, m, s);
+  const journey = {
+    key: '2026-01-15:dhuhr',
+    windDownAt: at(9, 40, 20),
+    stopWorkAt: at(9, 45, 20),
+    leaveHomeAt: at(9, 50, 20),
+    arriveAt: at(9, 55, 20),
+    adhanAt: at(10, 0, 20),
+    estimatedIqamahAt: at(10, 15, 20),
+    latestStopWorkAt: at(9, 48, 20),
+    latestLeaveHomeAt: at(9, 52, 20),
+    availableAgainAt: at(10, 40, 20),
+    mosque: { returnMinutes: 5 },
+  } as unknown as DayPlan;
+
+  it.each([
+    ['a second within the minute', at(8, 0, 1), at(8, 0, 2), false],
+    ['the last second of a minute', at(8, 0, 0), at(8, 0, 59), false],
+    ['a new minute', at(8, 0, 59), at(8, 1, 0), true],
+    ['a new date (midnight UTC)', Date.UTC(2026, 0, 15, 23, 59, 59), Date.UTC(2026, 0, 16, 0, 0, 0), true],
+    ['the adhan inside its minute', at(10, 0, 19), at(10, 0, 20), true],
+    ['a second after the adhan', at(10, 0, 20), at(10, 0, 21), false],
+    ['the iqamah inside its minute', at(10, 15, 19), at(10, 15, 21), true],
+    ['the return stage inside its minute', at(10, 35, 19), at(10, 35, 20), true],
+    ['the journey back to work', at(10, 40, 19), at(10, 40, 20), true],
+  ])('%s: renders %s', (_name, shown, tick, renders) => {
+    expect(rootClockKey(tick, [journey]) !== rootClockKey(shown, [journey])).toBe(renders);
   });
 });

@@ -26,3 +26,36 @@ export function shownPlan(
 ): DayPlan | undefined {
   return (selectedKey !== null ? plans.find((plan) => plan.key === selectedKey) : undefined) ?? upcoming;
 }
+
+// Every instant of a plan that the pages, the record prompts or the upcoming plan turn on.
+const planInstants = [
+  'windDownAt',
+  'stopWorkAt',
+  'leaveHomeAt',
+  'arriveAt',
+  'adhanAt',
+  'estimatedIqamahAt',
+  'latestStopWorkAt',
+  'latestLeaveHomeAt',
+  'availableAgainAt',
+  'endsAt',
+] as const;
+
+/**
+ * What the root derives from the clock, as one key: the minute (the pages' times, the timeline's pin, and
+ * the date, which turns only with a minute in every zone) and how many of the plans' instants have come
+ * (the upcoming plan, the prompts after an adhan, the journey's stage). While the window is hidden a tick
+ * within the same key renders nothing new.
+ */
+export function rootClockKey(instant: number, plans: readonly DayPlan[]): string {
+  let passed = 0;
+  for (const plan of plans) {
+    for (const name of planInstants) {
+      const at = plan[name];
+      if (at !== undefined && at <= instant) passed += 1;
+    }
+    // The journey's return stage.
+    if (plan.availableAgainAt - plan.mosque.returnMinutes * 60_000 <= instant) passed += 1;
+  }
+  return `${Math.floor(instant / 60_000)}|${passed}`;
+}

@@ -6,7 +6,7 @@ import { invokeCommand } from '../../frame/bridge';
 import { loadWindowModule } from '../../frame/loaders';
 import { registerListener } from '../../frame/listeners';
 import { readStoredJsonOrNull, writeStoredJson } from '../../frame/storage';
-import { everyAligned } from '../../frame/ticks';
+import { everyAlignedWhileVisible } from '../../frame/clock';
 import { useDocumentClass } from '../../frame/useDocumentClass';
 import {
   idlePause,
@@ -58,7 +58,7 @@ export default function PauseWindow() {
       inFlight = true;
       invokeCommand('get_final_pause')
         .then((reply) => {
-          if (!mounted) return;
+          if (!mounted || document.visibilityState === 'hidden') return;
           const read = readPauseStatus(reply);
           if (!read) throw new Error('unexpected reply to get_final_pause');
           setStatus(read);
@@ -71,11 +71,17 @@ export default function PauseWindow() {
           inFlight = false;
         });
     };
-    poll();
-    const stopPolling = everyAligned(POLL_MS, poll);
+    // The host shows the window at an unlock: the page asks only while it is shown, at once when it is
+    // shown again. A hidden window forgets the status, so a later showing never starts with an old one.
+    const stopPolling = everyAlignedWhileVisible(POLL_MS, poll);
+    const forget = () => {
+      if (document.visibilityState === 'hidden') setStatus(idlePause);
+    };
+    document.addEventListener('visibilitychange', forget);
     return () => {
       mounted = false;
       stopPolling();
+      document.removeEventListener('visibilitychange', forget);
     };
   }, []);
 

@@ -8,7 +8,7 @@ import { registerListener } from '../../frame/listeners';
 import { listenEvent } from '../../frame/loaders';
 import { errorText, LAST_FINAL_FOCUS_ERROR_KEY, retryHostCall } from '../../frame/retry';
 import { pageStorage, readStoredText } from '../../frame/storage';
-import { everyAligned } from '../../frame/ticks';
+import { usePageClock } from '../../frame/clock';
 import { RecordPrayerDialog } from '../../app/dialogs/RecordPrayerDialog';
 import type { AppConfig } from '../../prayer/config/model';
 import { dateKeyInZone } from '../../prayer/dates';
@@ -75,26 +75,18 @@ export function setFocusMode(on: boolean): void {
   invokeCommand('end_focus_mode').catch(() => {});
 }
 
-function useClock(): [number, (t: number) => void] {
-  const [clock, setClock] = useState(() => Date.now());
-  useEffect(() => {
-    const tick = () => setClock(Date.now());
-    const stopClock = everyAligned(CLOCK_MS, tick);
-    window.addEventListener('focus', tick);
-    document.addEventListener('visibilitychange', tick);
-    return () => {
-      stopClock();
-      window.removeEventListener('focus', tick);
-      document.removeEventListener('visibilitychange', tick);
-    };
-  }, []);
-  return [clock, setClock];
-}
-
 export function StrictFinalController(props: StrictFinalControllerProps) {
   const { config, plans, records, recording, suspended } = props;
   const desktop = isDesktopApp();
-  const [clock, setClock] = useClock();
+  const { now: clock, refresh: refreshClock, show: setClock, keyBy: keyClockBy } = usePageClock(CLOCK_MS);
+  useEffect(() => {
+    window.addEventListener('focus', refreshClock);
+    document.addEventListener('visibilitychange', refreshClock);
+    return () => {
+      window.removeEventListener('focus', refreshClock);
+      document.removeEventListener('visibilitychange', refreshClock);
+    };
+  }, [refreshClock]);
   const [mountedAt] = useState(() => Date.now());
   const [sessions, setSessions] = useState<SessionMap>(() => readStrictFinalSessions());
   const [usage, setUsage] = useState<UnlockUsageEntry[]>(() => readStrictFinalUsage());
@@ -114,16 +106,36 @@ export function StrictFinalController(props: StrictFinalControllerProps) {
 
   const yesterdayKey = dateKeyInZone(clock - DAY_MS, config.timeZone);
   const yesterday = useMemo(() => plansForDateKey(yesterdayKey, config), [yesterdayKey, config]);
-  const seeking = prayerScreenSettings(config).enabled && !adhanHeld && !widgetPreviewRunning(suspended, clock);
-  const candidate = preview ? preview.plan : findCandidate(plans, yesterday, clock, sessions, records, seeking);
-  const session: StrictFinalSession | null = preview
-    ? preview.session
-    : candidate && Object.prototype.hasOwnProperty.call(sessions, candidate.key)
-      ? sessions[candidate.key]
-      : null;
+  // The stored widget preview is read only while the root says one runs.
+  const seekingAt = (at: number) =>
+    prayerScreenSettings(config).enabled && !adhanHeld && !(suspended && widgetPreviewRunning(true, at));
+  const candidateAt = (at: number) =>
+    preview ? preview.plan : findCandidate(plans, yesterday, at, sessions, records, seekingAt(at));
+  const candidate = candidateAt(clock);
+  const sessionOf = (plan: DayPlan | null): StrictFinalSession | null =>
+    preview
+      ? preview.session
+      : plan && Object.prototype.hasOwnProperty.call(sessions, plan.key)
+        ? sessions[plan.key]
+        : null;
+  const session = sessionOf(candidate);
   const status = session ? sessionStatus(session, virtualNow) : 'ended';
   const blocking = candidate !== null && status === 'showing';
   const remaining = remainingUnlocks(preview ? preview.usage : usage, virtualNow, zone, settings.limit);
+
+  // While the window is hidden a tick renders only when one of these changes: the minute of the clock
+  // and of the virtual clock (yesterday's date and the allowance's date turn with them), the candidate
+  // and the session's status. The screen's
+  // own countdowns need the window shown, which renders at once.
+  useEffect(() =>
+    keyClockBy((instant) => {
+      const plan = candidateAt(instant);
+      const current = sessionOf(plan);
+      const state = current ? sessionStatus(current, instant + offset) : 'ended';
+      const minute = (at: number) => Math.floor(at / 60_000);
+      return `${minute(instant)}|${minute(instant + offset)}|${plan?.key ?? ''}|${state}`;
+    }),
+  );
 
   // The latest values for handlers registered once.
   const latest = useRef({ props, candidate, session, preview, offset });

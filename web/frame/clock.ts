@@ -1,0 +1,125 @@
+// A page clock for a window that sits hidden most of the day. It keeps ticking while the document is
+// hidden, so every effect that hangs on the time still happens on time, but a hidden page commits a new
+// render only when what it derives from the time changes: the page gives a key of an instant (its minute,
+// the boundaries crossed...), and a tick whose key equals the key of the instant on screen is dropped. A
+// visible page takes every tick. Explicit refreshes (focus, the document shown again, a host event)
+// always commit.
+import { useCallback, useEffect, useState } from 'react';
+import { everyAligned, type TickTimers } from './ticks';
+
+/** What a page derives from an instant; equal keys render the same while hidden. */
+export type ClockKey = (instant: number) => string;
+
+// Until the page gives its key every tick commits.
+const everyInstant: ClockKey = (instant) => String(instant);
+
+export interface PageClock {
+  /** The instant of the last committed render. */
+  now: number;
+  /** Sets the clock to the current time and renders. */
+  refresh(): void;
+  /** Sets the clock to an instant and renders. */
+  show(instant: number): void;
+  /** The page's key for hidden ticks; a new function whenever what it reads changes. */
+  keyBy(key: ClockKey): void;
+}
+
+/**
+ * Decides the ticks of a page clock: `commits(hidden, instant)` says whether a tick at `instant` must
+ * render, `shown(instant)` records the instant put on screen. The key of the shown instant is kept until
+ * the key function or the shown instant changes, so a hidden tick computes one key.
+ */
+export function clockGate(): {
+  commits(hidden: boolean, instant: number): boolean;
+  shown(instant: number): void;
+  keyBy(key: ClockKey): void;
+} {
+  let key = everyInstant;
+  let onScreen = Number.NaN;
+  let kept: { key: ClockKey; instant: number; value: string } | null = null;
+  return {
+    commits(hidden, instant) {
+      if (!hidden) return true;
+      if (!kept || kept.key !== key || kept.instant !== onScreen) {
+        kept = { key, instant: onScreen, value: key(onScreen) };
+      }
+      return key(instant) !== kept.value;
+    },
+    shown(instant) {
+      onScreen = instant;
+    },
+    keyBy(next) {
+      key = next;
+    },
+  };
+}
+
+const documentHidden = () => typeof document !== 'undefined' && document.visibilityState === 'hidden';
+
+/**
+ * A clock ticking every `periodMs` on the wall clock's grid (see everyAligned); while the document is
+ * hidden a tick commits only when the page's key differs between the new instant and the shown one.
+ */
+export function usePageClock(periodMs: number): PageClock {
+  const [gate] = useState(clockGate);
+  const [now, setNow] = useState(() => {
+    const instant = Date.now();
+    gate.shown(instant);
+    return instant;
+  });
+  const show = useCallback(
+    (instant: number) => {
+      gate.shown(instant);
+      setNow(instant);
+    },
+    [gate],
+  );
+  const refresh = useCallback(() => show(Date.now()), [show]);
+  const keyBy = useCallback((key: ClockKey) => gate.keyBy(key), [gate]);
+
+  useEffect(
+    () =>
+      everyAligned(periodMs, () => {
+        const instant = Date.now();
+        if (gate.commits(documentHidden(), instant)) show(instant);
+      }),
+    [periodMs, gate, show],
+  );
+  return { now, refresh, show, keyBy };
+}
+
+/** The document as far as the visible-only ticks need it. */
+export interface VisibilitySource {
+  readonly visibilityState: DocumentVisibilityState;
+  addEventListener(type: 'visibilitychange', listener: () => void): void;
+  removeEventListener(type: 'visibilitychange', listener: () => void): void;
+}
+
+/**
+ * Runs `run` while the document is visible: at once when it is (or becomes) visible, then every
+ * `periodMs` on the wall clock's grid; nothing while it is hidden. Returns the stop.
+ */
+export function everyAlignedWhileVisible(
+  periodMs: number,
+  run: () => void,
+  source: VisibilitySource = document,
+  timers?: TickTimers,
+): () => void {
+  let stopTicks: (() => void) | null = null;
+  const update = () => {
+    if (source.visibilityState === 'hidden') {
+      stopTicks?.();
+      stopTicks = null;
+    } else if (!stopTicks) {
+      run();
+      stopTicks = everyAligned(periodMs, run, timers);
+    }
+  };
+  update();
+  source.addEventListener('visibilitychange', update);
+  return () => {
+    source.removeEventListener('visibilitychange', update);
+    stopTicks?.();
+    stopTicks = null;
+  };
+}
