@@ -21,6 +21,15 @@ describe('the page clock while hidden', () => {
     expect(gate.commits(hidden, tick)).toBe(commits);
   });
 
+  it('a page that shows nothing counting keys its visible ticks too', () => {
+    const gate = clockGate();
+    gate.keyBy(minuteKey, true);
+    gate.shown(600_000);
+    expect([gate.commits(false, 601_000), gate.commits(false, 660_000)]).toEqual([false, true]);
+    gate.keyBy(minuteKey);
+    expect(gate.commits(false, 601_000)).toBe(true);
+  });
+
   it('commits every tick until the page gives its key', () => {
     const gate = clockGate();
     gate.shown(1_000);

@@ -20,8 +20,11 @@ export interface PageClock {
   refresh(): void;
   /** Sets the clock to an instant and renders. */
   show(instant: number): void;
-  /** The page's key for hidden ticks; a new function whenever what it reads changes. */
-  keyBy(key: ClockKey): void;
+  /**
+   * The page's key for hidden ticks; a new function whenever what it reads changes. With `evenVisible`
+   * it holds for visible ticks too (a page that shows nothing that counts the seconds just now).
+   */
+  keyBy(key: ClockKey, evenVisible?: boolean): void;
 }
 
 /**
@@ -32,14 +35,15 @@ export interface PageClock {
 export function clockGate(): {
   commits(hidden: boolean, instant: number): boolean;
   shown(instant: number): void;
-  keyBy(key: ClockKey): void;
+  keyBy(key: ClockKey, evenVisible?: boolean): void;
 } {
   let key = everyInstant;
+  let keyVisible = false;
   let onScreen = Number.NaN;
   let kept: { key: ClockKey; instant: number; value: string } | null = null;
   return {
     commits(hidden, instant) {
-      if (!hidden) return true;
+      if (!hidden && !keyVisible) return true;
       if (!kept || kept.key !== key || kept.instant !== onScreen) {
         kept = { key, instant: onScreen, value: key(onScreen) };
       }
@@ -48,8 +52,9 @@ export function clockGate(): {
     shown(instant) {
       onScreen = instant;
     },
-    keyBy(next) {
+    keyBy(next, evenVisible = false) {
       key = next;
+      keyVisible = evenVisible;
     },
   };
 }
@@ -75,7 +80,7 @@ export function usePageClock(periodMs: number): PageClock {
     [gate],
   );
   const refresh = useCallback(() => show(Date.now()), [show]);
-  const keyBy = useCallback((key: ClockKey) => gate.keyBy(key), [gate]);
+  const keyBy = useCallback((key: ClockKey, evenVisible?: boolean) => gate.keyBy(key, evenVisible), [gate]);
 
   useEffect(
     () =>

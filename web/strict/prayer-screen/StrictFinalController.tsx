@@ -123,10 +123,21 @@ export function StrictFinalController(props: StrictFinalControllerProps) {
   const blocking = candidate !== null && status === 'showing';
   const remaining = remainingUnlocks(preview ? preview.usage : usage, virtualNow, zone, settings.limit);
 
-  // While the window is hidden a tick renders only when one of these changes: the minute of the clock
-  // and of the virtual clock (yesterday's date and the allowance's date turn with them), the candidate
-  // and the session's status. The screen's
-  // own countdowns need the window shown, which renders at once.
+  // What the controller renders: nothing, the in-page pause strip or the prayer screen.
+  const stripKey = candidate && session ? `${candidate.key}:${session.pauseUntil}` : '';
+  const shows: 'nothing' | 'strip' | 'screen' =
+    !candidate || !session || status === 'ended'
+      ? 'nothing'
+      : status === 'showing'
+        ? 'screen'
+        : (desktop && !storageError && !syncError) || hiddenStrip === stripKey
+          ? 'nothing'
+          : 'strip';
+
+  // While the window is hidden, or while nothing of the controller shows, a tick renders only when one
+  // of these changes: the minute of the clock and of the virtual clock (yesterday's date and the
+  // allowance's date turn with them), the candidate and the session's status. The screen and the strip
+  // count the seconds when they show.
   useEffect(() =>
     keyClockBy((instant) => {
       const plan = candidateAt(instant);
@@ -134,7 +145,7 @@ export function StrictFinalController(props: StrictFinalControllerProps) {
       const state = current ? sessionStatus(current, instant + offset) : 'ended';
       const minute = (at: number) => Math.floor(at / 60_000);
       return `${minute(instant)}|${minute(instant + offset)}|${plan?.key ?? ''}|${state}`;
-    }),
+    }, shows === 'nothing'),
   );
 
   // The latest values for handlers registered once.
@@ -282,11 +293,9 @@ export function StrictFinalController(props: StrictFinalControllerProps) {
     if (previewEnded) endPreview();
   }, [previewEnded, endPreview]);
 
-  if (!candidate || !session || status === 'ended') return null;
+  if (shows === 'nothing' || !candidate || !session) return null;
 
-  if (status === 'paused') {
-    const stripKey = `${candidate.key}:${session.pauseUntil}`;
-    if ((desktop && !storageError && !syncError) || hiddenStrip === stripKey) return null;
+  if (shows === 'strip') {
     return (
       <aside className="strict-final-pause">
         <PauseStrip
