@@ -2,6 +2,7 @@
 import { arabicPrayerNames } from '../../prayer/config/texts';
 import { arabicNumber, make, setAttrIfChanged, setHidden, setTextIfChanged } from '../page-host/dom';
 import type { PageHostProps } from '../page-host/props';
+import type { DayPlan } from '../../prayer/plans';
 import { activeJourneyStage, journeyStageStarts, minutesBetween, STAGE_COUNT } from './model';
 import { dayTexts } from './texts';
 
@@ -51,9 +52,30 @@ export function adaptJourney(root: ParentNode): void {
   root.querySelector('#journeyHeader')?.append(toggle);
 }
 
+// What the stage texts were last written from, by inserted section: they change with the shown plan, the
+// time format and the early arrival, not with the second.
+const written = new WeakMap<Element, { plan: DayPlan; time: unknown; early: number }>();
+
 export function refreshJourney(root: ParentNode, props: PageHostProps): void {
   const p = props.shown;
-  if (!p) return;
+  const section = root.querySelector('[data-purpose="mosque-route-journey"]');
+  if (!p || !section) return;
+  const last = written.get(section);
+  if (!last || last.plan !== p || last.time !== props.time || last.early !== props.config.early) {
+    writeStages(root, props, p);
+    written.set(section, { plan: p, time: props.time, early: props.config.early });
+  }
+
+  const active = String(activeJourneyStage(p, props.now));
+  section.querySelectorAll<HTMLElement>('[data-stage]').forEach((el) => {
+    const on = el.dataset.stage === active;
+    el.classList.toggle('stage-active', on);
+    if (on) setAttrIfChanged(el, 'aria-current', 'step');
+    else if (el.hasAttribute('aria-current')) el.removeAttribute('aria-current');
+  });
+}
+
+function writeStages(root: ParentNode, props: PageHostProps, p: DayPlan): void {
   const name = arabicPrayerNames[p.prayer];
   const time = props.time;
   setTextIfChanged(root.querySelector('#journeyTitle'), dayTexts.journeyTitle(name));
@@ -106,12 +128,4 @@ export function refreshJourney(root: ParentNode, props: PageHostProps): void {
       setTextIfChanged(mini.querySelector('small'), small(i));
     }
   }
-
-  const active = String(activeJourneyStage(p, props.now));
-  root.querySelectorAll<HTMLElement>('[data-purpose="mosque-route-journey"] [data-stage]').forEach((el) => {
-    const on = el.dataset.stage === active;
-    el.classList.toggle('stage-active', on);
-    if (on) setAttrIfChanged(el, 'aria-current', 'step');
-    else if (el.hasAttribute('aria-current')) el.removeAttribute('aria-current');
-  });
 }

@@ -81,17 +81,22 @@ afterEach(() => {
 
 describe('the page host', () => {
   it('a tab change rebuilds the day page: the journey is compact again and the bar is new', async () => {
-    await render(props());
+    // The same plan and time format throughout, as the root hands them.
+    const day = props();
+    await render(day);
     q<HTMLButtonElement>('#journeyToggle')?.click();
     expect(q('#journeyToggle')?.getAttribute('aria-expanded')).toBe('true');
     const segment = q('#timelineTrack [data-plan]');
-    await render(props({ tab: 'activity' as Tab }));
+    await render({ ...day, tab: 'activity' as Tab });
     expect(q('#journeyToggle')).toBeNull();
     expect(q('#headerHijri')?.textContent).not.toBe('');
-    await render(props());
+    await render({ ...day });
     expect(q('#journeyToggle')?.getAttribute('aria-expanded')).toBe('false');
     expect(q('#journeyDetails')?.hidden).toBe(true);
     expect(q('#timelineTrack [data-plan]')).not.toBe(segment);
+    // The new section is written although the shown plan is the same.
+    expect(q('#journeyTitle')?.textContent).not.toBe('');
+    expect(q('#journeyCompact strong')?.textContent).toMatch(/\d:\d\d/);
   });
 
   it('a refresh keeps the bar unless the journeys or the time format change', async () => {
@@ -105,6 +110,7 @@ describe('the page host', () => {
     await render(props({ config: h24, time: (t) => formatTimeOfDay(t, h24) }));
     expect(q('#timelineTrack [data-plan]')).not.toBe(segment);
     expect(ruler()).toEqual(['00:00', '03:00', '06:00', '09:00', '12:00', '15:00', '18:00', '21:00', '24:00']);
+    expect(q('#journeyCompact strong')?.textContent).toMatch(/^\d\d:\d\d$/);
   });
 
   it('the handlers read the props of the latest render', async () => {

@@ -130,8 +130,13 @@ export function headerDates(now: number, zone: string): { hijri: string; gregori
   return { hijri: hijriFormat.format(wall), gregorian: gregorianFormat.format(wall) };
 }
 
+// The dates of the last minute shown: they change at most with the minute, the page refreshes every second.
+let shownDates = { key: '', hijri: '', gregorian: '' };
+
 export function refreshAppBar(container: HTMLElement, props: PageHostProps): void {
-  const { hijri, gregorian } = headerDates(props.now, props.config.timeZone);
+  const key = `${props.config.timeZone}|${Math.floor(props.now / 60_000)}`;
+  if (shownDates.key !== key) shownDates = { key, ...headerDates(props.now, props.config.timeZone) };
+  const { hijri, gregorian } = shownDates;
   setTextIfChanged(container.querySelector('#headerHijri'), hijri);
   setTextIfChanged(container.querySelector('#headerGregorian'), gregorian);
   setTextIfChanged(container.querySelector('#headerLocation'), props.config.city);
