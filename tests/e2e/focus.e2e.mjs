@@ -106,7 +106,10 @@ test("the final focus holds the desktop, unlocks, returns, ends, and survives a 
       null,
     );
     await sleep(600);
-    assert.ok(await isHeld(app), "still held after close and hide");
+    assert.ok(
+      await isHeld(app),
+      `still held after close and hide: ${JSON.stringify(await mainState(app))}`,
+    );
 
     // An unlock 8 s ahead: main goes, the pause countdown comes; at its end main is held again.
     const t1 = Date.now();

@@ -1,7 +1,8 @@
 // The countdown widgets in the real program, started as at login (no window shown, nobody at the
 // keyboard): ring and classic previews map their window at the bottom right, count the work and
-// preparation phases, look urgent, sound through the main window's attention tones (recorded on a null
-// sink) and unmap at the adhan; the user's track plays from the widget's button; size and position survive a
+// preparation phases, look urgent, carry the coaching bubble above them at its interval, sound through the
+// main window's attention tones (recorded on a null sink) and unmap at the adhan (the prayer screen's
+// preview that follows is ended); the user's track plays from the widget's button; size and position survive a
 // restart. (The five-minute wait of a hidden widget is in widget-idle.e2e.mjs.)
 import { after, before, test } from "node:test";
 import assert from "node:assert/strict";
@@ -13,9 +14,16 @@ import {
   RING_TITLE,
   startPreview as startPreviewOf,
 } from "./lib/widgets.mjs";
-import { isMapped, mapped, sleep, until } from "./lib/windows.mjs";
+import {
+  isFullScreen,
+  isMapped,
+  mapped,
+  sleep,
+  until,
+} from "./lib/windows.mjs";
 
 const BUBBLE_TITLE = "ولسك — تذكير لطيف";
+const MAIN_TITLE = "ولسك";
 const shots = process.env.SALVEK_E2E_SHOTS; // a folder for screenshots, when set
 
 let app;
@@ -159,6 +167,38 @@ function assertTones(rec, expected, what, others = []) {
   assert.deepEqual(quietOutside, [], `${what}: no other sound`);
 }
 
+/** The bubble window stands 4 px above the widget, right edges aligned, 24 px wider within 220..320.
+ * Any of the first texts will do (a loaded machine may come here after the first has gone). */
+async function assertBubbleAbove(widget) {
+  const text = await until(
+    "the bubble listed",
+    () => mapped(app, BUBBLE_TITLE),
+    10000,
+  );
+  assert.equal(text.x + text.width, widget.x + widget.width);
+  assert.equal(text.y + text.height, widget.y - 4);
+  assert.equal(text.width, Math.min(320, Math.max(220, widget.width + 24)));
+}
+
+// A preview's texts come every 8 s (the interval scaled to its 20 s wind-down), near in its last 4 s,
+// and each stays 3 s plus its two animations of 1.44 s; the bubble goes with the countdown at the end.
+// `changes` are [ms, mapped] samples of the bubble window (watchMapped), `start` the preview's start.
+function assertBubbleRhythm(changes, start) {
+  const shown = changes.map(([t, m]) => [(t - start) / 1000, m]);
+  const mapsNear = (at) =>
+    shown.some(([t, m]) => m && t >= at - 0.3 && t <= at + 1.5);
+  const hiddenBetween = (a, b) => shown.some(([t, m]) => !m && t > a && t < b);
+  assert.ok(
+    mapsNear(0) && mapsNear(8) && mapsNear(16),
+    `bubble shown at ${JSON.stringify(shown)}`,
+  );
+  assert.ok(
+    hiddenBetween(5, 8.5) && hiddenBetween(13, 16.5),
+    `bubble hidden between: ${JSON.stringify(shown)}`,
+  );
+  assert.equal(shown.at(-1)[1], false, "the bubble hidden at the end");
+}
+
 test("a ring preview: mapped at the bottom right, two phases, thirds, urgency, tones, unmapped at the adhan", async () => {
   const recorder = await app.recordAudio();
   const bubble = await watchMapped(BUBBLE_TITLE);
@@ -209,15 +249,8 @@ test("a ring preview: mapped at the bottom right, two phases, thirds, urgency, t
     return { preparation, stage };
   };
   const seen = [await look(2500, "ring-work-stage0")];
-  // the coaching bubble's first text stands just above the ring, right edges aligned
-  const text = await until(
-    "the bubble listed",
-    () => mapped(app, BUBBLE_TITLE),
-    3000,
-  );
-  assert.equal(text.x + text.width, placed.x + placed.width);
-  assert.equal(text.y + text.height, placed.y - 4);
-  assert.equal(text.width, 320);
+  // the coaching bubble's first text stands just above the ring
+  await assertBubbleAbove(placed);
   await screenshot("ring-with-bubble");
   seen.push(
     await look(10000, "ring-work-stage1"),
@@ -243,24 +276,31 @@ test("a ring preview: mapped at the bottom right, two phases, thirds, urgency, t
     1500,
   );
   const samples = await recorder.stop();
-  // a preview's texts come every 8 s (the interval scaled to its 20 s wind-down), near in its last 4 s,
-  // and each stays 3 s plus its two animations of 1.44 s; the bubble goes with the countdown at the end
-  const shown = (await bubble.stop()).map(([t, m]) => [
-    (t - p.start) / 1000,
-    m,
-  ]);
-  const mapsNear = (at) =>
-    shown.some(([t, m]) => m && t >= at - 0.3 && t <= at + 1.5);
-  const hiddenBetween = (a, b) => shown.some(([t, m]) => !m && t > a && t < b);
-  assert.ok(
-    mapsNear(0) && mapsNear(8) && mapsNear(16),
-    `bubble shown at ${JSON.stringify(shown)}`,
+  assertBubbleRhythm(await bubble.stop(), p.start);
+
+  // at the preview's adhan the main window goes on to the prayer screen's preview, which holds the
+  // desktop; its × gives the desktop back for the next preview
+  await until(
+    "the prayer screen's preview",
+    () =>
+      app.evaluate(
+        "main",
+        () => !!document.querySelector(".strict-final-preview"),
+      ),
+    5000,
   );
-  assert.ok(
-    hiddenBetween(5, 8.5) && hiddenBetween(13, 16.5),
-    `bubble hidden between: ${JSON.stringify(shown)}`,
+  await until("main full screen", () => isFullScreen(app, MAIN_TITLE), 5000);
+  await app
+    .page("main")
+    .dispatchEvent(
+      '.strict-final-preview button[aria-label="إنهاء المعاينة"]',
+      "click",
+    );
+  await until(
+    "main out of full screen",
+    async () => !(await isFullScreen(app, MAIN_TITLE)),
+    5000,
   );
-  assert.equal(shown.at(-1)[1], false, "the bubble hidden at the end");
   assert.equal(
     await app.evaluate("ring", () =>
       localStorage.getItem("salvek.strictPreview"),
@@ -281,7 +321,7 @@ test("a ring preview: mapped at the bottom right, two phases, thirds, urgency, t
   );
 });
 
-test("a classic preview counts its phases and plays the user's track from its button", async () => {
+test("a classic preview counts its phases, carries its bubble and plays the user's track from its button", async () => {
   // a one-second 440 Hz track in the personal audio store, chosen as the settings would
   // (the page's policy refuses added scripts: the file is made here and handed over as base64)
   const file = Buffer.from(sineWav(48000, 1, 440, 16000)).toString("base64");
@@ -315,7 +355,27 @@ test("a classic preview counts its phases and plays the user's track from its bu
   );
   assert.ok(trackId);
 
+  // the bubble in its speech shape, as the settings store the look
+  const setShape = (shape) =>
+    app.evaluate(
+      "main",
+      (shape) => {
+        localStorage.setItem(
+          "salvek.coachingAppearance",
+          JSON.stringify({ shape, motion: "side" }),
+        );
+      },
+      shape,
+    );
+  await setShape("speech");
+  const bubbleShape = () =>
+    app.evaluate(
+      "coaching",
+      () => document.querySelector(".coaching-bubble")?.dataset.shape,
+    );
+
   const recorder = await app.recordAudio();
+  const bubble = await watchMapped(BUBBLE_TITLE);
   const p = await startPreview("classic");
   await app.waitForMappedWindow(CLASSIC_TITLE, 3000);
   const placed = await until("the classic widget listed", () =>
@@ -324,6 +384,16 @@ test("a classic preview counts its phases and plays the user's track from its bu
   assert.equal(placed.x + placed.width, 1920 - 16);
   assert.equal(placed.y + placed.height, 1080 - 16);
   assert.equal(await isMapped(app, RING_TITLE), false);
+
+  // the first text above the classic widget
+  await assertBubbleAbove(placed);
+  await until(
+    "the speech shape",
+    async () => (await bubbleShape()) === "speech",
+  );
+  await sleep(1500); // its entry played
+  await screenshot("classic-with-bubble-speech");
+  await setShape("strip");
 
   const work = await widgetView("strict");
   assert.equal(work.heading, "عداد الاستعداد");
@@ -351,6 +421,12 @@ test("a classic preview counts its phases and plays the user's track from its bu
       ),
     3000,
   );
+
+  // the next text, 8 s after the first, in the strip shape chosen meanwhile (its entry played)
+  await sleep(Math.max(0, p.start + 11000 - Date.now()));
+  assert.equal(await bubbleShape(), "strip");
+  assert.ok(await isMapped(app, BUBBLE_TITLE), "the second text shown");
+  await screenshot("classic-with-bubble-strip");
 
   // urgent in the last fifth of each phase: 4 s of the 20 s work phase, 3 s of the 15 s preparation
   const classicLook = async (ms, name) => {
@@ -392,6 +468,10 @@ test("a classic preview counts its phases and plays the user's track from its bu
     1500,
   );
   const samples = await recorder.stop();
+  assertBubbleRhythm(await bubble.stop(), p.start);
+  await app.evaluate("main", () =>
+    localStorage.removeItem("salvek.coachingAppearance"),
+  );
   const rec = { samples, startedAt: recorder.startedAt, t0: p.start };
   const pressed = (playAt - p.start) / 1000;
   const track = loudest(rec, 440, pressed - 0.25, pressed + 1);
