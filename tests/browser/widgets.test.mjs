@@ -448,3 +448,39 @@ test("with a host: a counting widget shows its window, signals attention and ask
   }));
   assert.deepEqual(look, { urgent: true, scale: "1.08" });
 });
+
+test("with a host: the pause window's grip stays inside the strip's rounded corner", async () => {
+  await page.addInitScript(fakeBridge);
+  await page.addInitScript(() => {
+    const base = window.__SALVEK_BRIDGE__;
+    window.__SALVEK_BRIDGE__ = Object.freeze({
+      ...base,
+      invoke: async (name, args) =>
+        name === "get_final_pause"
+          ? JSON.stringify({
+              active: true,
+              endMs: Date.now() + 60000,
+              pauseUntilMs: Date.now() + 30000,
+            })
+          : base.invoke(name, args),
+    });
+  });
+  for (const [width, height] of [
+    [294, 76],
+    [588, 152],
+  ]) {
+    await open("?pauseWidget=true", width, height);
+    await page.waitForSelector(".pause-resize");
+    // the grip's lower right corner against the circle of the strip's lower right corner
+    const outside = await page.evaluate(() => {
+      const strip = document.querySelector(".pause-strip");
+      const r = parseFloat(getComputedStyle(strip).borderBottomRightRadius);
+      const s = strip.getBoundingClientRect();
+      const g = document.querySelector(".pause-resize").getBoundingClientRect();
+      const dx = Math.max(0, g.right - (s.right - r));
+      const dy = Math.max(0, g.bottom - (s.bottom - r));
+      return Math.hypot(dx, dy) - r;
+    });
+    assert.ok(outside <= 0, `${width}x${height}: ${outside} px outside`);
+  }
+});
