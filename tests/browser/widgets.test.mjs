@@ -203,7 +203,6 @@ test("the ring looks urgent through its last third and in preparation, keeping i
     label: document.querySelector(".work-ring").getAttribute("aria-label"),
   }));
   assert.deepEqual(view, {
-    now: view.now,
     classes: [
       "attention-gentle",
       "motion-override",
