@@ -14,7 +14,7 @@ import { openBrowser } from "./browser.mjs";
 
 const web = fileURLToPath(new URL("../../web/", import.meta.url));
 const require = createRequire(join(web, "package.json"));
-const shots = process.env.SALVEK_SHOTS; // a folder for screenshots to look at, when set
+const shots = process.env.SALVEK_E2E_SHOTS; // a folder for screenshots to look at, when set
 
 let browser;
 let page;

@@ -21,7 +21,7 @@ const dist = fileURLToPath(new URL("../../dist", import.meta.url));
 const require = createRequire(join(web, "package.json"));
 const { chromium } = require("playwright-core");
 
-export const shots = process.env.SALVEK_SCREENSHOTS;
+export const shots = process.env.SALVEK_E2E_SHOTS;
 export const widths = [1280, 767, 540];
 
 async function bundleFixture() {

@@ -12,7 +12,7 @@ import { start, waitFor } from "./lib/harness.mjs";
 import { openSettings } from "./lib/settings.mjs";
 import { pngFile } from "./lib/png.mjs";
 
-const shots = process.env.SALVEK_SHOTS; // a folder for screenshots to look at, when set
+const shots = process.env.SALVEK_E2E_SHOTS; // a folder for screenshots to look at, when set
 const UPLOADS = "salvek.uploadedBackgrounds";
 const SETTING = "salvek.finalBackgroundLibrary";
 const SAVED = "تم حفظ خلفية شاشة الصلاة.";
@@ -99,7 +99,7 @@ describe("background library", () => {
     return waitFor("the upload's status", status, 30_000);
   };
   // A screenshot of the main window, the card's foot at the bottom of the view when it is shown; by
-  // hand: SALVEK_SHOTS=/tmp/shots bash tests/e2e/run.sh tests/e2e/backgrounds.e2e.mjs
+  // hand: SALVEK_E2E_SHOTS=/tmp/shots bash tests/e2e/run.sh tests/e2e/backgrounds.e2e.mjs
   const shot = async (name) => {
     if (!shots) return;
     await inMain(() =>

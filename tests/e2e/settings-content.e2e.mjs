@@ -8,7 +8,7 @@ import { after, before, describe, test } from "node:test";
 import { start } from "./lib/harness.mjs";
 import { sineWav } from "./lib/wav.mjs";
 
-const shots = process.env.SALVEK_SCREENSHOTS;
+const shots = process.env.SALVEK_E2E_SHOTS;
 const OWN_TEXT = "نص تجربة من إدارة المحتوى";
 
 async function waitUntil(what, check, timeoutMs = 10000) {

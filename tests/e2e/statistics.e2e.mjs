@@ -379,8 +379,8 @@ describe("statistics", () => {
   });
 
   test("screenshots at 1280 and 540 px wide", async () => {
-    const dir = process.env.SALVEK_SHOTS;
-    if (!dir) return; // by hand: SALVEK_SHOTS=/tmp/shots bash tests/e2e/run.sh tests/e2e/statistics.e2e.mjs
+    const dir = process.env.SALVEK_E2E_SHOTS;
+    if (!dir) return; // by hand: SALVEK_E2E_SHOTS=/tmp/shots bash tests/e2e/run.sh tests/e2e/statistics.e2e.mjs
     mkdirSync(dir, { recursive: true });
     const page = app.page("main");
     await click(app, "#historyPrevWeek");
