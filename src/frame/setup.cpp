@@ -5,6 +5,7 @@
 #include "frame/launch.h"
 #include "frame/listeners.h"
 #include "frame/main_window.h"
+#include "frame/page_loads.h"
 #include "frame/page_recovery.h"
 #include "frame/placement.h"
 #include "frame/tray.h"
@@ -15,6 +16,8 @@ namespace salvek::frame {
 shell::Status setup_app(const shell::AppPtr& app) {
   // Listeners live in windows the app owns: they hold the app weakly, never in a cycle.
   const std::weak_ptr<shell::App> weak_app = app;
+  // The main page starts loading before anything else is set up; the others follow its load.
+  load_pages_main_first(app);
   app->manage_state(schedule::start_runtime_schedule(app));
   app->manage_state(std::make_shared<focus::FinalPauseState>(focus::make_final_pause_state(app)));
   app->manage_state(std::make_shared<PageRecovery>());

@@ -94,9 +94,11 @@ Result<bool> MemoryWindow::is_visible() const {
     SALVEK_QUERY("current_monitor", state.monitor ? state.monitor : app_.primary)}
 #undef SALVEK_QUERY
 
-Status MemoryWindow::reload() {
-  return op("reload");
+Status MemoryWindow::load() {
+  return op("load");
 }
+
+Status MemoryWindow::reload() { return op("reload"); }
 
 Status MemoryWindow::run_script(const std::string& script) {
   auto s = op("run_script");

@@ -59,6 +59,7 @@ class MemoryWindow : public Window {
   Result<PhysicalSize> inner_size() const override;
   Result<std::optional<Monitor>> current_monitor() const override;
 
+  Status load() override;
   Status reload() override;
   Status run_script(const std::string& script) override;
   Status set_icons(const std::vector<IconImage>& images) override;

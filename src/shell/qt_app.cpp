@@ -348,7 +348,7 @@ Status QtApp::create_windows() {
     auto window = std::make_shared<QtWindow>(*this, def, profile_);
     windows_.emplace(def.label, window);
     order_.push_back(def.label);
-    window->load(QUrl(base + QString::fromStdString(def.page)));
+    window->set_home(QUrl(base + QString::fromStdString(def.page)));
     if (def.visible) (void)window->show();
   }
   return {};

@@ -50,7 +50,8 @@ struct QtAppOptions {
   // Answers every page request; called on the main thread.
   std::function<AssetResponse(std::string_view request_path)> serve_asset;
   CommandHandler commands;
-  // Runs once on the main thread after every window exists; a failure ends start-up.
+  // Runs once on the main thread after every window exists (their pages not loaded: the hook loads
+  // them, Window::load); a failure ends start-up.
   std::function<Status(const AppPtr&)> setup;
   // Runs before the web profile and any window exist. An exit code: this process ends with it (another
   // instance took the launch over, or holds the session without answering).

@@ -318,9 +318,10 @@ void QtWindow::release() {
   }
 }
 
-void QtWindow::load(const QUrl& url) {
-  home_ = url;
-  if (view_) view_->setUrl(url);
+Status QtWindow::load() {
+  if (auto s = need_view(); !s) return s;
+  view_->setUrl(home_);
+  return {};
 }
 
 Status QtWindow::need_view() const {

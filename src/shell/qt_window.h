@@ -84,6 +84,7 @@ class QtWindow final : public Window, public std::enable_shared_from_this<QtWind
   Result<PhysicalSize> inner_size() const override;
   Result<std::optional<Monitor>> current_monitor() const override;
 
+  Status load() override;
   Status reload() override;
   Status run_script(const std::string& script) override;
   Status set_icons(const std::vector<IconImage>& images) override;
@@ -94,8 +95,8 @@ class QtWindow final : public Window, public std::enable_shared_from_this<QtWind
   void send_event_text(const std::string& name, const std::string& payload_json);
   void start_system_move();
   void start_system_resize(Qt::Edges edges);
-  // Loads the window's page (after the bridge is in place).
-  void load(const QUrl& url);
+  // The window's own page, loaded by load() (after the bridge is in place).
+  void set_home(const QUrl& url) { home_ = url; }
 
   // From the view: returns whether a close request was prevented.
   bool deliver(WindowEventKind kind);

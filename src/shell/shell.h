@@ -111,6 +111,9 @@ class Window {
   virtual Result<PhysicalSize> inner_size() const = 0;
   virtual Result<std::optional<Monitor>> current_monitor() const = 0;
 
+  // Loads the window's own page. The shell creates every window with its page not yet loaded; the
+  // application decides when each page loads.
+  virtual Status load() = 0;
   // Loads the window's page again (after its renderer ended or a failed load).
   virtual Status reload() = 0;
   // Runs a script in the window's page; fire and forget.

@@ -275,6 +275,7 @@ TEST(Setup, LostPagesAreReloaded) {
   set_process_arguments({"salvek", "--autostart"});
   auto app = salvek::testing::application_app();
   ASSERT_TRUE(setup_app(app).ok());
+  app->window("main")->deliver(WindowEventKind::PageLoaded);  // the other pages start loading
   app->take_log();
   app->now_ms = 1'000'000;
   testing::internal::CaptureStderr();
@@ -324,7 +325,8 @@ TEST(Setup, OrderOfSteps) {
     set_process_arguments(autostart ? std::vector<std::string>{"salvek", "--autostart"}
                                     : std::vector<std::string>{"salvek"});
     ASSERT_TRUE(setup_app(app).ok());
-    Log expected = {"spawn_detached_thread", "spawn_detached_thread", "create_tray main-tray"};
+    Log expected = {"main.add_listener", "main.load", "spawn_detached_thread", "spawn_detached_thread",
+                    "create_tray main-tray"};
     if (!autostart) expected.insert(expected.end(), {"main.unminimize", "main.show", "main.set_focus"});
     expected.insert(expected.end(), {"pause.set_position 1610,952", "pause.add_listener", "ring.set_position 1604,972",
                                      "ring.add_listener", "checkpoint.add_listener", "strict.set_position 1684,934",
@@ -337,6 +339,62 @@ TEST(Setup, OrderOfSteps) {
     EXPECT_NE(app->try_get_state<salvek::focus::FinalPauseState>(), nullptr);
     app->spawned.clear();  // the kept thread bodies hold the app
   }
+  set_process_arguments({});
+}
+
+// The main page loads alone; the six others load, in table order, once its first load has finished or
+// failed, and only then. Should the main page not start loading, nothing waits for it.
+TEST(Setup, MainPageLoadsFirst) {
+  const Log others = {"strict.load", "ring.load", "checkpoint.load", "coaching.load", "go-hint.load", "pause.load"};
+  const auto loads = [](const Log& log) {
+    Log out;
+    for (const auto& line : log) {
+      if (line.ends_with(".load")) out.push_back(line);
+    }
+    return out;
+  };
+  set_process_arguments({"salvek"});
+  for (auto report : {WindowEventKind::PageLoaded, WindowEventKind::PageLost}) {
+    auto app = salvek::testing::application_app();
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(setup_app(app).ok());
+    EXPECT_EQ(loads(app->take_log()), Log{"main.load"});
+    auto main = app->window("main");
+    // Events of the window that are no load report start nothing.
+    main->deliver(WindowEventKind::Focused);
+    main->deliver(WindowEventKind::Resized);
+    EXPECT_EQ(loads(app->take_log()), Log{});
+    main->deliver(report);
+    EXPECT_EQ(loads(app->take_log()), others);
+    // Later reports (a reload, a crash) load nothing again.
+    main->deliver(WindowEventKind::PageLoaded);
+    main->deliver(WindowEventKind::PageLost);
+    EXPECT_EQ(loads(app->take_log()), Log{});
+    (void)testing::internal::GetCapturedStderr();
+    app->spawned.clear();  // the kept thread bodies hold the app
+  }
+  // The main page cannot start loading, or its report could never be heard: every page loads at once.
+  for (const char* fail : {"main.load", "main.add_listener"}) {
+    auto app = salvek::testing::application_app();
+    app->fail = {fail};
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(setup_app(app).ok()) << fail;
+    Log all = {"main.load"};
+    all.insert(all.end(), others.begin(), others.end());
+    EXPECT_EQ(loads(app->take_log()), all) << fail;
+    const std::string said = testing::internal::GetCapturedStderr();
+    if (std::string_view(fail) == "main.load") {
+      EXPECT_NE(said.find("page of main not loaded: load failed"), std::string::npos) << said;
+    }
+    app->spawned.clear();
+  }
+  // Without a main window nothing waits (a login start, which shows no main window).
+  set_process_arguments({"salvek", "--autostart"});
+  auto app = salvek::testing::application_app();
+  app->remove_window("main");
+  ASSERT_TRUE(setup_app(app).ok());
+  EXPECT_EQ(loads(app->take_log()), others);
+  app->spawned.clear();
   set_process_arguments({});
 }
 
