@@ -167,6 +167,24 @@ function assertTones(rec, expected, what, others = []) {
   assert.deepEqual(quietOutside, [], `${what}: no other sound`);
 }
 
+const prayerScreenPreviewShown = () =>
+  app.evaluate("main", () => !!document.querySelector(".strict-final-preview"));
+
+/** Ends the prayer screen's preview with its × and waits for main to leave full screen. */
+async function endPrayerScreenPreview() {
+  await app
+    .page("main")
+    .dispatchEvent(
+      '.strict-final-preview button[aria-label="إنهاء المعاينة"]',
+      "click",
+    );
+  await until(
+    "main out of full screen",
+    async () => !(await isFullScreen(app, MAIN_TITLE)),
+    5000,
+  );
+}
+
 /** The bubble window stands 4 px above the widget, right edges aligned, 24 px wider within 220..320.
  * Any of the first texts will do (a loaded machine may come here after the first has gone). */
 async function assertBubbleAbove(widget) {
@@ -280,27 +298,9 @@ test("a ring preview: mapped at the bottom right, two phases, thirds, urgency, t
 
   // at the preview's adhan the main window goes on to the prayer screen's preview, which holds the
   // desktop; its × gives the desktop back for the next preview
-  await until(
-    "the prayer screen's preview",
-    () =>
-      app.evaluate(
-        "main",
-        () => !!document.querySelector(".strict-final-preview"),
-      ),
-    5000,
-  );
+  await until("the prayer screen's preview", prayerScreenPreviewShown, 5000);
   await until("main full screen", () => isFullScreen(app, MAIN_TITLE), 5000);
-  await app
-    .page("main")
-    .dispatchEvent(
-      '.strict-final-preview button[aria-label="إنهاء المعاينة"]',
-      "click",
-    );
-  await until(
-    "main out of full screen",
-    async () => !(await isFullScreen(app, MAIN_TITLE)),
-    5000,
-  );
+  await endPrayerScreenPreview();
   assert.equal(
     await app.evaluate("ring", () =>
       localStorage.getItem("salvek.strictPreview"),
@@ -322,6 +322,9 @@ test("a ring preview: mapped at the bottom right, two phases, thirds, urgency, t
 });
 
 test("a classic preview counts its phases, carries its bubble and plays the user's track from its button", async () => {
+  // a ring test that failed after its adhan leaves the prayer screen's preview holding the desktop
+  if (await prayerScreenPreviewShown()) await endPrayerScreenPreview();
+
   // a one-second 440 Hz track in the personal audio store, chosen as the settings would
   // (the page's policy refuses added scripts: the file is made here and handed over as base64)
   const file = Buffer.from(sineWav(48000, 1, 440, 16000)).toString("base64");
