@@ -12,6 +12,7 @@ import { useDocumentClass } from '../../frame/useDocumentClass';
 import { readStoredConfig } from '../../prayer/config/storage';
 import { STRICT_ATTENTION_EVENT } from '../audio/attention';
 import { chargeCheckpointUnlock } from '../prayer-screen/session';
+import { countdownAt, widgetSourceAt } from '../countdown/countdown';
 import { isNativeDemoActive, readStrictPreview } from '../preview';
 import { acknowledgedKey } from './acknowledgement';
 import {
@@ -26,7 +27,8 @@ import {
 } from './checkpoint';
 import { useHold } from './useHold';
 
-const TICK_MS = 250;
+const QUICK_TICK_MS = 250;
+const IDLE_TICK_MS = 1000;
 const MIN_HEIGHT = 280;
 const HEIGHT_MARGIN = 40;
 // read in handlers and effects only
@@ -70,21 +72,21 @@ function useHeightFollowsContent(content: RefObject<HTMLElement | null>): void {
   }, [content]);
 }
 
-/** What the view shows at `t`, read afresh from storage. */
+/** What the view shows at `t`, read afresh from storage, and whether the ring counts then. */
 function checkpointStateAt(t: number) {
   const config = readStoredConfig();
-  const source = checkpointSourceAt({
-    preview: readStrictPreview(),
-    config,
-    demoActive: isNativeDemoActive(t),
-    now: t,
-  });
-  return { config, source, due: isCheckpointDue(source, t, acknowledgedKey()) };
+  const preview = readStrictPreview();
+  const demoActive = isNativeDemoActive(t);
+  const source = checkpointSourceAt({ preview, config, demoActive, now: t });
+  const ring = widgetSourceAt({ preview, config, demoActive, now: t });
+  const ringCounts = ring.activeVariant === 'ring' && countdownAt(ring.source, t) !== null;
+  return { config, source, due: isCheckpointDue(source, t, acknowledgedKey()), ringCounts };
 }
 
 export default function RingCheckpointWindow() {
   useDocumentClass('body', 'ring-checkpoint-body');
   const [now, setNow] = useState(() => Date.now());
+  const [quick, setQuick] = useState(() => checkpointStateAt(Date.now()).ringCounts);
   const [answering, setAnswering] = useState(false);
   const [status, setStatus] = useState('');
   const [confirming, setConfirming] = useState(false);
@@ -93,25 +95,34 @@ export default function RingCheckpointWindow() {
   const content = useRef<HTMLDivElement>(null);
   const holdButton = useRef<HTMLButtonElement>(null);
 
-  // Every tick reads what decides the view; while not due the page renders again only when that changed,
-  // so the hidden window costs no rendering.
+  // Every tick reads what decides the view, and the page renders again only when that changed, so the
+  // hidden window costs no rendering. While due, the tick also repeats the attention signal every 45 s.
+  // While the ring counts, the tick comes every quarter second, on the ring's own instants, so that the
+  // window has its countdown when the ring asks for it at stop-work; otherwise every whole second, which
+  // finds a wind-down (on a whole minute) as soon as the idle ring does.
   useEffect(() => {
     let last = '';
-    const refresh = () => setNow(Date.now());
     const tick = () => {
       const t = Date.now();
-      const { source, due } = checkpointStateAt(t);
+      const { source, due, ringCounts } = checkpointStateAt(t);
+      setQuick(ringCounts || source !== null);
       const signature = JSON.stringify([source, due]);
-      if (!due && signature === last) return;
-      last = signature;
-      setNow(t);
+      if (signature !== last) {
+        last = signature;
+        setNow(t);
+      } else if (due && t - lastAttention.current >= ATTENTION_REPEAT_MS) {
+        lastAttention.current = t;
+        emitEvent(STRICT_ATTENTION_EVENT, { kind: 'entry', strength: 'clear' }).catch(() => undefined);
+      }
     };
-    const stopClock = everyAligned(TICK_MS, tick);
+    tick();
+    return everyAligned(quick ? QUICK_TICK_MS : IDLE_TICK_MS, tick);
+  }, [quick]);
+
+  useEffect(() => {
+    const refresh = () => setNow(Date.now());
     window.addEventListener('storage', refresh);
-    return () => {
-      stopClock();
-      window.removeEventListener('storage', refresh);
-    };
+    return () => window.removeEventListener('storage', refresh);
   }, []);
 
   useHeightFollowsContent(content);
@@ -153,12 +164,6 @@ export default function RingCheckpointWindow() {
     lastAttention.current = wallClock();
     if (due) holdButton.current?.focus();
   }, [start, due, cancel]);
-
-  useEffect(() => {
-    if (!due || now - lastAttention.current < ATTENTION_REPEAT_MS) return;
-    lastAttention.current = now;
-    emitEvent(STRICT_ATTENTION_EVENT, { kind: 'entry', strength: 'clear' }).catch(() => undefined);
-  }, [due, now]);
 
   const percent = Math.round(hold.progress * 100);
   return (

@@ -4,10 +4,10 @@
 // the answer through storage ("salvek.ringAcknowledgement") and read it on each of their ticks.
 import type { KeyValueStorage } from '../../frame/storage';
 import type { AppConfig } from '../../prayer/config/model';
-import { buildDayPlans } from '../../prayer/plans';
 import { platformName } from '../../frame/platform';
 import { readCoachingAppearance, SET_COACHING_BUBBLE, writeCoachingBubble } from '../coaching/bubble';
 import { coachingMessages } from '../coaching/texts';
+import { createPlanSpanMemo } from '../countdown/countdown';
 import type { CountdownSource, StrictPreview } from '../preview';
 import { EXITS_SPENT_TEXT, LEDGER_UNREADABLE_TEXT } from '../prayer-screen/texts';
 import { readRingAcknowledgement, writeRingAcknowledgement, type AcknowledgementKind } from './acknowledgement';
@@ -71,13 +71,15 @@ export function checkpointSourceAt({
 }: CheckpointSourceInput): CountdownSource | null {
   if (preview?.variant === 'ring') return preview;
   if (!config || config.strictMode !== true || config.strictStyle !== 'ring' || demoActive) return null;
-  for (const plan of buildDayPlans(now, config)) {
-    if (plan.stopWorkAt <= now && now < plan.adhanAt) {
-      return { start: plan.windDownAt, ready: plan.stopWorkAt, adhan: plan.adhanAt, name: 'الصلاة' };
-    }
-  }
-  return null;
+  return checkpointPlanAt(config, now);
 }
+
+// Four times a second with the same settings: the plans are built again only when they could answer
+// differently (see createPlanSpanMemo).
+const checkpointPlanAt = createPlanSpanMemo(
+  (plan, now) => plan.stopWorkAt <= now && now < plan.adhanAt,
+  (plan) => ({ start: plan.windDownAt, ready: plan.stopWorkAt, adhan: plan.adhanAt, name: 'الصلاة' }),
+);
 
 /** Due from the stop-work instant until the adhan, unless this countdown is answered. */
 export function isCheckpointDue(source: CountdownSource | null, now: number, acknowledgedKey: unknown): boolean {

@@ -1,8 +1,6 @@
 // The coaching bubble driver that each countdown widget runs on every tick: it maps the countdown's
 // instant to a slot, picks a text when a new slot begins, writes the bubble record and asks the host to
 // show the bubble beside its widget while the text lasts, and to hide it afterwards.
-import { useEffect, useRef } from 'react';
-
 import { invokeCommand } from '../../frame/bridge';
 import { pageStorage, type KeyValueStorage } from '../../frame/storage';
 import type { CountdownSource } from '../preview';
@@ -132,23 +130,4 @@ export class CoachingBubbleDriver {
       if (!visible) record.owner = false;
     }
   }
-}
-
-/**
- * Runs the driver of this widget on every change of the instant, the active flag, the countdown's start
- * or the variant (on every tick of the widget).
- */
-export function useCoachingBubbleDriver(
-  source: CountdownSource | null,
-  now: number,
-  active: boolean,
-  variant: string,
-): void {
-  const driver = useRef<CoachingBubbleDriver | null>(null);
-  driver.current ??= new CoachingBubbleDriver();
-  const start = source?.start;
-  useEffect(() => {
-    void driver.current?.react(source, now, active, variant);
-    // the source is read afresh on each tick; its start alone decides a new countdown
-  }, [now, active, start, variant]); // eslint-disable-line react-hooks/exhaustive-deps
 }

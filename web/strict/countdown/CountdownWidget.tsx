@@ -21,39 +21,17 @@ import { readStoredConfig } from '../../prayer/config/storage';
 import { isFiniteNumber, isJsonObject, own } from '../../prayer/plain';
 import { STRICT_ATTENTION_EVENT } from '../audio/attention';
 import PersonalAudioButton from '../audio/PersonalAudioButton';
-import { readAudioSelection } from '../audio/store';
-import { acknowledgedKey } from '../checkpoint/acknowledgement';
-import { confirmGoing, showsGoButton } from '../checkpoint/checkpoint';
+import { confirmGoing } from '../checkpoint/checkpoint';
 import FloatingGoButton from '../checkpoint/FloatingGoButton';
-import { useCoachingBubbleDriver } from '../coaching/driver';
-import {
-  isNativeDemoActive,
-  PREVIEW_CANCELLED_EVENT,
-  PREVIEW_STARTED_EVENT,
-  readAttentionTestAt,
-  readStrictPreview,
-  removeStrictPreview,
-  type CountdownSource,
-  type WidgetVariant,
-} from '../preview';
-import {
-  ATTENTION_TEST_SCALE,
-  attentionKey,
-  attentionScale,
-  attentionTestAt,
-  countdownAt,
-  formatWidgetClock,
-  ringStages,
-  underAttentionTest,
-  widgetSourceAt,
-} from './countdown';
+import { CoachingBubbleDriver } from '../coaching/driver';
+import { PREVIEW_CANCELLED_EVENT, PREVIEW_STARTED_EVENT, removeStrictPreview, type WidgetVariant } from '../preview';
 import { restoreWindowMemory, WINDOW_MEMORY_FAILED_TEXT } from './memory';
+import { sameView, widgetViewAt, type DrawnSizes, type WidgetView } from './view';
 import { SET_REMINDER_WIDGET, startShowHide } from './visibility';
 
 export type CountdownVariant = WidgetVariant;
 
 export const STRICT_ATTENTION_TEST_EVENT = 'strict-attention-test';
-const TICK_MS = 250;
 
 const DRAG_HINT = 'اسحب لتحريك النافذة، واسحب الركن لتغيير الحجم';
 const ATTENTION_FAILED_TEXT = 'تعذر تشغيل جذب الانتباه.';
@@ -67,14 +45,13 @@ const RING_CIRCUMFERENCE = 2 * Math.PI * RING_RADIUS;
 const ARC_LENGTH = RING_CIRCUMFERENCE / 3 - 2;
 const ARC_COLOURS = ['#79d8a2', '#f3d16f', '#ff8d83'];
 
-function WorkRing({ progress }: { progress: number }) {
-  const { fills } = ringStages(progress);
+function WorkRing({ percent, fills }: { percent: number; fills: readonly number[] }) {
   return (
     <svg
       className="work-ring"
       viewBox="0 0 48 48"
       role="img"
-      aria-label={`انتهاء ${Math.round(100 * progress)} بالمئة من مهلة تقفيل الشغل`}
+      aria-label={`انتهاء ${percent} بالمئة من مهلة تقفيل الشغل`}
     >
       <circle cx="24" cy="24" r={RING_RADIUS} fill="none" stroke="#444947" strokeWidth="4" />
       {fills.map((fill, i) => (
@@ -96,17 +73,29 @@ function WorkRing({ progress }: { progress: number }) {
   );
 }
 
+/** The quarter-second clock of a counting widget, and the whole second of an idle one (see below). */
+const QUICK_TICK_MS = 250;
+const IDLE_TICK_MS = 1000;
+
 export default function CountdownWidget({ variant = 'classic' }: { variant?: CountdownVariant }) {
   useDocumentClass('body', 'strict-widget-body');
   const ring = variant === 'ring';
-  const [now, setNow] = useState(() => Date.now());
-  const [, setRevision] = useState(0);
-  const [heardTestAt, setHeardTestAt] = useState(0);
   const [rebuild, setRebuild] = useState(0);
   const [error, setError] = useState('');
   const lastAttentionKey = useRef('');
   const lastTestAt = useRef(0);
   const root = useRef<HTMLElement>(null);
+  const heardTestAt = useRef(0);
+  const sizes = useRef<DrawnSizes>({ devicePxPerFill: 0, devicePxPerScale: 0 });
+  const driver = useRef<CoachingBubbleDriver | null>(null);
+  driver.current ??= new CoachingBubbleDriver();
+  const [view, setView] = useState<WidgetView>(() =>
+    widgetViewAt(
+      { variant, now: Date.now(), heardTestAt: 0, sizes: { devicePxPerFill: 0, devicePxPerScale: 0 } },
+      null,
+    ),
+  );
+  const shownView = useRef(view);
 
   // Each attention moment plays the entry animation again. The element stays (so that the audio
   // button's player lives on); only its animation class is put on anew.
@@ -118,19 +107,55 @@ export default function CountdownWidget({ variant = 'classic' }: { variant?: Cou
     el.classList.add('widget-enter');
   }, [rebuild]);
 
-  const reread = useCallback(() => {
-    setNow(Date.now());
-    setRevision((r) => r + 1);
+  // The drawn sizes that decide whether a change of an arc or of the clock's scale shows.
+  useLayoutEffect(() => {
+    const el = root.current;
+    if (!el || typeof ResizeObserver !== 'function') return;
+    const measure = () => {
+      const dpr = window.devicePixelRatio || 1;
+      const ringBox = el.querySelector('.work-ring')?.getBoundingClientRect();
+      const clockBox = el.querySelector('.strict-clock')?.getBoundingClientRect();
+      sizes.current = {
+        devicePxPerFill: ringBox ? ((ARC_LENGTH * ringBox.width) / 48) * dpr : 0,
+        // scaled about its centre, the clock's farthest edge moves by half its larger side
+        devicePxPerScale: clockBox ? (Math.max(clockBox.width, clockBox.height) / 2) * dpr : 0,
+      };
+    };
+    measure();
+    const observer = new ResizeObserver(measure);
+    observer.observe(el);
+    return () => observer.disconnect();
   }, []);
 
+  // Every tick (and every storage change or preview start) reads the view afresh and drives the coaching
+  // bubble; the page renders only when the view differs from the one on screen.
+  const refresh = useCallback(() => {
+    const now = Date.now();
+    const next = widgetViewAt(
+      { variant, now, heardTestAt: heardTestAt.current, sizes: sizes.current },
+      shownView.current,
+    );
+    void driver.current?.react(next.source, now, next.source !== null, variant);
+    if (sameView(next, shownView.current)) return;
+    shownView.current = next;
+    setView(next);
+  }, [variant]);
+
+  // While it counts (or a preview is stored) the widget ticks on the quarter second, so that the arcs
+  // move in small steps and the clock turns with the second. Idle and hidden, it ticks on the whole
+  // second: it still maps within a second of a wind-down (wind-downs begin on whole minutes), previews
+  // arrive through the storage notification and the preview-started event and are read at once, and
+  // the renderer wakes once a second instead of four times.
+  const tickMs = view.quick ? QUICK_TICK_MS : IDLE_TICK_MS;
   useEffect(() => {
-    const stopClock = everyAligned(TICK_MS, () => setNow(Date.now()));
-    window.addEventListener('storage', reread);
-    return () => {
-      stopClock();
-      window.removeEventListener('storage', reread);
-    };
-  }, [reread]);
+    refresh();
+    return everyAligned(tickMs, refresh);
+  }, [tickMs, refresh]);
+
+  useEffect(() => {
+    window.addEventListener('storage', refresh);
+    return () => window.removeEventListener('storage', refresh);
+  }, [refresh]);
 
   // Size and position memory, then the listeners of the page's own events.
   useEffect(() => {
@@ -155,10 +180,13 @@ export default function CountdownWidget({ variant = 'classic' }: { variant?: Cou
           onMoved: (handler) => win.onWindowMoved(self, handler),
           onResized: (handler) => win.onWindowResized(self, handler),
           otherListeners: async () => [
-            await listenEvent(PREVIEW_STARTED_EVENT, reread),
+            await listenEvent(PREVIEW_STARTED_EVENT, refresh),
             await listenEvent<{ at?: unknown }>(STRICT_ATTENTION_TEST_EVENT, (event) => {
               const at = isJsonObject(event.payload) ? own(event.payload, 'at') : undefined;
-              if (isFiniteNumber(at)) setHeardTestAt(at);
+              if (isFiniteNumber(at)) {
+                heardTestAt.current = at;
+                refresh();
+              }
             }),
           ],
         },
@@ -171,29 +199,13 @@ export default function CountdownWidget({ variant = 'classic' }: { variant?: Cou
       closed = true;
       for (const removal of removals.splice(0)) removal();
     };
-  }, [variant, reread]);
+  }, [variant, refresh]);
 
-  // Everything below is read afresh on every render.
-  const preview = readStrictPreview();
-  const config = readStoredConfig();
-  const { source, activeVariant } = widgetSourceAt({
-    preview,
-    config,
-    demoActive: isNativeDemoActive(now),
-    now,
-  });
-  const state = activeVariant === variant ? countdownAt(source, now) : null;
-  const counting = state !== null;
-  const ringProgress = state ? (state.preparation ? 1 : state.progress) : 0;
-  const stage = ringStages(ringProgress).stage;
-  const testAt = attentionTestAt(heardTestAt, readAttentionTestAt());
-  const underTest = underAttentionTest(now, testAt);
-  const urgentLook = (state?.urgent ?? false) || underTest || (ring && stage === 2);
-  const scale = underTest ? ATTENTION_TEST_SCALE : attentionScale(state?.progress ?? 0, 'gentle');
-  const countedSource: CountdownSource | null = counting ? source : null;
+  const countedSource = view.source;
+  const counting = countedSource !== null;
+  const { attention, testAt } = view;
 
   // Attention moments: a new phase (or ring stage), or a new attention test while counting.
-  const attention = countedSource && state ? attentionKey(countedSource, state.preparation, variant, stage) : '';
   useEffect(() => {
     if (!attention) {
       lastAttentionKey.current = '';
@@ -209,9 +221,7 @@ export default function CountdownWidget({ variant = 'classic' }: { variant?: Cou
   }, [attention, testAt]);
 
   // Show or hide the own window whenever what decides it changes.
-  const previewStart = preview?.start ?? null;
-  const previewAdhan = preview?.adhan ?? null;
-  const pastPreviewAdhan = previewAdhan !== null && now >= previewAdhan;
+  const { previewStart, previewAdhan, pastPreviewAdhan, activeVariant } = view;
   useEffect(() => {
     const shown = previewStart !== null && previewAdhan !== null ? { start: previewStart, adhan: previewAdhan } : null;
     const run = startShowHide(
@@ -229,32 +239,30 @@ export default function CountdownWidget({ variant = 'classic' }: { variant?: Cou
   }, [variant, counting, previewStart, previewAdhan, pastPreviewAdhan, activeVariant]);
 
   // The ring asks for its checkpoint when preparation begins, until the countdown is answered.
-  const checkpointDue = ring && counting && state.preparation && acknowledgedKey() !== source?.start;
-  const checkpointStart = ring && counting ? source?.start : undefined;
+  const checkpointDue = view.checkpointDue;
+  const checkpointStart = ring && counting ? countedSource.start : undefined;
   useEffect(() => {
     if (!ring) return;
     invokeCommand('set_ring_checkpoint', { visible: checkpointDue }).catch(() => setError(CHECKPOINT_FAILED_TEXT));
   }, [ring, checkpointDue, checkpointStart]);
 
-  useCoachingBubbleDriver(countedSource, now, counting, variant);
-
   // After an emergency exit the ring carries the go button for the rest of the preparation.
-  const preparation = state?.preparation ?? false;
-  const goButton = ring && showsGoButton(countedSource, preparation, pageStorage());
+  const preparation = view.preparation;
+  const goButton = view.goButton;
   const confirmGo = async () => {
     await confirmGoing(countedSource, preparation, {
       now: () => Date.now(),
       storage: pageStorage(),
       invoke: (command, args) => invokeCommand(command as 'set_ring_checkpoint', args),
     });
-    reread();
+    refresh();
   };
 
   const closePreview = async () => {
     try {
       await emitEvent(PREVIEW_CANCELLED_EVENT);
       removeStrictPreview(pageStorage());
-      reread();
+      refresh();
       await invokeCommand(SET_REMINDER_WIDGET, { variant, visible: false });
     } catch {
       // the next show-or-hide run settles the window
@@ -277,12 +285,12 @@ export default function CountdownWidget({ variant = 'classic' }: { variant?: Cou
   };
 
   const classes = ['strict-widget', 'widget-enter', 'attention-gentle'];
-  if (urgentLook) classes.push('urgent');
+  if (view.urgentLook) classes.push('urgent');
   classes.push('motion-override');
   if (ring) classes.push('ring-widget');
   if (goButton) classes.push('has-floating-go');
-  if (readAudioSelection() !== null) classes.push('has-audio');
-  const heading = state?.preparation ? (ring ? 'وقت القيام للصلاة' : 'وقت التجهيز والوصول') : 'عداد الاستعداد';
+  if (view.hasAudio) classes.push('has-audio');
+  const heading = preparation ? (ring ? 'وقت القيام للصلاة' : 'وقت التجهيز والوصول') : 'عداد الاستعداد';
 
   return (
     <main
@@ -290,21 +298,21 @@ export default function CountdownWidget({ variant = 'classic' }: { variant?: Cou
       dir="rtl"
       className={classes.join(' ')}
       title={error || DRAG_HINT}
-      style={{ '--attention-scale': String(scale) } as CSSProperties}
+      style={{ '--attention-scale': String(view.scale) } as CSSProperties}
       onPointerDown={startDrag}
       data-view="CountdownWidget"
       data-variant={variant}
     >
       {goButton && <FloatingGoButton onConfirm={confirmGo} />}
-      {ring && <WorkRing progress={ringProgress} />}
+      {ring && <WorkRing percent={view.percent} fills={view.fills} />}
       <div className="strict-digits">
         <h1>{heading}</h1>
         <div className="strict-clock" dir="ltr">
-          {formatWidgetClock(state ? state.remaining : null)}
+          {view.clock}
         </div>
       </div>
       <PersonalAudioButton active={counting} />
-      {preview && (
+      {previewStart !== null && (
         <button
           type="button"
           className="strict-preview-close"

@@ -2,9 +2,22 @@ import { describe, expect, it } from 'vitest';
 
 import { copyOfDefaultConfig, type AppConfig } from '../../prayer/config/model';
 import { validateConfig } from '../../prayer/config/validate';
-import { buildDayPlans } from '../../prayer/plans';
+import { CONFIG_KEY, readStoredConfig } from '../../prayer/config/storage';
+import { MemoryStorage } from '../../prayer/memoryStorage';
+import { deepFreeze } from '../../prayer/plain';
+import { buildDayPlans, type DayPlan } from '../../prayer/plans';
 import type { CountdownSource, StrictPreview } from '../preview';
-import { attentionKey, attentionScale, countdownAt, formatWidgetClock, ringStages, widgetSourceAt } from './countdown';
+import {
+  attentionKey,
+  attentionScale,
+  countdownAt,
+  createPlanSpanMemo,
+  formatWidgetClock,
+  ringStages,
+  visibleFills,
+  visibleStep,
+  widgetSourceAt,
+} from './countdown';
 
 const MIN = 60_000;
 const source = (work: number, prep: number, start = 1_000_000): CountdownSource => ({
@@ -166,5 +179,117 @@ describe('widgetSourceAt', () => {
     const result = widgetSourceAt({ preview: null, config, demoActive: false, now: during, ...input });
     expect(result.source).toEqual(expected);
     expect(result.activeVariant).toBe(variant);
+  });
+});
+
+describe('the plan span memo', () => {
+  const cairo = deepFreeze(
+    validateConfig({ ...copyOfDefaultConfig(), city: 'القاهرة', timeZone: 'Africa/Cairo', lead: 10 }) as AppConfig,
+  );
+  const windDown = (plan: DayPlan, now: number) => plan.windDownAt <= now && now < plan.adhanAt;
+  const toSource = (plan: DayPlan): CountdownSource => ({
+    start: plan.windDownAt,
+    ready: plan.stopWorkAt,
+    adhan: plan.adhanAt,
+    name: plan.key,
+  });
+  const counted = () => {
+    let builds = 0;
+    const memo = createPlanSpanMemo(windDown, toSource, (instant, config) => {
+      builds += 1;
+      return buildDayPlans(instant, config);
+    });
+    return { memo, builds: () => builds };
+  };
+  const direct = (config: AppConfig, now: number) => {
+    const plan = buildDayPlans(now, config).find((p) => windDown(p, now));
+    return plan ? toSource(plan) : null;
+  };
+  const day = Date.parse('2026-03-10T00:00:00+02:00');
+  const dhuhr = buildDayPlans(day + 12 * 3_600_000, cairo).find((p) => p.key === '2026-03-10:dhuhr') as DayPlan;
+
+  it('answers as the plans do, minute by minute over two days, forwards and backwards', () => {
+    const { memo, builds } = counted();
+    const instants = Array.from({ length: 2 * 24 * 60 }, (_, i) => day + i * MIN + 17_000);
+    for (const t of [...instants, ...instants.slice().reverse()]) expect(memo(cairo, t)).toEqual(direct(cairo, t));
+    // forwards the plans are built once per span between instants that matter; backwards once per minute
+    expect(builds()).toBeLessThan(instants.length + 60);
+  });
+
+  it.each<[string, number, (c: AppConfig) => AppConfig, number, number]>([
+    ['the next tick of a wind-down', dhuhr.windDownAt + 1000, (c) => c, dhuhr.windDownAt + 1250, 1],
+    ['an idle hour before it', dhuhr.windDownAt - 3_600_000, (c) => c, dhuhr.windDownAt - 1000, 1],
+    ['the wind-down beginning', dhuhr.windDownAt - 250, (c) => c, dhuhr.windDownAt, 2],
+    ['stop-work', dhuhr.stopWorkAt - 250, (c) => c, dhuhr.stopWorkAt, 2],
+    ['the adhan', dhuhr.adhanAt - 250, (c) => c, dhuhr.adhanAt, 2],
+    ['the clock set back', dhuhr.windDownAt + 5000, (c) => c, dhuhr.windDownAt + 4000, 2],
+    ['the local date turning at midnight', day + 86_400_000 - 500, (c) => c, day + 86_400_000 + 500, 2],
+    ['other settings', dhuhr.windDownAt + 1000, (c) => deepFreeze({ ...c, lead: 12 }), dhuhr.windDownAt + 1250, 2],
+    ['settings that are not frozen', dhuhr.windDownAt + 1000, (c) => ({ ...c }), dhuhr.windDownAt + 1250, 2],
+  ])('%s', (_name, first, change, second, expected) => {
+    const { memo, builds } = counted();
+    memo(cairo, first);
+    const next = change(cairo);
+    expect(memo(next, second)).toEqual(direct(next, second));
+    expect(builds()).toBe(expected);
+  });
+
+  it('keeps one answer for one stored text of the settings and rebuilds for a new text', () => {
+    const storage = new MemoryStorage({ [CONFIG_KEY]: JSON.stringify(cairo) });
+    const { memo, builds } = counted();
+    const t = dhuhr.windDownAt + 1000;
+    const first = memo(readStoredConfig(storage) as AppConfig, t);
+    expect(memo(readStoredConfig(storage) as AppConfig, t + 250)).toBe(first);
+    expect(builds()).toBe(1);
+    storage.setItem(CONFIG_KEY, JSON.stringify({ ...cairo, lead: 20 }));
+    const second = memo(readStoredConfig(storage) as AppConfig, t + 500);
+    expect(builds()).toBe(2);
+    expect(second?.start).toBe(dhuhr.windDownAt - 10 * MIN);
+  });
+});
+
+describe('visible steps', () => {
+  // the ring's arc: 38 CSS px for a 48-unit view box, one arc 2π·19/3 − 2 units long
+  const pxPerFill = (dpr: number) => ((2 * Math.PI * 19) / 3 - 2) * (38 / 48) * dpr;
+
+  it.each<[string, number | null, number, number, number[], number]>([
+    ['nothing drawn yet', null, 0.3, 30, [], 0.3],
+    ['a fortieth of a pixel', 0.3, 0.301, 30, [], 0.3],
+    ['half a device pixel', 0.3, 0.3 + 0.5 / 30, 30, [], 0.3 + 0.5 / 30],
+    ['the same step at scale 1.5', 0.3, 0.3 + 0.4 / 30, 45, [], 0.3 + 0.4 / 30],
+    ['a small step onto an end', 0.999, 1, 30, [0, 1], 1],
+    ['a small step off an empty arc (its round cap shows)', 0, 0.001, 30, [0, 1], 0.001],
+    ['no measured size', 0.3, 0.301, 0, [], 0.301],
+  ])('%s', (_name, shown, exact, px, anchors, expected) => {
+    expect(visibleStep(shown, exact, px, anchors)).toBe(expected);
+  });
+
+  it.each([1, 1.5])(
+    'a ten-minute wind-down at scale %d: the arcs change a few times a minute, never lag visibly and end full',
+    (dpr) => {
+      const ticks = (10 * MIN) / 250;
+      let shown: [number, number, number] | null = null;
+      let changes = 0;
+      for (let i = 0; i <= ticks; i += 1) {
+        const exact = ringStages(i / ticks).fills;
+        const next = visibleFills(shown, exact, pxPerFill(dpr));
+        if (shown && next.some((f, k) => f !== shown?.[k])) changes += 1;
+        shown = next;
+        for (let k = 0; k < 3; k += 1) expect(Math.abs(shown[k] - exact[k]) * pxPerFill(dpr)).toBeLessThan(0.5);
+      }
+      expect(shown).toEqual([1, 1, 1]);
+      expect(changes).toBeGreaterThan(100);
+      expect(changes).toBeLessThan(ticks / 8);
+    },
+  );
+
+  it('a twenty-second preview moves its arcs on every tick', () => {
+    const ticks = 20_000 / 250;
+    let shown: [number, number, number] | null = null;
+    for (let i = 0; i <= ticks; i += 1) {
+      const next = visibleFills(shown, ringStages(i / ticks).fills, pxPerFill(1));
+      if (shown) expect(next).not.toEqual(shown);
+      shown = next;
+    }
   });
 });

@@ -2,7 +2,8 @@
 // fills, when the widget looks urgent and which moment deserves an attention signal.
 import type { AppConfig } from '../../prayer/config/model';
 import { arabicPrayerNames } from '../../prayer/config/texts';
-import { buildDayPlans } from '../../prayer/plans';
+import { buildDayPlans, type DayPlan } from '../../prayer/plans';
+import { civilDateInZone } from '../../prayer/tz';
 import { type CountdownSource, type StrictPreview, type WidgetVariant } from '../preview';
 
 export interface CountdownState {
@@ -71,6 +72,37 @@ export function underAttentionTest(now: number, testAt: number): boolean {
   return now < testAt + ATTENTION_TEST_MS;
 }
 
+/** A move of an edge by less than this many device pixels does not show. */
+export const VISIBLE_STEP_PX = 0.5;
+
+/**
+ * The value to draw for `exact` while `shown` is drawn: `exact` when the change moves an edge by about half
+ * a device pixel or more (`devicePxPerUnit` device pixels per unit of the value) or when either value is
+ * one of the `anchors` (ends drawn exactly, like an empty or a full arc), else `shown`. So between visible
+ * steps no style changes and no transition starts again. Without a measured size every change shows.
+ */
+export function visibleStep(
+  shown: number | null,
+  exact: number,
+  devicePxPerUnit: number,
+  anchors: readonly number[] = [],
+): number {
+  if (shown === null || shown === exact || !(devicePxPerUnit > 0)) return exact;
+  if (anchors.includes(exact) || anchors.includes(shown)) return exact;
+  // (a step of exactly half a pixel counts, whatever the rounding of the subtraction)
+  return Math.abs(exact - shown) * devicePxPerUnit >= VISIBLE_STEP_PX - 1e-9 ? exact : shown;
+}
+
+/** The ring's fills to draw, each arc by `visibleStep` with its ends (empty, full) drawn exactly. */
+export function visibleFills(
+  shown: readonly [number, number, number] | null,
+  exact: readonly [number, number, number],
+  devicePxPerFill: number,
+): [number, number, number] {
+  const step = (i: number) => visibleStep(shown ? shown[i] : null, exact[i], devicePxPerFill, [0, 1]);
+  return [step(0), step(1), step(2)];
+}
+
 /** The clock text: whole minutes (not capped), a colon and two-digit seconds, seconds rounded up. */
 export function formatWidgetClock(remainingMs: number | null): string {
   if (remainingMs === null) return '0:00';
@@ -78,20 +110,51 @@ export function formatWidgetClock(remainingMs: number | null): string {
   return `${Math.floor(s / 60)}:${String(s % 60).padStart(2, '0')}`;
 }
 
-/** The running plan's span at `now`: the first plan whose wind-down has begun and whose adhan is ahead. */
-export function planSourceAt(config: AppConfig, now: number): CountdownSource | null {
-  for (const plan of buildDayPlans(now, config)) {
-    if (plan.windDownAt <= now && now < plan.adhanAt) {
-      return {
-        start: plan.windDownAt,
-        ready: plan.stopWorkAt,
-        adhan: plan.adhanAt,
-        name: arabicPrayerNames[plan.prayer],
-      };
+type PlanList = (instant: number, config: AppConfig) => readonly DayPlan[];
+
+/**
+ * A memo of "the first plan at `now` that `matches`, as a source": the widgets ask it four times a second
+ * with the same settings, and the answer changes only at a plan's wind-down, stop-work or adhan instant or
+ * with the local date. An entry holds for one configuration object (the settings are read as one frozen
+ * object per stored text), one local date and the instants from the one it was worked out at up to the
+ * next of those instants; anything else builds the plans again. Configurations that are not frozen could
+ * change under the memo and are never kept.
+ */
+export function createPlanSpanMemo(
+  matches: (plan: DayPlan, now: number) => boolean,
+  toSource: (plan: DayPlan) => CountdownSource,
+  build: PlanList = buildDayPlans,
+): (config: AppConfig, now: number) => CountdownSource | null {
+  let kept: { config: AppConfig; date: string; from: number; until: number; source: CountdownSource | null } | null =
+    null;
+  return (config, now) => {
+    const { year, month, day } = civilDateInZone(now, config.timeZone);
+    const date = `${year}-${month}-${day}`;
+    if (kept && kept.config === config && kept.date === date && kept.from <= now && now < kept.until) {
+      return kept.source;
     }
-  }
-  return null;
+    const plans = build(now, config);
+    const plan = plans.find((p) => matches(p, now));
+    let until = Infinity;
+    for (const p of plans) {
+      for (const at of [p.windDownAt, p.stopWorkAt, p.adhanAt]) if (at > now && at < until) until = at;
+    }
+    const source = plan ? Object.freeze(toSource(plan)) : null;
+    kept = Object.isFrozen(config) ? { config, date, from: now, until, source } : null;
+    return source;
+  };
 }
+
+/** The running plan's span at `now`: the first plan whose wind-down has begun and whose adhan is ahead. */
+export const planSourceAt = createPlanSpanMemo(
+  (plan, now) => plan.windDownAt <= now && now < plan.adhanAt,
+  (plan) => ({
+    start: plan.windDownAt,
+    ready: plan.stopWorkAt,
+    adhan: plan.adhanAt,
+    name: arabicPrayerNames[plan.prayer],
+  }),
+);
 
 export interface WidgetSourceInput {
   preview: StrictPreview | null;

@@ -1,0 +1,148 @@
+// @vitest-environment jsdom
+import { act, Profiler } from 'react';
+import { createRoot, type Root } from 'react-dom/client';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import '../../frame/event';
+import '../../frame/window';
+import { installFakeBridge, removeFakeBridge, type FakeBridge } from '../../frame/bridge.fake';
+import { copyOfDefaultConfig } from '../../prayer/config/model';
+import { buildDayPlans, type DayPlan } from '../../prayer/plans';
+import CountdownWidget, { type CountdownVariant } from './CountdownWidget';
+
+(globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
+
+const T0 = Date.parse('2026-01-15T10:00:00Z');
+
+let bridge: FakeBridge;
+let root: Root;
+let container: HTMLDivElement;
+let commits = 0;
+
+const advance = (ms: number) => act(() => vi.advanceTimersByTimeAsync(ms));
+/** Time in quarter seconds, each in its own act, so that every render is a commit of its own. */
+const quarters = async (n: number) => {
+  for (let i = 0; i < n; i += 1) await advance(250);
+};
+const clock = () => container.querySelector('.strict-clock')?.textContent;
+const arcs = () =>
+  [...container.querySelectorAll('.work-ring circle + circle')].map((c) => c.getAttribute('stroke-dasharray'));
+const storePreview = (variant: CountdownVariant, work: number) =>
+  localStorage.setItem(
+    'salvek.strictPreview',
+    JSON.stringify({ start: T0, ready: T0 + work, adhan: T0 + work + 60_000, name: 'تجربة', demo: true, variant }),
+  );
+
+function mount(variant: CountdownVariant) {
+  container = document.createElement('div');
+  document.body.append(container);
+  root = createRoot(container);
+  act(() =>
+    root.render(
+      <Profiler id="widget" onRender={() => (commits += 1)}>
+        <CountdownWidget variant={variant} />
+      </Profiler>,
+    ),
+  );
+}
+
+beforeEach(() => {
+  vi.useFakeTimers({ toFake: ['setTimeout', 'clearTimeout', 'setInterval', 'clearInterval', 'Date'] });
+  vi.setSystemTime(T0 + 100);
+  localStorage.clear();
+  commits = 0;
+  bridge = installFakeBridge('strict');
+  for (const name of ['plugin:event|emit', 'set_reminder_widget', 'set_ring_checkpoint', 'set_coaching_bubble'])
+    bridge.replies.set(name, null);
+  // the ring drawn 38 px wide, the clock 80 by 30 px, at scale 1
+  class Observer {
+    observe() {}
+    disconnect() {}
+  }
+  vi.stubGlobal('ResizeObserver', Observer);
+  vi.spyOn(Element.prototype, 'getBoundingClientRect').mockImplementation(function (this: Element) {
+    const [width, height] = this.classList.contains('work-ring') ? [38, 38] : [80, 30];
+    return { width, height, x: 0, y: 0, top: 0, left: 0, right: width, bottom: height, toJSON: () => ({}) };
+  });
+});
+
+afterEach(() => {
+  act(() => root.unmount());
+  container.remove();
+  removeFakeBridge();
+  vi.unstubAllGlobals();
+  vi.restoreAllMocks();
+  vi.useRealTimers();
+});
+
+describe('the countdown widget renders only what changes', () => {
+  it('idle, it does not render again and asks the host nothing more', async () => {
+    mount('classic');
+    await advance(1000);
+    const settled = { commits, calls: bridge.calls.length };
+    await quarters(240);
+    expect(commits).toBe(settled.commits);
+    expect(bridge.calls.length).toBe(settled.calls);
+    expect(clock()).toBe('0:00');
+  });
+
+  it('counting, the classic widget renders once a second, as its clock turns', async () => {
+    storePreview('classic', 10 * 60_000);
+    mount('classic');
+    await advance(1000);
+    expect(clock()).toBe('9:59');
+    const before = commits;
+    await quarters(40);
+    expect(clock()).toBe('9:49');
+    expect(commits - before).toBe(10);
+  });
+
+  it('counting ten minutes, the ring moves its arcs by visible steps only; a short preview on every tick', async () => {
+    storePreview('ring', 10 * 60_000);
+    mount('ring');
+    await advance(1000);
+    const seen = new Set<string>();
+    const before = commits;
+    for (let i = 0; i < 40; i += 1) {
+      await advance(250);
+      seen.add(String(arcs()));
+    }
+    // 10 s of 600: the first arc grows by 5 % of 30 px, in steps of at least half a pixel
+    expect(seen.size).toBeGreaterThan(1);
+    expect(seen.size).toBeLessThanOrEqual(4);
+    expect(commits - before).toBeLessThanOrEqual(10 + 4);
+
+    act(() => root.unmount());
+    container.remove();
+    vi.setSystemTime(T0 + 100);
+    storePreview('ring', 20_000);
+    mount('ring');
+    await advance(1000);
+    const steps = new Set<string>();
+    for (let i = 0; i < 20; i += 1) {
+      await advance(250);
+      steps.add(String(arcs()));
+    }
+    expect(steps.size).toBe(20);
+  });
+
+  it('idle on the whole second, it counts a wind-down from its first second on', async () => {
+    // the stored settings always carry the strict preset: strict mode with the ring
+    const config = copyOfDefaultConfig();
+    localStorage.setItem('salvek.config', JSON.stringify(config));
+    const dhuhr = buildDayPlans(T0, config).find((p) => p.key === '2026-01-15:dhuhr') as DayPlan;
+    vi.setSystemTime(dhuhr.windDownAt - 5000);
+    mount('ring');
+    await quarters(4);
+    const idle = commits;
+    await quarters(15);
+    expect(commits).toBe(idle);
+    expect(clock()).toBe('0:00');
+    // within the second of the wind-down's start
+    await quarters(4);
+    expect(clock()).not.toBe('0:00');
+    expect(bridge.calls.filter((c) => c.name === 'set_reminder_widget').at(-1)?.args).toEqual({
+      variant: 'ring',
+      visible: true,
+    });
+  });
+});

@@ -1,0 +1,120 @@
+// What a countdown widget shows and acts on at an instant, read afresh from shared storage: the page works
+// it out on every tick and renders only when it differs from what is on screen, so a hidden widget with
+// nothing to count costs a few storage reads per tick and no rendering.
+import { pageStorage, type KeyValueStorage } from '../../frame/storage';
+import { readStoredConfig } from '../../prayer/config/storage';
+import { readAudioSelection } from '../audio/store';
+import { acknowledgedKey } from '../checkpoint/acknowledgement';
+import { showsGoButton } from '../checkpoint/checkpoint';
+import {
+  isNativeDemoActive,
+  readAttentionTestAt,
+  readStrictPreview,
+  type CountdownSource,
+  type WidgetVariant,
+} from '../preview';
+import {
+  ATTENTION_TEST_SCALE,
+  attentionKey,
+  attentionScale,
+  attentionTestAt,
+  countdownAt,
+  formatWidgetClock,
+  ringStages,
+  underAttentionTest,
+  visibleFills,
+  visibleStep,
+  widgetSourceAt,
+} from './countdown';
+
+export interface WidgetView {
+  /** The span counted now (this widget's own), or null. */
+  source: CountdownSource | null;
+  preparation: boolean;
+  clock: string;
+  /** The ring's label: round(100 p). */
+  percent: number;
+  /** The arcs as drawn: each changes only by a visible step. */
+  fills: [number, number, number];
+  /** The clock's scale as drawn, by visible steps too. */
+  scale: number;
+  urgentLook: boolean;
+  goButton: boolean;
+  hasAudio: boolean;
+  /** A preview is stored: the close button shows. */
+  previewStart: number | null;
+  previewAdhan: number | null;
+  pastPreviewAdhan: boolean;
+  activeVariant: string;
+  /** The attention moment ('' without a countdown) and the attention test it was seen with. */
+  attention: string;
+  testAt: number;
+  checkpointDue: boolean;
+  /** Whether the page ticks on the quarter second (else on the whole second). */
+  quick: boolean;
+}
+
+/** What sizes the drawing has now, in device pixels per unit: of an arc's fill, of the clock's scale. */
+export interface DrawnSizes {
+  devicePxPerFill: number;
+  devicePxPerScale: number;
+}
+
+export interface WidgetViewInput {
+  variant: WidgetVariant;
+  now: number;
+  /** The latest attention test heard as an event. */
+  heardTestAt: number;
+  sizes: DrawnSizes;
+  storage?: KeyValueStorage | null;
+}
+
+const SCALE_ANCHORS = [1, attentionScale(1, 'gentle'), ATTENTION_TEST_SCALE];
+
+/** The view at `now`; `shown` is the view on screen, from which the arcs and the scale move by visible steps. */
+export function widgetViewAt(input: WidgetViewInput, shown: WidgetView | null): WidgetView {
+  const { variant, now, sizes } = input;
+  const storage = input.storage === undefined ? pageStorage() : input.storage;
+  const ring = variant === 'ring';
+  const preview = readStrictPreview(storage);
+  const config = readStoredConfig(storage);
+  const { source, activeVariant } = widgetSourceAt({
+    preview,
+    config,
+    demoActive: isNativeDemoActive(now, storage),
+    now,
+  });
+  const state = activeVariant === variant ? countdownAt(source, now) : null;
+  const counted = state ? source : null;
+  const ringProgress = state ? (state.preparation ? 1 : state.progress) : 0;
+  const { stage, fills } = ringStages(ringProgress);
+  const testAt = attentionTestAt(input.heardTestAt, readAttentionTestAt(storage));
+  const underTest = underAttentionTest(now, testAt);
+  const exactScale = underTest ? ATTENTION_TEST_SCALE : attentionScale(state?.progress ?? 0, 'gentle');
+  const preparation = state?.preparation ?? false;
+  const previewAdhan = preview?.adhan ?? null;
+  return {
+    source: counted,
+    preparation,
+    clock: formatWidgetClock(state ? state.remaining : null),
+    percent: Math.round(100 * ringProgress),
+    fills: ring ? visibleFills(shown?.fills ?? null, fills, sizes.devicePxPerFill) : [0, 0, 0],
+    scale: visibleStep(shown?.scale ?? null, exactScale, sizes.devicePxPerScale, SCALE_ANCHORS),
+    urgentLook: (state?.urgent ?? false) || underTest || (ring && stage === 2),
+    goButton: ring && showsGoButton(counted, preparation, storage),
+    hasAudio: readAudioSelection(storage) !== null,
+    previewStart: preview?.start ?? null,
+    previewAdhan,
+    pastPreviewAdhan: previewAdhan !== null && now >= previewAdhan,
+    activeVariant,
+    attention: counted && state ? attentionKey(counted, state.preparation, variant, stage) : '',
+    testAt,
+    checkpointDue: ring && counted !== null && preparation && acknowledgedKey(storage) !== counted.start,
+    quick: state !== null || preview !== null,
+  };
+}
+
+/** Whether two views show and do the same. */
+export function sameView(a: WidgetView, b: WidgetView): boolean {
+  return JSON.stringify(a) === JSON.stringify(b);
+}
