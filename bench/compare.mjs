@@ -17,45 +17,27 @@
 //                          [--engine-gl] (the program on the engine's GL compositing, for comparison)
 //                          [--env NAME=VALUE]... (more environment for the program, e.g.
 //                          SALVEK_TEST_ENGINE_FLAGS="--switch" to weigh an engine switch)
-import { spawn, execFile } from "node:child_process";
+import { spawn } from "node:child_process";
 import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
-import { promisify } from "node:util";
 
 import {
-  desktopEnvironment,
   freePort,
   labelOfUrl,
   labels,
   makeEnvironmentDirs,
   repoRoot,
-  startDbus,
-  startXvfb,
   waitFor,
   windowFlags,
 } from "../tests/e2e/lib/harness.mjs";
 import { serveFolder } from "../tests/browser/static_server.mjs";
 import { connectCdp } from "./cdp.mjs";
+import { ensureWebSocket, option, startDesktop, track, tree } from "./lib.mjs";
 
-// The DevTools client needs a WebSocket: Node 20 has it behind a switch.
-if (typeof WebSocket === "undefined") {
-  const again = spawn(
-    process.execPath,
-    ["--experimental-websocket", "--no-warnings", ...process.argv.slice(1)],
-    { stdio: "inherit" },
-  );
-  again.on("exit", (code, signal) => process.exit(signal ? 1 : (code ?? 1)));
-  await new Promise(() => {});
-}
-
-const execFileP = promisify(execFile);
+await ensureWebSocket();
 
 const argv = process.argv.slice(2);
-const option = (name, fallback) => {
-  const i = argv.indexOf(`--${name}`);
-  return i >= 0 && i + 1 < argv.length ? argv[i + 1] : fallback;
-};
 const idleSeconds = Number(option("idle", 60));
 const quietSeconds = Number(option("quiet-idle", 30));
 const only = option("only", "");
@@ -86,34 +68,8 @@ const pageQuery = (label) =>
   windowFlags[label] ? `?${windowFlags[label]}=true` : "";
 
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
-const spawned = new Set();
-function track(child) {
-  spawned.add(child);
-  child.on("exit", () => spawned.delete(child));
-  return child;
-}
-process.on("exit", () => {
-  for (const c of spawned) c.kill("SIGKILL");
-});
-
 // ---- the process tree ----
 
-const children = (pid) => {
-  try {
-    return fs
-      .readdirSync(`/proc/${pid}/task`)
-      .flatMap((t) =>
-        fs
-          .readFileSync(`/proc/${pid}/task/${t}/children`, "utf8")
-          .split(" ")
-          .filter(Boolean),
-      )
-      .map(Number);
-  } catch {
-    return [];
-  }
-};
-const tree = (pid) => [pid, ...children(pid).flatMap(tree)];
 const statFields = (pid) =>
   fs.readFileSync(`/proc/${pid}/stat`, "utf8").split(") ")[1].split(" ");
 const ticksPerSecond = 100; // USER_HZ
@@ -256,32 +212,6 @@ async function idleCpu(root, seconds) {
         .join(", ")}`,
     );
   return (100 * ticks) / ticksPerSecond / seconds;
-}
-
-// ---- the desktop ----
-
-async function startDesktop(dirs) {
-  const { proc: xvfb, display } = await startXvfb("1920x1080x24");
-  const env = desktopEnvironment(dirs, display);
-  const { proc: dbus, address } = await startDbus(env);
-  env.DBUS_SESSION_BUS_ADDRESS = address;
-  const helpers = [xvfb, dbus];
-  helpers.push(
-    track(spawn("openbox", ["--sm-disable"], { env, stdio: "ignore" })),
-  );
-  await waitFor("the window manager", async () =>
-    /window id/.test(
-      (await execFileP("xprop", ["-root", "_NET_SUPPORTING_WM_CHECK"], { env }))
-        .stdout,
-    ),
-  );
-  helpers.push(track(spawn("xcompmgr", [], { env, stdio: "ignore" })));
-  return {
-    env,
-    stop: () => {
-      for (const h of helpers.reverse()) h.kill("SIGTERM");
-    },
-  };
 }
 
 async function connect(port) {

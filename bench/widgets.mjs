@@ -6,46 +6,36 @@
 //     busiest threads), and the renderer's wake-ups (voluntary context switches per second, all threads),
 //   - each page's script and task time (Performance.getMetrics, ms per second) with only that domain on.
 //   node bench/widgets.mjs [--seconds 30] [--program path] [--json]
-import { spawn, execFile } from "node:child_process";
+import { spawn } from "node:child_process";
 import fs from "node:fs";
 import path from "node:path";
-import { promisify } from "node:util";
 
 import {
-  desktopEnvironment,
   freePort,
   labelOfUrl,
   labels,
   makeEnvironmentDirs,
   repoRoot,
-  startDbus,
-  startXvfb,
   waitFor,
 } from "../tests/e2e/lib/harness.mjs";
 import { loadAdhanHelper } from "../tests/e2e/lib/bundle.mjs";
 import { connectCdp } from "./cdp.mjs";
+import {
+  ensureWebSocket,
+  flag,
+  option,
+  startDesktop,
+  track,
+  tree,
+} from "./lib.mjs";
 
-if (typeof WebSocket === "undefined") {
-  const again = spawn(
-    process.execPath,
-    ["--experimental-websocket", "--no-warnings", ...process.argv.slice(1)],
-    { stdio: "inherit" },
-  );
-  again.on("exit", (code, signal) => process.exit(signal ? 1 : (code ?? 1)));
-  await new Promise(() => {});
-}
+await ensureWebSocket();
 
-const execFileP = promisify(execFile);
-const argv = process.argv.slice(2);
-const option = (name, fallback) => {
-  const i = argv.indexOf(`--${name}`);
-  return i >= 0 && i + 1 < argv.length ? argv[i + 1] : fallback;
-};
 const seconds = Number(option("seconds", 30));
 const program = path.resolve(
   option("program", path.join(repoRoot, "build", "test", "salvek")),
 );
-const json = argv.includes("--json");
+const json = flag("json");
 // A countdown that has just begun shows a coaching text for up to 13 s: the counting states wait it out.
 const settleMs = { quiet: 5000, counting: 20000 };
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
@@ -53,33 +43,7 @@ const log = (...a) => {
   if (!json) console.log(...a);
 };
 
-const spawned = new Set();
-const track = (child) => {
-  spawned.add(child);
-  child.on("exit", () => spawned.delete(child));
-  return child;
-};
-process.on("exit", () => {
-  for (const c of spawned) c.kill("SIGKILL");
-});
-
 // ---- the process tree ----
-const children = (pid) => {
-  try {
-    return fs
-      .readdirSync(`/proc/${pid}/task`)
-      .flatMap((t) =>
-        fs
-          .readFileSync(`/proc/${pid}/task/${t}/children`, "utf8")
-          .split(" ")
-          .filter(Boolean),
-      )
-      .map(Number);
-  } catch {
-    return [];
-  }
-};
-const tree = (pid) => [pid, ...children(pid).flatMap(tree)];
 const kindOf = (pid, root) => {
   if (pid === root) return "host";
   try {
@@ -162,30 +126,6 @@ async function cpu(root, s) {
 }
 
 // ---- the program ----
-async function startDesktop(dirs) {
-  const { proc: xvfb, display } = await startXvfb("1920x1080x24");
-  const env = desktopEnvironment(dirs, display);
-  const { proc: dbus, address } = await startDbus(env);
-  env.DBUS_SESSION_BUS_ADDRESS = address;
-  const helpers = [xvfb, dbus];
-  helpers.push(
-    track(spawn("openbox", ["--sm-disable"], { env, stdio: "ignore" })),
-  );
-  await waitFor("the window manager", async () =>
-    /window id/.test(
-      (await execFileP("xprop", ["-root", "_NET_SUPPORTING_WM_CHECK"], { env }))
-        .stdout,
-    ),
-  );
-  helpers.push(track(spawn("xcompmgr", [], { env, stdio: "ignore" })));
-  return {
-    env,
-    stop: () => {
-      for (const h of helpers.reverse()) h.kill("SIGTERM");
-    },
-  };
-}
-
 async function connect(port) {
   await waitFor(
     "the DevTools port",

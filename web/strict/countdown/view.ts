@@ -50,7 +50,7 @@ export interface WidgetView {
   attention: string;
   testAt: number;
   checkpointDue: boolean;
-  /** Whether the page ticks on the quarter second (else on the whole second). */
+  /** Whether the page ticks on the quarter second (counting, or its own preview stored), else on the second. */
   quick: boolean;
 }
 
@@ -110,7 +110,7 @@ export function widgetViewAt(input: WidgetViewInput, shown: WidgetView | null): 
     attention: counted && state ? attentionKey(counted, state.preparation, variant, stage) : '',
     testAt,
     checkpointDue: ring && counted !== null && preparation && acknowledgedKey(storage) !== counted.start,
-    quick: state !== null || preview !== null,
+    quick: state !== null || (preview !== null && activeVariant === variant),
   };
 }
 

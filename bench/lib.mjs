@@ -1,0 +1,88 @@
+// What the benchmarks share: a WebSocket for the DevTools client, their options, the processes they start
+// (killed when the benchmark exits), the program's process tree and the virtual desktop.
+import { spawn, execFile } from "node:child_process";
+import fs from "node:fs";
+import { promisify } from "node:util";
+
+import {
+  desktopEnvironment,
+  startDbus,
+  startXvfb,
+  waitFor,
+} from "../tests/e2e/lib/harness.mjs";
+
+const execFileP = promisify(execFile);
+
+/** The DevTools client needs a WebSocket: Node 20 has it behind a switch, so the benchmark runs again with it. */
+export async function ensureWebSocket() {
+  if (typeof WebSocket !== "undefined") return;
+  const again = spawn(
+    process.execPath,
+    ["--experimental-websocket", "--no-warnings", ...process.argv.slice(1)],
+    { stdio: "inherit" },
+  );
+  again.on("exit", (code, signal) => process.exit(signal ? 1 : (code ?? 1)));
+  await new Promise(() => {});
+}
+
+const argv = process.argv.slice(2);
+/** The value after `--name` on the command line, or the fallback. */
+export const option = (name, fallback) => {
+  const i = argv.indexOf(`--${name}`);
+  return i >= 0 && i + 1 < argv.length ? argv[i + 1] : fallback;
+};
+export const flag = (name) => argv.includes(`--${name}`);
+
+const spawned = new Set();
+/** Keeps a child to be killed when the benchmark exits. */
+export function track(child) {
+  spawned.add(child);
+  child.on("exit", () => spawned.delete(child));
+  return child;
+}
+process.on("exit", () => {
+  for (const c of spawned) c.kill("SIGKILL");
+});
+
+const children = (pid) => {
+  try {
+    return fs
+      .readdirSync(`/proc/${pid}/task`)
+      .flatMap((t) =>
+        fs
+          .readFileSync(`/proc/${pid}/task/${t}/children`, "utf8")
+          .split(" ")
+          .filter(Boolean),
+      )
+      .map(Number);
+  } catch {
+    return [];
+  }
+};
+/** A process and everything below it. */
+export const tree = (pid) => [pid, ...children(pid).flatMap(tree)];
+
+/** Xvfb, a session bus, openbox and a compositor (for the transparent widgets). */
+export async function startDesktop(dirs) {
+  const { proc: xvfb, display } = await startXvfb("1920x1080x24");
+  const env = desktopEnvironment(dirs, display);
+  const { proc: dbus, address } = await startDbus(env);
+  env.DBUS_SESSION_BUS_ADDRESS = address;
+  const helpers = [xvfb, dbus];
+  helpers.push(
+    track(spawn("openbox", ["--sm-disable"], { env, stdio: "ignore" })),
+  );
+  await waitFor("the window manager", async () =>
+    /window id/.test(
+      (await execFileP("xprop", ["-root", "_NET_SUPPORTING_WM_CHECK"], { env }))
+        .stdout,
+    ),
+  );
+  helpers.push(track(spawn("xcompmgr", [], { env, stdio: "ignore" })));
+  return {
+    env,
+    stop: () => {
+      for (const h of helpers.reverse()) h.kill("SIGTERM");
+    },
+  };
+}
