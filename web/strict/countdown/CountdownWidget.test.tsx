@@ -125,20 +125,24 @@ describe('the countdown widget renders only what changes', () => {
     expect(steps.size).toBe(20);
   });
 
-  it('idle on the whole second, it counts a wind-down from its first second on', async () => {
+  it.each([
+    ['a wind-down on a whole minute', 0],
+    ['a wind-down between two seconds', 400],
+  ])('idle, it renders nothing until %s and counts it within a quarter second', async (_name, earlierMs) => {
     // the stored settings always carry the strict preset: strict mode with the ring
-    const config = copyOfDefaultConfig();
+    const config = { ...copyOfDefaultConfig(), lead: 15 + earlierMs / 60_000 };
     localStorage.setItem('salvek.config', JSON.stringify(config));
     const dhuhr = buildDayPlans(T0, config).find((p) => p.key === '2026-01-15:dhuhr') as DayPlan;
     vi.setSystemTime(dhuhr.windDownAt - 5000);
     mount('ring');
     await quarters(4);
     const idle = commits;
-    await quarters(15);
-    expect(commits).toBe(idle);
+    await quarters(14);
+    // at most the one render that makes the clock quick ahead of the wind-down
+    expect(commits - idle).toBeLessThanOrEqual(1);
     expect(clock()).toBe('0:00');
-    // within the second of the wind-down's start
-    await quarters(4);
+    // a quarter second after the wind-down's start
+    await quarters(3);
     expect(clock()).not.toBe('0:00');
     expect(bridge.calls.filter((c) => c.name === 'set_reminder_widget').at(-1)?.args).toEqual({
       variant: 'ring',

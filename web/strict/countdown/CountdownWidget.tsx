@@ -142,11 +142,11 @@ export default function CountdownWidget({ variant = 'classic' }: { variant?: Cou
   }, [variant]);
 
   // While it counts (or its own preview is stored) the widget ticks on the quarter second, so that the
-  // arcs move in small steps and the clock turns with the second. Idle, it ticks on the whole second: it
-  // still maps within a second of a wind-down (wind-downs begin on whole minutes), previews arrive through
-  // the storage notification and the preview-started event and are read at once, and each idle page
-  // costs about a quarter of the script time (measured: about 0.3 ms a second against 1.3 at 250 ms)
-  // with the renderer woken once a second for it instead of four times.
+  // arcs move in small steps and the clock turns with the second; also in the second before each plan
+  // instant, so that a wind-down is found within a quarter second. Otherwise it ticks on the whole second:
+  // previews arrive through the storage notification and the preview-started event and are read at once,
+  // and an idle page costs about a quarter of the script time (measured: about 0.3 ms a second against 1.3
+  // at 250 ms), with the renderer woken once a second for it instead of four times.
   const tickMs = view.quick ? QUICK_TICK_MS : IDLE_TICK_MS;
   useEffect(() => {
     refresh();

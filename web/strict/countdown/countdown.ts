@@ -120,17 +120,25 @@ type PlanList = (instant: number, config: AppConfig) => readonly DayPlan[];
  * next of those instants; anything else builds the plans again. Configurations that are not frozen could
  * change under the memo and are never kept.
  */
+export interface PlanSpanMemo {
+  (config: AppConfig, now: number): CountdownSource | null;
+  /** The next plan instant after the last answer (when the answer may change), or Infinity. */
+  changesAt(): number;
+}
+
 export function createPlanSpanMemo(
   matches: (plan: DayPlan, now: number) => boolean,
   toSource: (plan: DayPlan) => CountdownSource,
   build: PlanList = buildDayPlans,
-): (config: AppConfig, now: number) => CountdownSource | null {
+): PlanSpanMemo {
   let kept: { config: AppConfig; date: string; from: number; until: number; source: CountdownSource | null } | null =
     null;
-  return (config, now) => {
+  let changesAt = Infinity;
+  const answer = (config: AppConfig, now: number) => {
     const { year, month, day } = civilDateInZone(now, config.timeZone);
     const date = `${year}-${month}-${day}`;
     if (kept && kept.config === config && kept.date === date && kept.from <= now && now < kept.until) {
+      changesAt = kept.until;
       return kept.source;
     }
     const plans = build(now, config);
@@ -141,8 +149,10 @@ export function createPlanSpanMemo(
     }
     const source = plan ? Object.freeze(toSource(plan)) : null;
     kept = Object.isFrozen(config) ? { config, date, from: now, until, source } : null;
+    changesAt = until;
     return source;
   };
+  return Object.assign(answer, { changesAt: () => changesAt });
 }
 
 /** The running plan's span at `now`: the first plan whose wind-down has begun and whose adhan is ahead. */

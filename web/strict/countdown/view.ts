@@ -20,6 +20,7 @@ import {
   attentionTestAt,
   countdownAt,
   formatWidgetClock,
+  planSourceAt,
   ringStages,
   underAttentionTest,
   visibleFills,
@@ -50,7 +51,10 @@ export interface WidgetView {
   attention: string;
   testAt: number;
   checkpointDue: boolean;
-  /** Whether the page ticks on the quarter second (counting, or its own preview stored), else on the second. */
+  /**
+   * Whether the page ticks on the quarter second (counting, its own preview stored, or within a second of a
+   * plan instant), else on the whole second.
+   */
   quick: boolean;
 }
 
@@ -67,6 +71,14 @@ export interface WidgetViewInput {
   heardTestAt: number;
   sizes: DrawnSizes;
   storage?: KeyValueStorage | null;
+}
+
+/** Ahead of a plan instant the idle widget ticks quickly, so that it finds a wind-down within 250 ms. */
+const QUICK_LEAD_MS = 1000;
+
+function planInstantWithin(now: number, ms: number): boolean {
+  const at = planSourceAt.changesAt();
+  return at > now && at - now <= ms;
 }
 
 const SCALE_ANCHORS = [1, attentionScale(1, 'gentle'), ATTENTION_TEST_SCALE];
@@ -110,7 +122,7 @@ export function widgetViewAt(input: WidgetViewInput, shown: WidgetView | null): 
     attention: counted && state ? attentionKey(counted, state.preparation, variant, stage) : '',
     testAt,
     checkpointDue: ring && counted !== null && preparation && acknowledgedKey(storage) !== counted.start,
-    quick: state !== null || (preview !== null && activeVariant === variant),
+    quick: state !== null || (preview !== null && activeVariant === variant) || planInstantWithin(now, QUICK_LEAD_MS),
   };
 }
 
