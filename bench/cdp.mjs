@@ -78,7 +78,10 @@ class Page {
         });
         break;
       } catch (error) {
-        if (tries >= 100 || !/context was destroyed|Cannot find context/.test(error.message))
+        if (
+          tries >= 100 ||
+          !/context was destroyed|Cannot find context/.test(error.message)
+        )
           throw error;
         await new Promise((r) => setTimeout(r, 100));
       }

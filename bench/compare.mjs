@@ -33,7 +33,14 @@ import {
 } from "../tests/e2e/lib/harness.mjs";
 import { serveFolder } from "../tests/browser/static_server.mjs";
 import { connectCdp } from "./cdp.mjs";
-import { ensureWebSocket, option, startDesktop, track, tree } from "./lib.mjs";
+import {
+  ensureWebSocket,
+  option,
+  startDesktop,
+  threadsOf,
+  track,
+  tree,
+} from "./lib.mjs";
 
 await ensureWebSocket();
 
@@ -138,29 +145,9 @@ function kindOf(pid, root) {
 }
 // CPU ticks of every thread below root, by "kind/thread name" (with --threads).
 function threadTicks(root, into = new Map()) {
-  for (const pid of tree(root)) {
-    let tasks = [];
-    try {
-      tasks = fs.readdirSync(`/proc/${pid}/task`);
-    } catch {
-      continue;
-    }
-    for (const t of tasks) {
-      try {
-        const f = fs
-          .readFileSync(`/proc/${pid}/task/${t}/stat`, "utf8")
-          .split(") ");
-        const name = f[0].slice(f[0].indexOf("(") + 1);
-        const g = f[1].split(" ");
-        into.set(`${pid}:${t}`, [
-          `${kindOf(pid, root)}/${name}`,
-          Number(g[11]) + Number(g[12]),
-        ]);
-      } catch {
-        /* gone meanwhile */
-      }
-    }
-  }
+  for (const pid of tree(root))
+    for (const { tid, name, ticks } of threadsOf(pid))
+      into.set(`${pid}:${tid}`, [`${kindOf(pid, root)}/${name}`, ticks]);
   return into;
 }
 function printThreads(before, after, seconds) {

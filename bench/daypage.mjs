@@ -30,7 +30,10 @@ for (let i = 0; i < runs; i += 1) {
     });
     times.push(Math.round(painted - startedMs(app.pid)));
     const loaded = /^page loaded: main ok (\d+) ms$/m.exec(app.output());
-    if (process.env.VERBOSE) console.log(`run ${i + 1}: painted ${times.at(-1)} ms, main loaded ${loaded?.[1]} ms`);
+    if (process.env.VERBOSE)
+      console.log(
+        `run ${i + 1}: painted ${times.at(-1)} ms, main loaded ${loaded?.[1]} ms`,
+      );
   } finally {
     await app.stop();
   }

@@ -86,3 +86,32 @@ export async function startDesktop(dirs) {
     },
   };
 }
+
+/** The threads of a process now: { tid, name, ticks (user + system CPU), switches (voluntary) } each. */
+export function threadsOf(pid) {
+  let tasks = [];
+  try {
+    tasks = fs.readdirSync(`/proc/${pid}/task`);
+  } catch {
+    return [];
+  }
+  const out = [];
+  for (const tid of tasks) {
+    try {
+      const stat = fs
+        .readFileSync(`/proc/${pid}/task/${tid}/stat`, "utf8")
+        .split(") ");
+      const f = stat[1].split(" ");
+      const status = fs.readFileSync(`/proc/${pid}/task/${tid}/status`, "utf8");
+      out.push({
+        tid,
+        name: stat[0].slice(stat[0].indexOf("(") + 1),
+        ticks: Number(f[11]) + Number(f[12]),
+        switches: Number(/voluntary_ctxt_switches:\s+(\d+)/.exec(status)[1]),
+      });
+    } catch {
+      /* gone meanwhile */
+    }
+  }
+  return out;
+}

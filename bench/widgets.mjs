@@ -25,6 +25,7 @@ import {
   flag,
   option,
   startDesktop,
+  threadsOf,
   track,
   tree,
 } from "./lib.mjs";
@@ -61,33 +62,8 @@ function threadReadings(root) {
   const out = new Map();
   for (const pid of tree(root)) {
     const kind = kindOf(pid, root);
-    let tasks = [];
-    try {
-      tasks = fs.readdirSync(`/proc/${pid}/task`);
-    } catch {
-      continue;
-    }
-    for (const t of tasks) {
-      try {
-        const stat = fs
-          .readFileSync(`/proc/${pid}/task/${t}/stat`, "utf8")
-          .split(") ");
-        const name = stat[0].slice(stat[0].indexOf("(") + 1);
-        const f = stat[1].split(" ");
-        const status = fs.readFileSync(`/proc/${pid}/task/${t}/status`, "utf8");
-        const switches = Number(
-          /voluntary_ctxt_switches:\s+(\d+)/.exec(status)[1],
-        );
-        out.set(`${pid}:${t}`, [
-          kind,
-          name,
-          Number(f[11]) + Number(f[12]),
-          switches,
-        ]);
-      } catch {
-        /* gone meanwhile */
-      }
-    }
+    for (const { tid, name, ticks, switches } of threadsOf(pid))
+      out.set(`${pid}:${tid}`, [kind, name, ticks, switches]);
   }
   return out;
 }
