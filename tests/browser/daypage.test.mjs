@@ -175,7 +175,7 @@ for (const width of [1280, 767, 540]) {
       assert.equal(r.compact, "flex");
       assert.equal(r.minis, 5);
       assert.equal(r.badges, "١٢٣٤٥");
-      assert.equal(r.nav, narrow ? "none" : "flex");
+      assert.equal(r.nav, "flex");
       assert.equal(r.calendarAlign, narrow ? "right" : "left");
       assert.equal(r.compactOverflow, narrow ? "auto" : "visible");
       assert.equal(r.miniMinWidth, narrow ? "140px" : "auto");

@@ -272,3 +272,215 @@ test("every icon name used turns into one glyph; a name the font lacks stays tex
     },
   );
 });
+
+// The main window's shared field row, the record dialogs (the tracking-start dialog wears the same) and the
+// app bar, at the widths the page is laid out for. Rows: [selector, expected computed values, widths or all].
+const dark = "rgb(16, 46, 38)";
+const rule = "rgb(236, 229, 216)";
+const mainPageRows = [
+  [
+    "#fx-field",
+    {
+      display: "flex",
+      "justify-content": "space-between",
+      "align-items": "center",
+      "column-gap": "12px",
+      "padding-top": "8px",
+      "padding-bottom": "8px",
+      "padding-left": "0px",
+      "font-size": "12px",
+    },
+  ],
+  [
+    "#fx-field > input",
+    {
+      width: "150px",
+      "padding-top": "9px",
+      "border-top-width": "1px",
+      "border-top-color": rule,
+      "border-top-left-radius": "9px",
+      "background-color": "rgb(245, 243, 240)",
+    },
+  ],
+  ["#fx-check > input", { width: "18px", height: "18px" }],
+  ["#fx-bad > input", { "border-top-color": "rgb(184, 111, 24)" }],
+  [
+    ".prayer-entry-backdrop",
+    {
+      position: "fixed",
+      "z-index": "150",
+      "padding-top": "20px",
+      "background-color": "rgba(16, 46, 38, 0.25)",
+      "justify-content": "center",
+      "align-items": "center",
+    },
+  ],
+  [
+    ".prayer-entry-dialog",
+    {
+      "border-top-left-radius": "24px",
+      "border-top-color": rule,
+      "background-color": paper,
+      "max-width": "480px",
+      "overflow-y": "auto",
+      "box-shadow": "rgba(16, 46, 38, 0.25) 0px 25px 65px -15px",
+    },
+  ],
+  [".prayer-entry-dialog", { "padding-top": "28px" }, [1280]],
+  [".prayer-entry-dialog", { "padding-top": "22px" }, [767, 540]],
+  [
+    ".prayer-entry-dialog h2",
+    {
+      color: dark,
+      "font-size": "22px",
+      "font-weight": "800",
+      "margin-top": "18px",
+      "margin-bottom": "10px",
+    },
+  ],
+  [
+    ".prayer-entry-dialog > p",
+    {
+      color: "rgb(120, 113, 108)",
+      "font-size": "12px",
+      "line-height": "22.8px",
+      "margin-bottom": "16px",
+    },
+  ],
+  [
+    "#fx-dialog-label",
+    {
+      "flex-direction": "column",
+      "row-gap": "10px",
+      "margin-bottom": "16px",
+      "font-size": "12px",
+    },
+  ],
+  [
+    "#fx-dialog-label select",
+    {
+      "padding-top": "12px",
+      "border-top-left-radius": "12px",
+      "border-top-color": rule,
+      "background-color": "rgb(255, 255, 255)",
+    },
+  ],
+  [
+    ".prayer-entry-dialog small",
+    {
+      color: "rgb(138, 79, 13)",
+      "font-size": "11px",
+      "margin-top": "14px",
+    },
+  ],
+  [
+    ".prayer-extra-details",
+    {
+      display: "grid",
+      "column-gap": "12px",
+      "margin-top": "16px",
+      "margin-bottom": "7px",
+      "padding-top": "12px",
+      "border-top-color": "rgb(226, 232, 222)",
+      "border-top-left-radius": "12px",
+    },
+  ],
+  [".prayer-extra-details legend", { color: "rgb(101, 113, 102)" }],
+  [
+    ".prayer-extra-details label",
+    { "flex-direction": "row", "column-gap": "7px" },
+  ],
+  [
+    ".prayer-extra-details input",
+    { width: "17px", "accent-color": "rgb(23, 54, 44)" },
+  ],
+  [
+    "#fx-actions",
+    { display: "flex", "flex-wrap": "wrap", "column-gap": "10px" },
+  ],
+  [
+    "#fx-actions button:not(.prayer-entry-primary)",
+    {
+      "padding-top": "10px",
+      "padding-left": "14px",
+      "border-top-color": rule,
+      "border-top-left-radius": "12px",
+      "background-color": "rgb(255, 255, 255)",
+      color: dark,
+      "font-size": "11px",
+    },
+  ],
+  [
+    "#fx-actions .prayer-entry-primary",
+    { "background-color": dark, color: "rgb(255, 255, 255)" },
+  ],
+  ["#fx-actions [disabled]", { opacity: "0.45" }],
+  [".prayer-review-actions", { "flex-direction": "column" }],
+  // the app bar: its page links on every width, the first row wrapping on narrow windows
+  ["header nav", { display: "flex" }],
+  ["header > .max-w-7xl", { "flex-wrap": "nowrap" }, [1280]],
+  ["header > .max-w-7xl", { "flex-wrap": "wrap" }, [767, 540]],
+];
+
+const mainPageFixture = `<div class="stitch" style="min-height:0">
+  <label id="fx-field" class="stitch-field"><span>caption</span><input></label>
+  <label id="fx-check" class="stitch-field"><span>caption</span><input type="checkbox"></label>
+  <label id="fx-bad" class="stitch-field"><span>a caption</span><input aria-invalid="true">
+    <span class="settings-field-error">the value is out of range</span></label>
+</div>
+<div class="prayer-entry-backdrop"><div class="prayer-entry-dialog" role="dialog" dir="rtl">
+  <span class="history-badge">badge</span><h2>title</h2><p>date</p>
+  <label id="fx-dialog-label">place<select><option>mosque</option></select></label>
+  <fieldset class="prayer-extra-details"><legend>details</legend>
+    <label><input type="checkbox">first row</label><label><input type="checkbox">takbir</label></fieldset>
+  <small>note</small>
+  <div id="fx-actions" class="prayer-entry-actions"><button class="prayer-entry-primary">save</button>
+    <button>cancel</button><button disabled>remove</button></div>
+  <div class="prayer-entry-actions prayer-review-actions"><button>later</button></div>
+</div></div>`;
+
+test("main window pages: field rows, record dialogs and the app bar at 1280, 767 and 540 px", async () => {
+  try {
+    for (const width of [1280, 767, 540]) {
+      await page.setViewportSize({ width, height: 800 });
+      await open("", mainPageFixture);
+      for (const [selector, expected, only] of mainPageRows)
+        if (!only || only.includes(width))
+          assert.deepEqual(
+            await styleOf(selector, Object.keys(expected)),
+            expected,
+            `${selector} at ${width} px`,
+          );
+      const boxes = await page.evaluate(() => {
+        const box = (s) => document.querySelector(s).getBoundingClientRect();
+        const host = box("#fixture .stitch");
+        const links = [...document.querySelectorAll("header nav a")].map((a) =>
+          a.getBoundingClientRect(),
+        );
+        return {
+          fieldWidth: box("#fx-field").width,
+          hostWidth: host.width,
+          inputBottom: box("#fx-bad > input").bottom,
+          errorTop: box("#fx-bad .settings-field-error").top,
+          links: links.map(
+            (r) => r.width > 0 && r.left >= 0 && r.right <= innerWidth,
+          ),
+        };
+      });
+      // A row spans its container; the error line of an invalid control takes a row of its own.
+      assert.equal(
+        boxes.fieldWidth,
+        boxes.hostWidth,
+        `field width at ${width}`,
+      );
+      assert.ok(
+        boxes.errorTop >= boxes.inputBottom,
+        `error line beside its control at ${width}`,
+      );
+      // Both page links can be reached inside the window.
+      assert.deepEqual(boxes.links, [true, true], `page links at ${width}`);
+    }
+  } finally {
+    await page.setViewportSize({ width: 1280, height: 720 });
+  }
+});
