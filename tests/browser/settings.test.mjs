@@ -435,3 +435,89 @@ describe("coaching, audio, reflection and appearance cards, and the content mana
     });
   }
 });
+
+// The shared field row under the cards: a caption and its control side by side where the card keeps the
+// row, stacked where its own layout says so. Rows: [selector, expected computed values, widths or all].
+const fieldRows = [
+  // the appearance card's time format row (named by its control: the test browser has :has(), the
+  // program's engine does not, so the sheet never uses it)
+  [
+    "3",
+    "#settings-panel-3 .stitch-field:has([data-field='timeFormat'])",
+    {
+      "flex-direction": "row",
+      "justify-content": "space-between",
+      "padding-top": "8px",
+    },
+  ],
+  // the calendar card: stacked fields with full-width controls, two columns down to 620 px
+  [
+    "4",
+    ".calendar-export-fields .stitch-field",
+    { "flex-direction": "column", "row-gap": "8px", "align-items": "stretch" },
+  ],
+  [
+    "4",
+    ".calendar-export-fields select",
+    {
+      "min-height": "42px",
+      "padding-top": "9px",
+      "border-top-color": "rgb(214, 221, 209)",
+      "background-color": "rgb(255, 253, 249)",
+    },
+  ],
+  [
+    "4",
+    ".calendar-export .calendar-start > input",
+    { "min-height": "40px", "padding-left": "12px" },
+  ],
+  // the prayer screen card's three choices keep their captions at the start
+  [
+    "2",
+    "#settingsTemporaryOpening .stitch-field",
+    { "align-items": "stretch" },
+  ],
+];
+
+for (const width of [1280, 540]) {
+  test(`${width} px: field rows of the cards, the calendar fields stacked`, async () => {
+    for (const [tab, selector, expected] of fieldRows) {
+      await open(width, tab);
+      const got = await page.evaluate(
+        ([s, names]) => {
+          const el = document.querySelector(s);
+          const cs = getComputedStyle(el);
+          return Object.fromEntries(
+            names.map((n) => [n, cs.getPropertyValue(n)]),
+          );
+        },
+        [selector, Object.keys(expected)],
+      );
+      assert.deepEqual(got, expected, `${selector} at ${width} px`);
+    }
+    // The time format's caption and select share one line; the calendar's controls fill their column.
+    await open(width, "3");
+    const row = await page.evaluate(() => {
+      const select = document.querySelector('[data-field="timeFormat"]');
+      const caption = select.parentElement.firstElementChild;
+      const [a, b] = [caption, select].map((el) => el.getBoundingClientRect());
+      return Math.abs(a.top + a.height / 2 - (b.top + b.height / 2)) < 2;
+    });
+    assert.ok(row, `time format caption beside its select at ${width}`);
+    await open(width, "4");
+    const fields = await page.evaluate(() => {
+      const grid = document.querySelector(".calendar-export-fields");
+      const select = grid.querySelector("select");
+      return {
+        columns: getComputedStyle(grid).gridTemplateColumns.split(" ").length,
+        fills:
+          Math.abs(
+            select.getBoundingClientRect().width -
+              select.parentElement.getBoundingClientRect().width,
+          ) < 1,
+      };
+    });
+    assert.deepEqual(fields, { columns: width > 620 ? 2 : 1, fills: true });
+    assert.deepEqual(browser.errors(), []);
+  });
+}
