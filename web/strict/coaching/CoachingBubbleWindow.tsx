@@ -70,13 +70,27 @@ export default function CoachingBubbleWindow() {
     };
   }, []);
 
+  // The clock's instant matters only through whether the exit and the end have come: the page renders on
+  // the first tick of each, not on every tick.
+  const untilNow = useRef(0);
   useEffect(() => {
     if (!running) return;
-    return everyAligned(TICK_MS, () => setNow(Date.now()));
+    let last = '';
+    return everyAligned(TICK_MS, () => {
+      const t = Date.now();
+      const u = untilNow.current;
+      const moment = `${u}:${t >= u - bubbleAnimationMs}:${t >= u}`;
+      if (moment === last) return;
+      last = moment;
+      setNow(t);
+    });
   }, [running]);
 
   const appearance = readCoachingAppearance();
   const until = bubble?.until ?? 0;
+  useEffect(() => {
+    untilNow.current = until;
+  }, [until]);
   const text = bubble?.text ?? '';
 
   // A new bubble, look, side or presentation starts the entry from its beginning.
