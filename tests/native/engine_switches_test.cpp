@@ -28,7 +28,7 @@ TEST(EngineSwitches, EachChosenSwitchOnce) {
   const std::vector<std::string> always = {
       "--disable-background-timer-throttling",       "--disable-renderer-backgrounding",
       "--disable-backgrounding-occluded-windows",    "--process-per-site",
-      "--disable-features=AudioServiceOutOfProcess",
+      "--disable-features=AudioServiceOutOfProcess", "--js-flags=--lite-mode,--no-expose-wasm",
   };
   struct Case {
     bool software;
