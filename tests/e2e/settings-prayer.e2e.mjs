@@ -193,10 +193,10 @@ describe("prayer settings", () => {
         "change",
       );
     let notes = await routeNotes(app);
-    assert.deepEqual(notes.slice(1, 3), ["4 دقيقة", "9 دقيقة"]);
-    assert.match(notes[4], /^6 دقيقة · متاح مجددًا /);
+    assert.deepEqual(notes.slice(1, 3), ["٤ دقيقة", "٩ دقيقة"]);
+    assert.match(notes[4], /^٦ دقيقة · متاح مجددًا /);
     await enter(app, box("travel"), "11");
-    assert.equal((await routeNotes(app))[2], "11 دقيقة");
+    assert.equal((await routeNotes(app))[2], "١١ دقيقة");
     await screenshot(app, "settings-mosques");
     await save(app);
     let config = await storedConfig(app);
@@ -238,7 +238,7 @@ describe("prayer settings", () => {
       1,
     );
     notes = await routeNotes(app);
-    assert.deepEqual(notes.slice(1, 3), ["2 دقيقة", "3 دقيقة"]);
+    assert.deepEqual(notes.slice(1, 3), ["٢ دقيقة", "٣ دقيقة"]);
     await save(app);
     config = await storedConfig(app);
     assert.equal(config.mosques.length, 1);

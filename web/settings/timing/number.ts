@@ -2,7 +2,7 @@
 // meets it, gets its caption as accessible name, its step and bounds and a control group; the mosque
 // durations also get a slider and the wind-down box its preset minutes.
 import { el, setAttr } from '../frame/dom';
-import { BY_DRAGGING, CUSTOM_PRESET, MINUTE_UNIT, minutesNote } from './texts';
+import { BY_DRAGGING, CUSTOM_PRESET, MINUTE_UNIT, presetCaption } from './texts';
 
 const SLIDER_PROPERTIES = ['prepare', 'travel', 'returnMinutes', 'congregation'];
 export const LEAD_PRESETS: readonly number[] = Object.freeze([10, 15, 20]);
@@ -74,7 +74,7 @@ export function enhanceNumberField(box: HTMLInputElement): void {
       const button = el(
         'button',
         { type: 'button', class: 'stitch-control', 'aria-pressed': 'false' },
-        figure === null ? CUSTOM_PRESET : minutesNote(figure),
+        figure === null ? CUSTOM_PRESET : presetCaption(figure),
       );
       button.addEventListener('click', () => {
         if (figure === null) box.focus();

@@ -1,4 +1,5 @@
 // The texts of the calculation rows, the timing card, the mosque editor and the route preview.
+import { arabicNumber } from '../../app/page-host/dom';
 
 // Calculation rows (inside the place card's advanced section).
 export const METHOD_CAPTION = 'طريقة الحساب الفلكية المعتمدة';
@@ -35,9 +36,12 @@ export const STEP_PREPARE = 'التجهيز';
 export const STEP_LEAVE = 'الذهاب';
 export const STEP_PRAYER = 'الصلاة';
 export const STEP_RETURN = 'العودة';
-export const minutesNote = (minutes: number) => `${String(minutes)} دقيقة`;
+// Counts inside these running texts take Arabic-Indic digits; the summary line, the offset figures and
+// the preset captions keep plain decimal figures, like the number boxes beside them.
+export const minutesNote = (minutes: number) => `${arabicNumber(minutes)} دقيقة`;
 export const returnNote = (minutes: number, availableAt: string) =>
-  `${String(minutes)} دقيقة · متاح مجددًا ${availableAt}`;
+  `${arabicNumber(minutes)} دقيقة · متاح مجددًا ${availableAt}`;
+export const presetCaption = (minutes: number) => `${String(minutes)} دقيقة`;
 
 // The advanced route section and the mosque editor.
 export const ADVANCED_ROUTE_SUMMARY = 'إعدادات المسجد المتقدمة';
@@ -56,12 +60,12 @@ export const mosqueBoxCaptions = {
   congregation: 'مدة الجماعة',
 } as const;
 export const IQAMAH_HEADING = 'الإقامة التقديرية بعد الأذان بالدقائق';
-export const mosqueTotal = (minutes: number) => `الاستعداد والوصول: ${String(minutes)} دقيقة.`;
+export const mosqueTotal = (minutes: number) => `الاستعداد والوصول: ${arabicNumber(minutes)} دقيقة.`;
 export const EARLY_SUMMARY = 'الوصول المبكر';
 export const EARLY_CAPTION = 'الوصول قبل الأذان بالدقائق';
 
 // Mosque actions.
-export const usedIn = (count: number) => `مستخدم في ${String(count)} صلوات`;
+export const usedIn = (count: number) => `مستخدم في ${arabicNumber(count)} صلوات`;
 export const NOT_USED = 'غير مستخدم حاليًا';
 export const STOP_USING = 'إلغاء استخدامه';
 export const DELETE_MOSQUE = 'حذف المسجد';

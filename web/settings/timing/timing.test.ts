@@ -137,11 +137,12 @@ describe('the timing card', () => {
     const time = (at: number) => formatTimeOfDay(at, config);
     expect(page.$('#compactRouteTitle').textContent).toBe('معاينة مسار الظهر');
     expect(steps).toEqual([
-      ['تقفيل الشغل', time(plan.windDownAt), '15 دقيقة'],
-      ['التجهيز', time(plan.stopWorkAt), '2 دقيقة'],
-      ['الذهاب', time(plan.leaveHomeAt), '10 دقيقة'],
+      // Minute counts in the notes take Arabic-Indic digits; the times stay in 0 to 9.
+      ['تقفيل الشغل', time(plan.windDownAt), '١٥ دقيقة'],
+      ['التجهيز', time(plan.stopWorkAt), '٢ دقيقة'],
+      ['الذهاب', time(plan.leaveHomeAt), '١٠ دقيقة'],
       ['الصلاة', time(plan.adhanAt), ''],
-      ['العودة', time(plan.availableAgainAt - 10 * 60_000), `10 دقيقة · متاح مجددًا ${time(plan.availableAgainAt)}`],
+      ['العودة', time(plan.availableAgainAt - 10 * 60_000), `١٠ دقيقة · متاح مجددًا ${time(plan.availableAgainAt)}`],
     ]);
   });
 
@@ -214,7 +215,7 @@ describe('the mosque editor', () => {
     expect(remove.title).toBe('احتفظ بمسجد واحد على الأقل؛ أضف بديلًا أولًا.');
     expect(page.$<HTMLButtonElement>('#addMosque').disabled).toBe(false);
     expect(page.$('#settingsMosqueEditor h2').textContent).toBe('تخصيص المساجد ومدد الصلاة');
-    expect(blockOf('main').querySelector('.mosque-total-duration')!.textContent).toBe('الاستعداد والوصول: 5 دقيقة.');
+    expect(blockOf('main').querySelector('.mosque-total-duration')!.textContent).toBe('الاستعداد والوصول: ٥ دقيقة.');
   });
 
   it('adds mosques up to twenty, each a copy of the default named "مسجد جديد"', () => {
@@ -237,7 +238,7 @@ describe('the mosque editor', () => {
   it('deletes a used mosque through the chooser, and stops using one that stays', () => {
     mount(twoMosques());
     const near = blockOf('near');
-    expect(near.querySelector('.mosque-usage')!.textContent).toBe('مستخدم في 2 صلوات');
+    expect(near.querySelector('.mosque-usage')!.textContent).toBe('مستخدم في ٢ صلوات');
     near.querySelector<HTMLButtonElement>('[data-action="stop-using"]')!.click();
     const chooser = near.querySelector<HTMLElement>('.mosque-replacement')!;
     expect(chooser.hidden).toBe(false);
