@@ -239,8 +239,9 @@ export function desktopEnvironment(dirs, display) {
  *     a test sends "__test_hold_reminders" {held: false})
  *   tour: true to let the onboarding tour start on a fresh profile (by default an outcome is stored
  *     before the pages run, through SALVEK_TEST_PAGE_SCRIPT)
- *   adhan: true to let the main page's prayer screen take over at real adhans from the start (default:
- *     held until a test calls app.holdAdhan(false))
+ *   adhan: true to let the main page's prayer screen take over at real adhans, and the countdown widgets
+ *     count real wind-downs, from the start (default: held until a test calls app.holdAdhan(false), so the
+ *     default place's prayers never reach a test about something else; previews are never held)
  *   program: default build/test/salvek
  */
 export async function start(opts = {}) {
@@ -458,19 +459,20 @@ export async function start(opts = {}) {
       [name, args],
     );
   /**
-   * Holds or releases the main page's prayer screen at real adhans: the host keeps the answer a reloaded
-   * page asks for, and the loaded main page hears it at once.
+   * Holds or releases the main page's prayer screen at real adhans and the widgets' real wind-downs: the
+   * host keeps the answer a reloaded page asks for, and the loaded pages hear it at once.
    */
   app.holdAdhan = async (held) => {
     await app.invoke("main", "__test_hold_adhan", { held });
-    await app.evaluate(
-      "main",
-      (h) =>
-        window.dispatchEvent(
-          new CustomEvent("salvek-test-adhan-hold", { detail: h }),
-        ),
-      held,
-    );
+    for (const label of ["main", "strict", "ring"])
+      await app.evaluate(
+        label,
+        (h) =>
+          window.dispatchEvent(
+            new CustomEvent("salvek-test-adhan-hold", { detail: h }),
+          ),
+        held,
+      );
   };
   /** Starts recording host events that reach the window's page (all names). */
   app.recordEvents = (label) =>

@@ -150,3 +150,33 @@ describe('the countdown widget renders only what changes', () => {
     });
   });
 });
+
+describe("a test build's hold on real plans", () => {
+  it('counts no real wind-down while the host holds them, a preview still, and the real one once released', async () => {
+    const config = copyOfDefaultConfig();
+    localStorage.setItem('salvek.config', JSON.stringify(config));
+    const dhuhr = buildDayPlans(T0, config).find((p) => p.key === '2026-01-15:dhuhr') as DayPlan;
+    vi.setSystemTime(dhuhr.windDownAt + 60_000);
+    bridge.replies.set('__test_adhan_held', true);
+    mount('ring');
+    await quarters(4);
+    expect(clock()).toBe('0:00');
+    expect(bridge.calls.some((c) => c.name === 'set_reminder_widget' && c.args.visible === true)).toBe(false);
+
+    storePreview('ring', 10 * 60_000);
+    vi.setSystemTime(T0 + 1000);
+    act(() => window.dispatchEvent(new StorageEvent('storage', { key: 'salvek.strictPreview' })));
+    await quarters(2);
+    expect(clock()).toMatch(/^9:5\d$/);
+
+    localStorage.removeItem('salvek.strictPreview');
+    vi.setSystemTime(dhuhr.windDownAt + 60_000);
+    act(() => window.dispatchEvent(new CustomEvent('salvek-test-adhan-hold', { detail: false })));
+    await quarters(2);
+    expect(clock()).not.toBe('0:00');
+    expect(bridge.calls.filter((c) => c.name === 'set_reminder_widget').at(-1)?.args).toEqual({
+      variant: 'ring',
+      visible: true,
+    });
+  });
+});

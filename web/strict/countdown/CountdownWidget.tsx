@@ -12,7 +12,7 @@ import {
   type PointerEvent,
 } from 'react';
 
-import { invokeCommand, type Unlisten } from '../../frame/bridge';
+import { invokeCommand, isDesktopApp, type Unlisten } from '../../frame/bridge';
 import { emitEvent, listenEvent, loadWindowModule } from '../../frame/loaders';
 import { pageStorage } from '../../frame/storage';
 import { everyAligned } from '../../frame/ticks';
@@ -24,6 +24,7 @@ import PersonalAudioButton from '../audio/PersonalAudioButton';
 import { confirmGoing } from '../checkpoint/checkpoint';
 import FloatingGoButton from '../checkpoint/FloatingGoButton';
 import { CoachingBubbleDriver } from '../coaching/driver';
+import { useAdhanHold } from '../prayer-screen/adhanHold';
 import { PREVIEW_CANCELLED_EVENT, PREVIEW_STARTED_EVENT, removeStrictPreview, type WidgetVariant } from '../preview';
 import { restoreWindowMemory, WINDOW_MEMORY_FAILED_TEXT } from './memory';
 import { sameView, widgetViewAt, type DrawnSizes, type WidgetView } from './view';
@@ -89,9 +90,17 @@ export default function CountdownWidget({ variant = 'classic' }: { variant?: Cou
   const sizes = useRef<DrawnSizes>({ devicePxPerFill: 0, devicePxPerScale: 0 });
   const driver = useRef<CoachingBubbleDriver | null>(null);
   driver.current ??= new CoachingBubbleDriver();
+  const plansHeld = useAdhanHold(isDesktopApp());
+  const held = useRef(plansHeld);
   const [view, setView] = useState<WidgetView>(() =>
     widgetViewAt(
-      { variant, now: Date.now(), heardTestAt: 0, sizes: { devicePxPerFill: 0, devicePxPerScale: 0 } },
+      {
+        variant,
+        now: Date.now(),
+        heardTestAt: 0,
+        sizes: { devicePxPerFill: 0, devicePxPerScale: 0 },
+        plansHeld,
+      },
       null,
     ),
   );
@@ -132,7 +141,7 @@ export default function CountdownWidget({ variant = 'classic' }: { variant?: Cou
   const refresh = useCallback(() => {
     const now = Date.now();
     const next = widgetViewAt(
-      { variant, now, heardTestAt: heardTestAt.current, sizes: sizes.current },
+      { variant, now, heardTestAt: heardTestAt.current, sizes: sizes.current, plansHeld: held.current },
       shownView.current,
     );
     void driver.current?.react(next.source, now, next.source !== null, variant);
@@ -157,6 +166,12 @@ export default function CountdownWidget({ variant = 'classic' }: { variant?: Cou
     window.addEventListener('storage', refresh);
     return () => window.removeEventListener('storage', refresh);
   }, [refresh]);
+
+  useEffect(() => {
+    if (held.current === plansHeld) return;
+    held.current = plansHeld;
+    refresh();
+  }, [plansHeld, refresh]);
 
   // Size and position memory, then the listeners of the page's own events.
   useEffect(() => {

@@ -71,6 +71,8 @@ export interface WidgetViewInput {
   heardTestAt: number;
   sizes: DrawnSizes;
   storage?: KeyValueStorage | null;
+  /** A test build's hold on real plans: only previews are counted while it lasts. */
+  plansHeld?: boolean;
 }
 
 /** Ahead of a plan instant the idle widget ticks quickly, so that it finds a wind-down within 250 ms. */
@@ -93,7 +95,7 @@ export function widgetViewAt(input: WidgetViewInput, shown: WidgetView | null): 
   const { source, activeVariant } = widgetSourceAt({
     preview,
     config,
-    demoActive: isNativeDemoActive(now, storage),
+    demoActive: input.plansHeld === true || isNativeDemoActive(now, storage),
     now,
   });
   const state = activeVariant === variant ? countdownAt(source, now) : null;

@@ -1,18 +1,19 @@
 // Test builds only: the end-to-end harness starts the program with the real adhans of the prayer screen
-// held, so that the default place's adhan falling inside a test run never takes over the main window in a
-// test about something else. The page asks the host once; a release host has no such command, so its
+// and the countdown widgets' real wind-downs held, so that the default place's prayer falling inside a
+// test run never takes over the main window or maps a widget in a test about something else (previews
+// are never held). The page asks the host once; a release host has no such command, so its
 // pages are never held. A test that wants the real flow releases the hold through the host (which a
 // reloaded page asks again) and tells the page at once with the window event below.
 import { useEffect, useState } from 'react';
 import { hostBridge } from '../../frame/bridge';
 
-/** The test build's host command: JSON true while the prayer screen's real adhans are held. */
+/** The test build's host command: JSON true while real adhans and wind-downs are held. */
 export const ADHAN_HOLD_COMMAND = '__test_adhan_held';
 /** Window event with detail true or false, honoured only where the host answered the command. */
 export const ADHAN_HOLD_EVENT = 'salvek-test-adhan-hold';
 
 /**
- * Whether the prayer screen must leave real adhans alone: true until the host has answered (a release
+ * Whether the prayer screen must leave real adhans (and the widgets' real wind-downs) alone: true until the host has answered (a release
  * host answers at once with a refusal, which frees the screen), and while a test build's host holds them.
  */
 export function useAdhanHold(desktop: boolean): boolean {
