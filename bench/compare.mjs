@@ -2,8 +2,8 @@
 // other on one virtual desktop (Xvfb, openbox, a compositor for the transparent widgets):
 //   - start to the day page painted (the main page's first contentful paint against the process's start),
 //   - memory: sum of PSS over the process and everything below it, once the pages have settled,
-//   - idle CPU with nothing counting down (the program: main window hidden, as it sits in the tray; the
-//     browser: its main window minimized) and with the day page open and the ring widget counting a
+//   - idle CPU with nothing counting down (a place whose next wind-down is two hours away; the program:
+//     main window hidden, as it sits in the tray; the browser: its main window minimized) and with the day page open and the ring widget counting a
 //     preview,
 //   - one settings save (a ready city through the place card) until the schedule is handed over: in the
 //     program until the host's schedule store holds the new list, in the browser until the page calls a
@@ -32,6 +32,7 @@ import {
   windowFlags,
 } from "../tests/e2e/lib/harness.mjs";
 import { serveFolder } from "../tests/browser/static_server.mjs";
+import { loadAdhanHelper } from "../tests/e2e/lib/bundle.mjs";
 import { connectCdp } from "./cdp.mjs";
 import {
   ensureWebSocket,
@@ -301,6 +302,19 @@ async function timeSettingsSave(page, handedOver) {
 
 // ---- the states, on either side ----
 
+// A place whose next wind-down is about two hours away, so that "nothing counting" holds at any hour: near
+// one of the default place's prayers its real wind-down would count through the quiet state. Stored
+// through a widget page (the others hear it), and the main page loaded again to take it.
+const { configWithDhuhrAt } = await loadAdhanHelper();
+async function useQuietPlace(pages) {
+  const { config } = configWithDhuhrAt(Date.now() + 2 * 3_600_000);
+  await pages.ring.evaluate(
+    (c) => localStorage.setItem("salvek.config", JSON.stringify(c)),
+    config,
+  );
+  await pages.main.reload();
+}
+
 // `side` starts its processes and sets its window states: launch() → { pid, port, started, stop },
 // quiet(pages, browser), open(pages, browser), beforeSave(pages); its handedOver text is given to
 // timeSettingsSave.
@@ -312,6 +326,7 @@ async function measure(side) {
     startMs: Math.round((await firstPaint(pages.main)) - run.started),
   };
   await side.ready?.(pages, browser);
+  await useQuietPlace(pages);
   const settle = async () => {
     await browser.close();
     await sleep(settleMs);
