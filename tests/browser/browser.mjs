@@ -44,8 +44,14 @@ const TOUR_DONE = () => {
   document.addEventListener("DOMContentLoaded", store);
 };
 
+// The default place's real adhans leave the main page alone (previews still run), so that a run at the
+// hour of a prayer never finds the prayer screen over the page of a test about something else.
+const ADHAN_HELD = () => {
+  window.__SALVEK_TEST_HOLD_ADHAN__ = true;
+};
+
 // Resolves with { url, context, page, close }: the server's address, the browser context and its first page.
-// `tour: true` lets the onboarding tour start on the fresh profile.
+// `tour: true` lets the onboarding tour start on the fresh profile; `adhan: true` lets real adhans through.
 // In a page: the names of the shown icons drawn wider than one and a half of their font size (a glyph
 // is about one em wide; its name drawn as text is several).
 export const wideIconNames = () =>
@@ -58,7 +64,11 @@ export const wideIconNames = () =>
     )
     .map((el) => el.textContent);
 
-export async function openBrowser({ tour = false, ...options } = {}) {
+export async function openBrowser({
+  tour = false,
+  adhan = false,
+  ...options
+} = {}) {
   const server = await serveFolder(dist);
   const profile = mkdtempSync(join(tmpdir(), "salvek-browser-"));
   const context = await chromium.launchPersistentContext(profile, {
@@ -68,6 +78,7 @@ export async function openBrowser({ tour = false, ...options } = {}) {
     ...options,
   });
   if (!tour) await context.addInitScript(TOUR_DONE);
+  if (!adhan) await context.addInitScript(ADHAN_HELD);
   const page = context.pages()[0] ?? (await context.newPage());
   return {
     url: server.url,

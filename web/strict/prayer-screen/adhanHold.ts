@@ -11,17 +11,25 @@ import { hostBridge } from '../../frame/bridge';
 export const ADHAN_HOLD_COMMAND = '__test_adhan_held';
 /** Window event with detail true or false, honoured only where the host answered the command. */
 export const ADHAN_HOLD_EVENT = 'salvek-test-adhan-hold';
+/**
+ * Outside the desktop program (the page set in a plain browser, as the browser tests run it) there is no
+ * host to ask: a test sets this global to true before the page's scripts. The program's pages ignore it.
+ */
+export const PLAIN_BROWSER_HOLD = '__SALVEK_TEST_HOLD_ADHAN__';
+
+const plainBrowserHold = () => (globalThis as Record<string, unknown>)[PLAIN_BROWSER_HOLD] === true;
 
 /**
- * Whether the prayer screen must leave real adhans (and the widgets' real wind-downs) alone: true until the host has answered (a release
- * host answers at once with a refusal, which frees the screen), and while a test build's host holds them.
+ * Whether the prayer screen must leave real adhans (and the widgets their real wind-downs) alone: true
+ * until the host has answered (a release host answers at once with a refusal, which frees the screen),
+ * while a test build's host holds them, and in a plain browser whose test set the global above.
  */
 export function useAdhanHold(desktop: boolean): boolean {
-  const [held, setHeld] = useState(desktop);
+  const [held, setHeld] = useState(() => desktop || plainBrowserHold());
   useEffect(() => {
     const bridge = desktop ? hostBridge() : null;
     if (!bridge) {
-      setHeld(false);
+      setHeld(!desktop && plainBrowserHold());
       return;
     }
     let live = true;
