@@ -33,8 +33,8 @@ import {
 } from "../tests/e2e/lib/harness.mjs";
 import { serveFolder } from "../tests/browser/static_server.mjs";
 import { loadAdhanHelper } from "../tests/e2e/lib/bundle.mjs";
-import { connectCdp } from "./cdp.mjs";
 import {
+  connectToPages,
   ensureWebSocket,
   option,
   startDesktop,
@@ -202,25 +202,13 @@ async function idleCpu(root, seconds) {
   return (100 * ticks) / ticksPerSecond / seconds;
 }
 
+// The DevTools client and its seven pages by window label.
 async function connect(port) {
-  await waitFor(
-    "the DevTools port",
-    async () => (await fetch(`http://127.0.0.1:${port}/json/version`)).ok,
-  );
-  return connectCdp(port);
-}
-async function pagesOf(client) {
-  const targets = await waitFor("seven pages", async () => {
-    const found = {};
-    for (const t of await client.targets()) {
-      const label = labelOfUrl(t.url);
-      if (label) found[label] = t;
-    }
-    return Object.keys(found).length === labels.length && found;
-  });
-  return Object.fromEntries(
+  const { client, targets } = await connectToPages(port);
+  const pages = Object.fromEntries(
     Object.entries(targets).map(([label, t]) => [label, client.page(t)]),
   );
+  return { client, pages };
 }
 
 // The main page's first contentful paint, as wall-clock milliseconds.
@@ -320,8 +308,7 @@ async function useQuietPlace(pages) {
 // timeSettingsSave.
 async function measure(side) {
   const run = await side.launch();
-  let browser = await connect(run.port);
-  let pages = await pagesOf(browser);
+  let { client: browser, pages } = await connect(run.port);
   const result = {
     startMs: Math.round((await firstPaint(pages.main)) - run.started),
   };
@@ -332,8 +319,7 @@ async function measure(side) {
     await sleep(settleMs);
   };
   const again = async () => {
-    browser = await connect(run.port);
-    pages = await pagesOf(browser);
+    ({ client: browser, pages } = await connect(run.port));
   };
 
   // Memory and the quiet state: nothing counting, the main window out of sight.

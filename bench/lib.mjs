@@ -6,10 +6,13 @@ import { promisify } from "node:util";
 
 import {
   desktopEnvironment,
+  labelOfUrl,
+  labels,
   startDbus,
   startXvfb,
   waitFor,
 } from "../tests/e2e/lib/harness.mjs";
+import { connectCdp } from "./cdp.mjs";
 
 const execFileP = promisify(execFile);
 
@@ -114,4 +117,25 @@ export function threadsOf(pid) {
     }
   }
   return out;
+}
+
+/**
+ * The DevTools client of the program (or browser) on `port`, once the port answers, and its seven page
+ * targets by window label, once all are listed: { client, targets }.
+ */
+export async function connectToPages(port) {
+  await waitFor(
+    "the DevTools port",
+    async () => (await fetch(`http://127.0.0.1:${port}/json/version`)).ok,
+  );
+  const client = await connectCdp(port);
+  const targets = await waitFor("seven pages", async () => {
+    const found = {};
+    for (const t of await client.targets()) {
+      const label = labelOfUrl(t.url);
+      if (label) found[label] = t;
+    }
+    return Object.keys(found).length === labels.length && found;
+  });
+  return { client, targets };
 }

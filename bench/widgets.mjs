@@ -12,15 +12,13 @@ import path from "node:path";
 
 import {
   freePort,
-  labelOfUrl,
-  labels,
   makeEnvironmentDirs,
   repoRoot,
   waitFor,
 } from "../tests/e2e/lib/harness.mjs";
 import { loadAdhanHelper } from "../tests/e2e/lib/bundle.mjs";
-import { connectCdp } from "./cdp.mjs";
 import {
+  connectToPages,
   ensureWebSocket,
   flag,
   option,
@@ -102,22 +100,7 @@ async function cpu(root, s) {
 }
 
 // ---- the program ----
-async function connect(port) {
-  await waitFor(
-    "the DevTools port",
-    async () => (await fetch(`http://127.0.0.1:${port}/json/version`)).ok,
-  );
-  const client = await connectCdp(port);
-  const targets = await waitFor("seven pages", async () => {
-    const found = {};
-    for (const t of await client.targets()) {
-      const label = labelOfUrl(t.url);
-      if (label) found[label] = t;
-    }
-    return Object.keys(found).length === labels.length && found;
-  });
-  return { client, targets };
-}
+const connect = connectToPages;
 
 // Script and task time of each page over `s` seconds, with the Performance domain as the only one on.
 async function scriptTimes(port, s) {
