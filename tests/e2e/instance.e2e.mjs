@@ -135,6 +135,9 @@ describe(
         );
         assert.deepEqual(refused, ["SecurityError", "SecurityError"], label);
       }
+      // With an unwritable data folder the engine's own storage stalls every page's script for about
+      // five seconds shortly after the start (their renderer waits on the browser side), so the warning
+      // is given the time of that stall and more.
       await app
         .page("main")
         .waitForFunction(
@@ -142,7 +145,7 @@ describe(
             document.querySelector("#runtimeStatus > span")?.textContent ===
             "تعذر الحفظ المحلي؛ صدّر إعداداتك.",
           null,
-          { timeout: 5000 },
+          { timeout: 15000 },
         );
     });
 
