@@ -125,8 +125,11 @@ void QtApp::create_profile() {
   }
 
   // One named, persistent profile for every view: local storage and IndexedDB are shared, and a write in
-  // one window fires `storage` in the others.
-  profile_ = new QWebEngineProfile(qstr(options_.identity.identifier), &main_object_);
+  // one window fires `storage` in the others. Over a folder that cannot be written the profile is one in
+  // memory: the engine would otherwise try to open its stores there and hold every page's storage calls
+  // for seconds; the pages' storage is refused either way.
+  profile_ = storage_writable_ ? new QWebEngineProfile(qstr(options_.identity.identifier), &main_object_)
+                               : new QWebEngineProfile(&main_object_);
   const QString data_dir = QString::fromStdString(options_.identity.profile_dir);
   profile_->setPersistentStoragePath(data_dir);
   profile_->setCachePath(data_dir + QStringLiteral("/cache"));

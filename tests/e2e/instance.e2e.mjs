@@ -135,9 +135,6 @@ describe(
         );
         assert.deepEqual(refused, ["SecurityError", "SecurityError"], label);
       }
-      // With an unwritable data folder the engine's own storage stalls every page's script for about
-      // five seconds shortly after the start (their renderer waits on the browser side), so the warning
-      // is given the time of that stall and more.
       await app
         .page("main")
         .waitForFunction(
@@ -145,7 +142,7 @@ describe(
             document.querySelector("#runtimeStatus > span")?.textContent ===
             "تعذر الحفظ المحلي؛ صدّر إعداداتك.",
           null,
-          { timeout: 15000 },
+          { timeout: 5000 },
         );
     });
 
