@@ -34,8 +34,10 @@ import {
 import { serveFolder } from "../tests/browser/static_server.mjs";
 import { loadAdhanHelper } from "../tests/e2e/lib/bundle.mjs";
 import {
+  bootEpochMs,
   connectToPages,
   ensureWebSocket,
+  envOptions,
   option,
   startDesktop,
   threadsOf,
@@ -52,11 +54,7 @@ const only = option("only", "");
 const verbose = argv.includes("--verbose");
 // The program on the engine's GL path instead of software compositing (test builds only).
 const engineGl = argv.includes("--engine-gl");
-const extraEnv = Object.fromEntries(
-  argv
-    .filter((a, i) => argv[i - 1] === "--env")
-    .map((a) => [a.slice(0, a.indexOf("=")), a.slice(a.indexOf("=") + 1)]),
-);
+const extraEnv = envOptions();
 const program = path.resolve(
   option("program", path.join(repoRoot, "build", "test", "salvek")),
 );
@@ -81,9 +79,7 @@ const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 const statFields = (pid) =>
   fs.readFileSync(`/proc/${pid}/stat`, "utf8").split(") ")[1].split(" ");
 const ticksPerSecond = 100; // USER_HZ
-const bootMs =
-  Number(/^btime (\d+)$/m.exec(fs.readFileSync("/proc/stat", "utf8"))[1]) *
-  1000;
+const bootMs = bootEpochMs();
 const startedMs = (pid) =>
   bootMs + (Number(statFields(pid)[19]) * 1000) / ticksPerSecond;
 

@@ -4,11 +4,11 @@
 //   node bench/daypage.mjs [runs]
 import { readFileSync } from "node:fs";
 import { start } from "../tests/e2e/lib/harness.mjs";
+import { bootEpochMs } from "./lib.mjs";
 
 const runs = Number(process.argv[2] ?? 3);
 const ticks = 100; // USER_HZ on Linux
-const bootMs =
-  Number(/^btime (\d+)$/m.exec(readFileSync("/proc/stat", "utf8"))[1]) * 1000;
+const bootMs = bootEpochMs();
 const startedMs = (pid) =>
   bootMs +
   (Number(

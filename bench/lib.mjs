@@ -35,6 +35,13 @@ export const option = (name, fallback) => {
   return i >= 0 && i + 1 < argv.length ? argv[i + 1] : fallback;
 };
 export const flag = (name) => argv.includes(`--${name}`);
+/** More environment for the program: every `--env NAME=VALUE` of the command line. */
+export const envOptions = () =>
+  Object.fromEntries(
+    argv
+      .filter((a, i) => argv[i - 1] === "--env")
+      .map((a) => [a.slice(0, a.indexOf("=")), a.slice(a.indexOf("=") + 1)]),
+  );
 
 const spawned = new Set();
 /** Keeps a child to be killed when the benchmark exits. */
@@ -64,6 +71,25 @@ const children = (pid) => {
 };
 /** A process and everything below it. */
 export const tree = (pid) => [pid, ...children(pid).flatMap(tree)];
+
+/**
+ * The wall-clock time of the machine's boot in ms, against which /proc gives a process's start (its
+ * `starttime` counts clock ticks since boot). /proc/stat's `btime` is whole seconds, cut down: up to a
+ * second early, the same for every process until the next boot, so every start figure read against it
+ * was that much too long. The boot is read instead from /proc/uptime (hundredths of a second since boot)
+ * against the clock, the earliest of a few readings (each uptime is cut down to its hundredth, which
+ * makes a reading late by as much).
+ */
+export function bootEpochMs() {
+  let best = Infinity;
+  for (let i = 0; i < 50; i += 1) {
+    const uptime = Number(
+      fs.readFileSync("/proc/uptime", "utf8").split(" ")[0],
+    );
+    best = Math.min(best, Date.now() - uptime * 1000);
+  }
+  return best;
+}
 
 /** Xvfb, a session bus, openbox and a compositor (for the transparent widgets). */
 export async function startDesktop(dirs) {

@@ -31,6 +31,7 @@
 #include "shell/qt_notifications.h"
 #include "shell/qt_single_instance.h"
 #include "shell/qt_tray.h"
+#include "shell/start_instants.h"
 #include "shell/xdg_autostart.h"
 #include "shell/xdg_user_dirs.h"
 
@@ -190,6 +191,7 @@ void run() {
   // The context is read only from here on and lives as long as the process.
   static const std::unique_ptr<frame::ApplicationContext> context = std::move(build_context().context);
   const frame::ApplicationContext* ctx = context.get();
+  shell::start_instant("context");
   options.identity = {ctx->config.identity.product_name, ctx->config.identity.version,
                       ctx->config.identity.identifier,   std::string(config::kPageScheme),
                       std::string(config::kPageHost),    config::web_profile_dir().string()};

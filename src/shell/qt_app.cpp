@@ -24,6 +24,7 @@
 #include "shell/qt_scheme.h"
 #include "shell/qt_signals.h"
 #include "shell/qt_window.h"
+#include "shell/start_instants.h"
 #include "shell/user_files.h"
 
 namespace salvek::shell {
@@ -363,7 +364,9 @@ int QtApp::exec() {
   if (options_.single_instance) {
     if (auto code = options_.single_instance(self)) return *code;
   }
+  start_instant("single instance");
   create_profile();
+  start_instant("profile");
 
   if (!install_quit_signals(&main_object_, [this](int) { exit_app(0); })) {
     std::fprintf(stderr, "quit signals not installed: %s\n", std::strerror(errno));
@@ -373,6 +376,7 @@ int QtApp::exec() {
     std::fprintf(stderr, "Failed to setup app: %s\n", s.error().c_str());
     return 1;
   }
+  start_instant("windows");
   if (options_.setup) {
     Status s = make_error("setup failed");
     try {
@@ -386,6 +390,11 @@ int QtApp::exec() {
     }
   }
 
+  start_instant("setup");
+#ifdef SALVEK_TEST_HOOKS
+  QMetaObject::invokeMethod(
+      &main_object_, [] { start_instant("loop"); }, Qt::QueuedConnection);
+#endif
   const int code = QApplication::exec();
   loop_ended_ = true;
   pool_->waitForDone(2000);
@@ -407,7 +416,9 @@ int run_qt_app(int argc, char** argv, QtAppOptions options) {
   // The engine reads switches from the command line too: give Qt the program path only.
   int qt_argc = 1;
   char* qt_argv[] = {argc > 0 ? argv[0] : const_cast<char*>("salvek"), nullptr};
+  start_instant("application");
   QApplication application(qt_argc, qt_argv);
+  start_instant("application ready");
   QApplication::setApplicationName(qstr(options.identity.product_name));
   QApplication::setApplicationVersion(qstr(options.identity.version));
   QApplication::setDesktopFileName(qstr(options.identity.identifier));

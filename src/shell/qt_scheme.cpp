@@ -7,6 +7,8 @@
 #include <QWebEngineUrlRequestJob>
 #include <QWebEngineUrlScheme>
 
+#include "shell/start_instants.h"
+
 namespace salvek::shell {
 
 namespace {
@@ -78,6 +80,7 @@ void QtSchemeHandler::requestStarted(QWebEngineUrlRequestJob* job) {
   if (path.isEmpty()) path = "/";
   if (url.hasQuery()) path += "?" + url.query(QUrl::FullyEncoded).toUtf8();
 
+  start_instant("request", std::string_view(path.constData(), static_cast<size_t>(path.size())));
   QPointer<QWebEngineUrlRequestJob> guarded(job);
   QPointer<QtSchemeHandler> self(this);
   workers_->start([this, self, guarded, path = std::string(path.constData(), static_cast<size_t>(path.size()))] {
@@ -85,7 +88,8 @@ void QtSchemeHandler::requestStarted(QWebEngineUrlRequestJob* job) {
     // Queued to the handler's (main) thread; dropped when the handler or the job is gone by then.
     QMetaObject::invokeMethod(
         this,
-        [self, guarded, response] {
+        [self, guarded, response, path] {
+          start_instant("answer", path);
           if (self && guarded) answer(guarded, *response);
         },
         Qt::QueuedConnection);

@@ -29,6 +29,7 @@
 #include "shell/qt_bridge.h"
 #include "shell/qt_position.h"
 #include "shell/qt_scheme.h"
+#include "shell/start_instants.h"
 
 namespace salvek::shell {
 namespace {
@@ -240,7 +241,10 @@ QtWindow::QtWindow(QtApp& app, const WindowDefinition& def, QWebEngineProfile* p
   page_->setWebChannel(channel_);
 #ifdef SALVEK_TEST_HOOKS
   // Test builds say when each page has loaded (bench/startup.sh reads it).
+  QObject::connect(page_, &QWebEnginePage::loadStarted, page_,
+                   [label = label_] { start_instant("load started", label); });
   QObject::connect(page_, &QWebEnginePage::loadFinished, page_, [label = label_](bool ok) {
+    start_instant("load finished", label);
     const auto ms =
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - g_process_start)
             .count();
