@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <QBackingStore>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QIcon>
@@ -366,6 +367,10 @@ Status QtWindow::show() {
 Status QtWindow::hide() {
   if (auto s = need_view(); !s) return s;
   view_->hide();
+  // Qt keeps a hidden window's backing store, a buffer of the whole window (4.4 MiB for the main window,
+  // shared with the X server), until the window is shown again. It is made one pixel here: the next paint
+  // after a show sizes it to the window again and repaints all of it.
+  if (QBackingStore* store = view_->backingStore()) store->resize(QSize(1, 1));
   return {};
 }
 

@@ -86,3 +86,67 @@ test("a shown widget has no taskbar button; main has one", async () => {
     assert.equal(await app.stop(), 0);
   }
 });
+
+// The window's pixels as the X server has them: { width, height, rgb } (a binary PPM read back).
+async function windowPixels(app, id, file) {
+  await app.x("import", "-window", id, "-depth", "8", `ppm:${file}`);
+  const bytes = fs.readFileSync(file);
+  const header = /^P6\s+(\d+)\s+(\d+)\s+255\s/.exec(
+    bytes.subarray(0, 64).toString("latin1"),
+  );
+  assert.ok(header, "a binary PPM");
+  return {
+    width: Number(header[1]),
+    height: Number(header[2]),
+    rgb: bytes.subarray(header[0].length),
+  };
+}
+
+// The share of pixels whose colour differs by more than a little in some channel.
+function differingShare(a, b) {
+  assert.deepEqual([a.width, a.height], [b.width, b.height]);
+  let differing = 0;
+  for (let i = 0; i < a.rgb.length; i += 3) {
+    const d = Math.max(
+      Math.abs(a.rgb[i] - b.rgb[i]),
+      Math.abs(a.rgb[i + 1] - b.rgb[i + 1]),
+      Math.abs(a.rgb[i + 2] - b.rgb[i + 2]),
+    );
+    if (d > 24) differing += 1;
+  }
+  return differing / (a.width * a.height);
+}
+
+test("a window hidden and shown again is painted whole, as before", async () => {
+  const app = await start();
+  const dir = fs.mkdtempSync("/tmp/salvek-e2e-shots-");
+  try {
+    const title = "ولسك";
+    const id = await app.waitForMappedWindow(title);
+    // The day page has settled once its first render has been painted for a while.
+    await new Promise((r) => setTimeout(r, 1500));
+    const before = await windowPixels(app, id, `${dir}/before.ppm`);
+    const colours = new Set();
+    for (let i = 0; i < before.rgb.length; i += 3 * 997)
+      colours.add(before.rgb.readUIntBE(i, 3));
+    assert.ok(colours.size > 8, "the day page is drawn");
+
+    assert.equal(await app.invoke("main", "hide_main"), null);
+    await waitUntil(async () => !(await app.isMapped(id)));
+    assert.equal(await app.invoke("main", "show_main"), null);
+    const shown = await app.waitForMappedWindow(title);
+    await new Promise((r) => setTimeout(r, 1000));
+    const after = await windowPixels(app, shown, `${dir}/after.ppm`);
+    // The clock's digits may have moved on; everything else is as it was.
+    assert.ok(differingShare(before, after) < 0.02);
+  } finally {
+    fs.rmSync(dir, { recursive: true, force: true });
+    assert.equal(await app.stop(), 0);
+  }
+});
+
+async function waitUntil(fn) {
+  for (let i = 0; i < 50 && !(await fn()); i++)
+    await new Promise((r) => setTimeout(r, 100));
+  assert.ok(await fn());
+}
