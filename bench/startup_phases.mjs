@@ -6,7 +6,7 @@
 //     profile, the windows, the end of setup, the loop's first turn, the main page's requests and loads;
 //   - the main page's own timing: its document's response, the index chunk and the style sheet, the
 //     view's chunks, the document's end, its first contentful paint (the day page);
-//   - the CPU time of the host and of the whole tree up to the paint (read when the paint is seen).
+//   - the CPU time of the host, of the renderer and of the whole tree up to the paint (read when the paint is seen).
 //   node bench/startup_phases.mjs [--runs 7] [--program path] [--same-profile] [--env NAME=VALUE]...
 //                                 [--json] [--quiet] (no per-run lines)
 import { spawn } from "node:child_process";
@@ -119,9 +119,20 @@ async function oneRun(desktopEnv, dirs) {
     );
     const page = client.page(target);
     const timing = await page.evaluate(pageTiming);
+    const pids = tree(child.pid);
+    const renderers = pids.filter((pid) => {
+      try {
+        return fs
+          .readFileSync(`/proc/${pid}/cmdline`, "utf8")
+          .includes("--type=renderer");
+      } catch {
+        return false;
+      }
+    });
     const cpu = {
       host: cpuMs(child.pid),
-      tree: tree(child.pid).reduce((sum, pid) => sum + cpuMs(pid), 0),
+      renderer: renderers.reduce((sum, pid) => sum + cpuMs(pid), 0),
+      tree: pids.reduce((sum, pid) => sum + cpuMs(pid), 0),
     };
     // The host's instants arrive on standard error a little after the paint at most.
     await sleep(300);
@@ -162,6 +173,7 @@ function rowsOf({ started, timing, cpu, stderr }) {
   page("first contentful paint", timing.fcp);
   rows.sort((a, b) => a[1] - b[1]);
   rows.push(["cpu: host to paint", cpu.host]);
+  rows.push(["cpu: renderer to paint", cpu.renderer]);
   rows.push(["cpu: tree to paint", cpu.tree]);
   return rows;
 }

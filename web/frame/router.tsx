@@ -4,6 +4,7 @@
 import { StrictMode, type ReactElement } from 'react';
 import { createRoot } from 'react-dom/client';
 
+import { loadDayPageFonts } from '../app/day/fonts';
 import { windowLabels, type WindowLabel } from './labels';
 
 export type RouteFlag = 'goHint' | 'pauseWidget' | 'coaching' | 'checkpoint' | 'ringWidget' | 'strictWidget';
@@ -86,6 +87,7 @@ const routes: readonly Route[] = [
 ];
 
 const mainView: ViewLoader = async () => {
+  loadDayPageFonts();
   const [{ default: AppRoot }, { default: AboutHost }] = await Promise.all([
     import('../app/AppRoot'),
     import('../app/about/AboutHost'),
