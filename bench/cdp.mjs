@@ -13,6 +13,8 @@ class Socket {
     this.ws = null;
     this.next = 0;
     this.pending = new Map();
+    // Called with each event the target sends (a message without an id), when set.
+    this.onEvent = null;
   }
   open() {
     if (this.ws) return this.opened;
@@ -27,6 +29,10 @@ class Socket {
     });
     this.ws.addEventListener("message", (event) => {
       const message = JSON.parse(event.data);
+      if (message.id === undefined) {
+        this.onEvent?.(message);
+        return;
+      }
       const waiter = this.pending.get(message.id);
       if (!waiter) return;
       this.pending.delete(message.id);

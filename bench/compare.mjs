@@ -39,6 +39,7 @@ import {
   ensureWebSocket,
   envOptions,
   option,
+  programOption,
   startDesktop,
   threadsOf,
   track,
@@ -55,9 +56,7 @@ const verbose = argv.includes("--verbose");
 // The program on the engine's GL path instead of software compositing (test builds only).
 const engineGl = argv.includes("--engine-gl");
 const extraEnv = envOptions();
-const program = path.resolve(
-  option("program", path.join(repoRoot, "build", "test", "salvek")),
-);
+const program = programOption();
 const settleMs = 5000;
 
 // The window sizes of the program's window table (logical pixels), for the browser's app windows.

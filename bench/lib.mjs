@@ -2,12 +2,14 @@
 // (killed when the benchmark exits), the program's process tree and the virtual desktop.
 import { spawn, execFile } from "node:child_process";
 import fs from "node:fs";
+import path from "node:path";
 import { promisify } from "node:util";
 
 import {
   desktopEnvironment,
   labelOfUrl,
   labels,
+  repoRoot,
   startDbus,
   startXvfb,
   waitFor,
@@ -35,6 +37,11 @@ export const option = (name, fallback) => {
   return i >= 0 && i + 1 < argv.length ? argv[i + 1] : fallback;
 };
 export const flag = (name) => argv.includes(`--${name}`);
+/** The program measured: `--program path`, by default the test build. */
+export const programOption = () =>
+  path.resolve(
+    option("program", path.join(repoRoot, "build", "test", "salvek")),
+  );
 /** More environment for the program: every `--env NAME=VALUE` of the command line. */
 export const envOptions = () =>
   Object.fromEntries(

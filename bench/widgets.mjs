@@ -8,12 +8,10 @@
 //   node bench/widgets.mjs [--seconds 30] [--program path] [--json]
 import { spawn } from "node:child_process";
 import fs from "node:fs";
-import path from "node:path";
 
 import {
   freePort,
   makeEnvironmentDirs,
-  repoRoot,
   waitFor,
 } from "../tests/e2e/lib/harness.mjs";
 import { loadAdhanHelper } from "../tests/e2e/lib/bundle.mjs";
@@ -22,6 +20,7 @@ import {
   ensureWebSocket,
   flag,
   option,
+  programOption,
   startDesktop,
   threadsOf,
   track,
@@ -31,9 +30,7 @@ import {
 await ensureWebSocket();
 
 const seconds = Number(option("seconds", 30));
-const program = path.resolve(
-  option("program", path.join(repoRoot, "build", "test", "salvek")),
-);
+const program = programOption();
 const json = flag("json");
 // A countdown that has just begun shows a coaching text for up to 13 s: the counting states wait it out.
 const settleMs = { quiet: 5000, counting: 20000 };
