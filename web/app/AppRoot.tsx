@@ -21,7 +21,7 @@ import type { LocationDraft } from '../prayer/places';
 import PageHost from './page-host/PageHost';
 import type { PageHostProps, Tab, VerseTuple } from './page-host/props';
 import { reflectionOfDay } from './reflection/reflection';
-import { formatCountdown, rootClockKey, shownPlan, upcomingPlan } from './root/derive';
+import { formatCountdown, rootClockChangesAt, rootClockKey, shownPlan, upcomingPlan } from './root/derive';
 import { saveSettings, startWidgetPreview, storeLocation } from './root/actions';
 import { enableStartup, startupCheckNotice } from './startup/startup';
 import OnboardingTour from './tour/OnboardingTour';
@@ -143,7 +143,15 @@ export default function AppRoot() {
   // Rebuilt only when the settings or the date change, not on every tick.
   // eslint-disable-next-line react-hooks/exhaustive-deps
   const plans = useMemo(() => buildDayPlans(now, config), [config, todayKey]);
-  useEffect(() => keyClockBy((instant) => rootClockKey(instant, plans)), [keyClockBy, plans]);
+  useEffect(
+    () =>
+      keyClockBy(
+        (instant) => rootClockKey(instant, plans),
+        false,
+        (instant) => rootClockChangesAt(instant, plans),
+      ),
+    [keyClockBy, plans],
+  );
   const today = useMemo(() => plans.filter((plan) => plan.dateKey === todayKey), [plans, todayKey]);
   const upcoming = upcomingPlan(plans, now);
   const shown = shownPlan(plans, selectedKey, upcoming);

@@ -50,6 +50,29 @@ describe('the page clock while hidden', () => {
   });
 });
 
+describe('when the page clock wakes next', () => {
+  const nextMinute = (instant: number) => Math.floor(instant / 60_000) * 60_000 + 60_000;
+  it.each([
+    // hidden, a key change function given, the tick's instant, the wake
+    ['hidden, nothing changed: the next change of the key', true, true, 601_000, 660_000],
+    ['hidden, the key already changed: the next tick', true, true, 660_500, -Infinity],
+    ['visible: every tick', false, true, 601_000, -Infinity],
+    ['hidden without a change function: every tick', true, false, 601_000, -Infinity],
+  ])('%s', (_name, hidden, withChange, instant, wake) => {
+    const gate = clockGate();
+    gate.keyBy(minuteKey, false, withChange ? nextMinute : undefined);
+    gate.shown(600_000);
+    expect(gate.wakeAt(hidden, instant)).toBe(wake);
+  });
+
+  it('a page that shows nothing counting sleeps while visible too', () => {
+    const gate = clockGate();
+    gate.keyBy(minuteKey, true, nextMinute);
+    gate.shown(600_000);
+    expect(gate.wakeAt(false, 600_100)).toBe(660_000);
+  });
+});
+
 // A document whose visibility the test sets, and timers whose clock the test moves.
 function fakeDocument(state: DocumentVisibilityState) {
   const target = new EventTarget();

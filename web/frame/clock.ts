@@ -4,11 +4,14 @@
 // the boundaries crossed...), and a tick whose key equals the key of the instant on screen is dropped. A
 // visible page takes every tick. Explicit refreshes (focus, the document shown again, a host event)
 // always commit.
-import { useCallback, useEffect, useState } from 'react';
-import { everyAligned, type TickTimers } from './ticks';
+import { useCallback, useEffect, useRef, useState } from 'react';
+import { alignedWakes, everyAligned, IDLE_WAKE_CAP_MS, type AlignedWakes, type TickTimers } from './ticks';
 
 /** What a page derives from an instant; equal keys render the same while hidden. */
 export type ClockKey = (instant: number) => string;
+
+/** The first instant after `instant` at which the page's key can differ from its key at `instant`. */
+export type ClockKeyChange = (instant: number) => number;
 
 // Until the page gives its key every tick commits.
 const everyInstant: ClockKey = (instant) => String(instant);
@@ -22,39 +25,49 @@ export interface PageClock {
   show(instant: number): void;
   /**
    * The page's key for hidden ticks; a new function whenever what it reads changes. With `evenVisible`
-   * it holds for visible ticks too (a page that shows nothing that counts the seconds just now).
+   * it holds for visible ticks too (a page that shows nothing that counts the seconds just now). With
+   * `changesAt` the clock sleeps through the ticks that cannot change the key.
    */
-  keyBy(key: ClockKey, evenVisible?: boolean): void;
+  keyBy(key: ClockKey, evenVisible?: boolean, changesAt?: ClockKeyChange): void;
 }
 
 /**
  * Decides the ticks of a page clock: `commits(hidden, instant)` says whether a tick at `instant` must
- * render, `shown(instant)` records the instant put on screen. The key of the shown instant is kept until
- * the key function or the shown instant changes, so a hidden tick computes one key.
+ * render, `shown(instant)` records the instant put on screen, `wakeAt(hidden, instant)` is the first
+ * instant after `instant` at which a tick can commit (-Infinity: the next tick can). The key of the shown
+ * instant is kept until the key function or the shown instant changes, so a hidden tick computes one key.
  */
 export function clockGate(): {
   commits(hidden: boolean, instant: number): boolean;
   shown(instant: number): void;
-  keyBy(key: ClockKey, evenVisible?: boolean): void;
+  keyBy(key: ClockKey, evenVisible?: boolean, changesAt?: ClockKeyChange): void;
+  wakeAt(hidden: boolean, instant: number): number;
 } {
   let key = everyInstant;
   let keyVisible = false;
+  let keyChange: ClockKeyChange | null = null;
   let onScreen = Number.NaN;
   let kept: { key: ClockKey; instant: number; value: string } | null = null;
+  const commits = (hidden: boolean, instant: number) => {
+    if (!hidden && !keyVisible) return true;
+    if (!kept || kept.key !== key || kept.instant !== onScreen) {
+      kept = { key, instant: onScreen, value: key(onScreen) };
+    }
+    return key(instant) !== kept.value;
+  };
   return {
-    commits(hidden, instant) {
-      if (!hidden && !keyVisible) return true;
-      if (!kept || kept.key !== key || kept.instant !== onScreen) {
-        kept = { key, instant: onScreen, value: key(onScreen) };
-      }
-      return key(instant) !== kept.value;
-    },
+    commits,
     shown(instant) {
       onScreen = instant;
     },
-    keyBy(next, evenVisible = false) {
+    keyBy(next, evenVisible = false, changesAt) {
       key = next;
       keyVisible = evenVisible;
+      keyChange = changesAt ?? null;
+    },
+    wakeAt(hidden, instant) {
+      if (!keyChange || commits(hidden, instant)) return -Infinity;
+      return keyChange(instant);
     },
   };
 }
@@ -80,16 +93,32 @@ export function usePageClock(periodMs: number): PageClock {
     [gate],
   );
   const refresh = useCallback(() => show(Date.now()), [show]);
-  const keyBy = useCallback((key: ClockKey, evenVisible?: boolean) => gate.keyBy(key, evenVisible), [gate]);
-
-  useEffect(
-    () =>
-      everyAligned(periodMs, () => {
-        const instant = Date.now();
-        if (gate.commits(documentHidden(), instant)) show(instant);
-      }),
-    [periodMs, gate, show],
+  const wakes = useRef<AlignedWakes | null>(null);
+  const keyBy = useCallback(
+    (key: ClockKey, evenVisible?: boolean, changesAt?: ClockKeyChange) => {
+      gate.keyBy(key, evenVisible, changesAt);
+      wakes.current?.rearm();
+    },
+    [gate],
   );
+
+  // Ticks that cannot commit are slept through (at most IDLE_WAKE_CAP_MS, see alignedWakes); showing or
+  // hiding the document and a new key decide the next tick again.
+  useEffect(() => {
+    const tick = () => {
+      const instant = Date.now();
+      if (gate.commits(documentHidden(), instant)) show(instant);
+    };
+    const clock = alignedWakes(periodMs, tick, () => gate.wakeAt(documentHidden(), Date.now()), IDLE_WAKE_CAP_MS);
+    wakes.current = clock;
+    const rearm = () => clock.rearm();
+    if (typeof document !== 'undefined') document.addEventListener('visibilitychange', rearm);
+    return () => {
+      if (typeof document !== 'undefined') document.removeEventListener('visibilitychange', rearm);
+      wakes.current = null;
+      clock.stop();
+    };
+  }, [periodMs, gate, show]);
   return { now, refresh, show, keyBy };
 }
 

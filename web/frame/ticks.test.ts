@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 
-import { everyAligned, type TickTimers } from './ticks';
+import { alignedWakes, everyAligned, firstAfter, type TickTimers } from './ticks';
 
 // A wall clock and one pending timer under the test's control; `wake` runs the timer at a chosen instant,
 // which may differ from the instant it was set for.
@@ -74,5 +74,109 @@ describe('everyAligned', () => {
   it('refuses a period that is not positive', () => {
     expect(() => everyAligned(0, () => {})).toThrow(RangeError);
     expect(() => everyAligned(Number.NaN, () => {})).toThrow(RangeError);
+  });
+});
+
+describe('alignedWakes', () => {
+  it.each([
+    // now, the next instant that matters, the wake
+    ['an instant on a whole second', 100_300, 104_000, 104_000],
+    ['an instant between two seconds: the whole second after it', 100_300, 104_001, 105_000],
+    ['an instant already come: the next second', 100_300, 90_000, 101_000],
+    ['an instant in the current second: the next second', 100_300, 100_700, 101_000],
+    ['an unknown instant: the next second', 100_300, Number.NaN, 101_000],
+    ['nothing ahead: the next multiple of the cap', 100_300, Infinity, 110_000],
+    ['an instant beyond the cap: the cap', 100_300, 500_000, 110_000],
+    ['an instant just before the cap', 100_300, 109_001, 110_000],
+  ])('%s', (_name, now, next, wake) => {
+    const t = fakeTimers(now);
+    alignedWakes(
+      1000,
+      () => {},
+      () => next,
+      10_000,
+      t.timers,
+    );
+    expect(t.dueAt()).toBe(wake);
+  });
+
+  it('asks again after each tick, and a rearm follows a new answer at once', () => {
+    const t = fakeTimers(0);
+    const ticks: number[] = [];
+    let next = 3_000;
+    const wakes = alignedWakes(
+      1000,
+      () => {
+        ticks.push(t.timers.now());
+        next = t.timers.now() + 25_000;
+      },
+      () => next,
+      10_000,
+      t.timers,
+    );
+    t.wake();
+    t.wake();
+    t.wake();
+    expect(ticks).toEqual([3_000, 10_000, 20_000]);
+    // an event brings the next instant forward: the pending sleep is replaced, not added to
+    next = 21_500;
+    wakes.rearm();
+    expect(t.dueAt()).toBe(22_000);
+    t.wake();
+    expect(ticks.at(-1)).toBe(22_000);
+    wakes.stop();
+    wakes.rearm();
+    expect(t.dueAt()).toBeNull();
+  });
+
+  it.each([
+    ['woken 3 ms early: waits for the instant', 9_997, [], 10_000],
+    ['the wall clock set forward an hour while asleep: ticks at once', 3_610_000, [3_610_000], 3_620_000],
+    ['the wall clock set back an hour while asleep: ticks at once', -3_590_000, [-3_590_000], -3_580_000],
+  ])('%s', (_name, wokenAt, expectedTicks, nextDue) => {
+    const t = fakeTimers(1_000);
+    const ticks: number[] = [];
+    alignedWakes(
+      1000,
+      () => ticks.push(t.timers.now()),
+      () => Infinity,
+      10_000,
+      t.timers,
+    );
+    expect(t.dueAt()).toBe(10_000);
+    t.wake(wokenAt);
+    expect(ticks).toEqual(expectedTicks);
+    expect(t.dueAt()).toBe(nextDue);
+  });
+
+  it('goes on after a tick that throws', () => {
+    const t = fakeTimers(0);
+    alignedWakes(
+      1000,
+      () => {
+        throw new Error('tick');
+      },
+      () => Infinity,
+      10_000,
+      t.timers,
+    );
+    expect(() => t.wake()).toThrow('tick');
+    expect(t.dueAt()).toBe(20_000);
+  });
+
+  it('refuses a cap shorter than the period', () => {
+    expect(() =>
+      alignedWakes(
+        1000,
+        () => {},
+        () => 0,
+        500,
+      ),
+    ).toThrow(RangeError);
+  });
+
+  it('firstAfter picks the first instant strictly after now', () => {
+    expect(firstAfter(10, [5, 10, 30, 20, Number.NaN])).toBe(20);
+    expect(firstAfter(10, [1, 10])).toBe(Infinity);
   });
 });

@@ -19,31 +19,94 @@ const realTimers: TickTimers = {
  * called. The first call comes at the next multiple, not at once.
  */
 export function everyAligned(periodMs: number, tick: () => void, timers: TickTimers = realTimers): () => void {
+  return alignedWakes(periodMs, tick, () => -Infinity, Infinity, timers).stop;
+}
+
+/**
+ * The longest a page with nothing to count sleeps between ticks (see alignedWakes): how late it notices a
+ * resume from suspend or a change of the wall clock, which its timers follow neither. Every sleeping page
+ * uses it, so that they wake together.
+ */
+export const IDLE_WAKE_CAP_MS = 10_000;
+
+/** The first of `instants` after `now`, or Infinity. */
+export function firstAfter(now: number, instants: Iterable<number>): number {
+  let first = Infinity;
+  for (const at of instants) if (at > now && at < first) first = at;
+  return first;
+}
+
+export interface AlignedWakes {
+  /** Stops for good (also from inside a tick). */
+  stop(): void;
+  /** Asks `nextAt` again and sleeps until its new answer: what the page reads has changed meanwhile. */
+  rearm(): void;
+}
+
+const LONGEST_TIMER_MS = 2 ** 31 - 1;
+const nextMultipleAfter = (t: number, step: number) => Math.floor(t / step) * step + step;
+
+/**
+ * Like everyAligned, but only at the multiples that can matter: after each tick (and on `rearm`),
+ * `nextAt()` gives the first instant at which a tick could find anything changed (at or before now: the
+ * next multiple; Infinity: nothing known), and the clock sleeps until the first multiple of the period
+ * at or after it. It wakes at the latest at the next multiple of `capMs` (a multiple of the period, so
+ * that the sleeping pages of the renderer wake together): timers run on a clock that stops while the
+ * machine sleeps and does not follow a change of the wall clock, and the cap bounds how late either is
+ * noticed.
+ */
+export function alignedWakes(
+  periodMs: number,
+  tick: () => void,
+  nextAt: () => number,
+  capMs: number,
+  timers: TickTimers = realTimers,
+): AlignedWakes {
   if (!(periodMs > 0)) throw new RangeError('the period must be positive');
+  if (!(capMs >= periodMs)) throw new RangeError('the cap must be at least one period');
   let handle: unknown = null;
   let stopped = false;
-  const nextAfter = (t: number) => Math.floor(t / periodMs) * periodMs + periodMs;
-  let due = nextAfter(timers.now());
+  const dueAfter = (now: number) => {
+    const first = nextMultipleAfter(now, periodMs);
+    const wanted = nextAt();
+    // (an unknown answer ticks as often as the plain clock)
+    const at = Number.isNaN(wanted) ? first : Math.max(first, Math.ceil(wanted / periodMs) * periodMs);
+    return Number.isFinite(capMs) ? Math.min(at, nextMultipleAfter(now, capMs)) : at;
+  };
+  let due = Infinity;
   const arm = () => {
-    handle = timers.setTimeout(fire, Math.max(0, due - timers.now()));
+    if (handle !== null) timers.clearTimeout(handle);
+    handle = null;
+    due = dueAfter(timers.now());
+    // (nothing to wait for without a cap: only a rearm wakes it; a delay past the timers' limit would run at once)
+    if (due !== Infinity) handle = timers.setTimeout(fire, Math.min(LONGEST_TIMER_MS, Math.max(0, due - timers.now())));
   };
   const fire = () => {
+    handle = null;
     if (stopped) return;
     const now = timers.now();
     if (now < due && due - now <= periodMs) {
       // Woken early (the timers' clock and the wall clock drift apart): wait for the instant.
-      arm();
+      handle = timers.setTimeout(fire, due - now);
       return;
     }
-    // Late, after a sleep, or with the wall clock set forward or back by more than a period: tick now and
-    // go on from the next multiple after now (missed ticks are not made up).
-    due = nextAfter(now);
-    arm();
-    tick();
+    // On time, late, after a sleep, or with the wall clock set forward or back by more than a period:
+    // tick now and go on from what the tick left (missed ticks are not made up).
+    try {
+      tick();
+    } finally {
+      if (!stopped) arm();
+    }
   };
   arm();
-  return () => {
-    stopped = true;
-    if (handle !== null) timers.clearTimeout(handle);
+  return {
+    stop() {
+      stopped = true;
+      if (handle !== null) timers.clearTimeout(handle);
+      handle = null;
+    },
+    rearm() {
+      if (!stopped) arm();
+    },
   };
 }

@@ -67,10 +67,17 @@ export function removeStrictPreview(storage: KeyValueStorage | null = pageStorag
  */
 export function isNativeDemoActive(now: number, storage: KeyValueStorage | null = pageStorage()): boolean {
   const value = readStoredJsonOrNull(NATIVE_DEMO_ACTIVE_KEY, storage);
-  if (value === true) return true;
-  if (!isJsonObject(value) || own(value, 'active') !== true) return false;
+  return value === true || now < nativeDemoUntil(storage, value);
+}
+
+/** When a widget's demo flag lapses; -Infinity without one (JSON true lapses only when removed). */
+export function nativeDemoUntil(
+  storage: KeyValueStorage | null = pageStorage(),
+  value: unknown = readStoredJsonOrNull(NATIVE_DEMO_ACTIVE_KEY, storage),
+): number {
+  if (!isJsonObject(value) || own(value, 'active') !== true) return -Infinity;
   const until = own(value, 'until');
-  return isFiniteNumber(until) && now < until;
+  return isFiniteNumber(until) ? until : -Infinity;
 }
 
 /** Sets the demo flag from a widget: it holds until `until`. Throws when storage refuses it. */

@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import type { DayPlan } from '../../prayer/plans';
-import { formatCountdown, rootClockKey, shownPlan, upcomingPlan } from './derive';
+import { formatCountdown, rootClockChangesAt, rootClockKey, shownPlan, upcomingPlan } from './derive';
 
 describe('formatCountdown', () => {
   it.each([
@@ -67,5 +67,25 @@ describe('what the hidden root renders for', () => {
     ['the journey back to work', at(10, 40, 19), at(10, 40, 20), true],
   ])('%s: renders %s', (_name, shown, tick, renders) => {
     expect(rootClockKey(tick, [journey]) !== rootClockKey(shown, [journey])).toBe(renders);
+  });
+
+  it.each([
+    ['within a minute: the next minute', at(8, 0, 1), at(8, 1, 0)],
+    ['the wind-down inside its minute', at(9, 40, 1), at(9, 40, 20)],
+    ['at the wind-down: the next minute', at(9, 40, 20), at(9, 41, 0)],
+    ['the return stage inside its minute', at(10, 35, 0), at(10, 35, 20)],
+  ])('the hidden root sleeps %s', (_name, instant, wake) => {
+    expect(rootClockChangesAt(instant, [journey])).toBe(wake);
+  });
+
+  it('no key changes before the instant it gives, over the whole journey', () => {
+    for (let t = at(9, 30); t < at(10, 50); t += 1000) {
+      const wake = rootClockChangesAt(t, [journey]);
+      expect(wake).toBeGreaterThan(t);
+      // the key only grows with time: equal a millisecond before the wake, it is equal all along
+      const key = rootClockKey(t, [journey]);
+      expect(rootClockKey(wake - 1, [journey])).toBe(key);
+      expect(rootClockKey(wake, [journey])).not.toBe(key);
+    }
   });
 });

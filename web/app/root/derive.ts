@@ -1,4 +1,5 @@
 // Values the main window's root derives from its state on every render.
+import { firstAfter } from '../../frame/ticks';
 import type { DayPlan } from '../../prayer/plans';
 
 function twoDigits(value: number): string {
@@ -41,6 +42,18 @@ const planInstants = [
   'endsAt',
 ] as const;
 
+// The instants of the plans the root's key counts.
+function* keyedInstants(plans: readonly DayPlan[]): Generator<number> {
+  for (const plan of plans) {
+    for (const name of planInstants) {
+      const at = plan[name];
+      if (at !== undefined) yield at;
+    }
+    // The journey's return stage.
+    yield plan.availableAgainAt - plan.mosque.returnMinutes * 60_000;
+  }
+}
+
 /**
  * What the root derives from the clock, as one key: the minute (the pages' times, the timeline's pin, and
  * the date, which turns only with a minute in every zone) and how many of the plans' instants have come
@@ -49,13 +62,11 @@ const planInstants = [
  */
 export function rootClockKey(instant: number, plans: readonly DayPlan[]): string {
   let passed = 0;
-  for (const plan of plans) {
-    for (const name of planInstants) {
-      const at = plan[name];
-      if (at !== undefined && at <= instant) passed += 1;
-    }
-    // The journey's return stage.
-    if (plan.availableAgainAt - plan.mosque.returnMinutes * 60_000 <= instant) passed += 1;
-  }
+  for (const at of keyedInstants(plans)) if (at <= instant) passed += 1;
   return `${Math.floor(instant / 60_000)}|${passed}`;
+}
+
+/** The first instant after `instant` at which `rootClockKey` can change: the next minute or plan instant. */
+export function rootClockChangesAt(instant: number, plans: readonly DayPlan[]): number {
+  return Math.min(Math.floor(instant / 60_000) * 60_000 + 60_000, firstAfter(instant, keyedInstants(plans)));
 }

@@ -7,13 +7,13 @@ import { useEffect, useRef, useState, type RefObject } from 'react';
 import { invokeCommand, isDesktopApp } from '../../frame/bridge';
 import { emitEvent, loadWindowModule } from '../../frame/loaders';
 import { pageStorage } from '../../frame/storage';
-import { everyAligned } from '../../frame/ticks';
+import { alignedWakes, everyAligned, firstAfter, IDLE_WAKE_CAP_MS } from '../../frame/ticks';
 import { useDocumentClass } from '../../frame/useDocumentClass';
 import { readStoredConfig } from '../../prayer/config/storage';
 import { STRICT_ATTENTION_EVENT } from '../audio/attention';
 import { chargeCheckpointUnlock } from '../prayer-screen/session';
-import { countdownAt, widgetSourceAt } from '../countdown/countdown';
-import { isNativeDemoActive, readStrictPreview } from '../preview';
+import { countdownAt, planSourceAt, widgetSourceAt } from '../countdown/countdown';
+import { isNativeDemoActive, nativeDemoUntil, readStrictPreview } from '../preview';
 import { acknowledgedKey } from './acknowledgement';
 import {
   answerCheckpoint,
@@ -21,6 +21,7 @@ import {
   checkpointHeading,
   checkpointParagraph,
   checkpointSourceAt,
+  checkpointSourceChangesAt,
   checkpointTexts,
   holdHint,
   isCheckpointDue,
@@ -72,7 +73,11 @@ function useHeightFollowsContent(content: RefObject<HTMLElement | null>): void {
   }, [content]);
 }
 
-/** What the view shows at `t`, read afresh from storage, and whether the ring counts then. */
+/**
+ * What the view shows at `t`, read afresh from storage, whether the ring counts then, and the first
+ * instant after `t` at which either can change without a storage change (a plan instant of the ring's or
+ * of the checkpoint's, a demo flag's lapse).
+ */
 function checkpointStateAt(t: number) {
   const config = readStoredConfig();
   const preview = readStrictPreview();
@@ -80,7 +85,8 @@ function checkpointStateAt(t: number) {
   const source = checkpointSourceAt({ preview, config, demoActive, now: t });
   const ring = widgetSourceAt({ preview, config, demoActive, now: t });
   const ringCounts = ring.activeVariant === 'ring' && countdownAt(ring.source, t) !== null;
-  return { config, source, due: isCheckpointDue(source, t, acknowledgedKey()), ringCounts };
+  const wakeAt = firstAfter(t, [planSourceAt.changesAt(), checkpointSourceChangesAt(), nativeDemoUntil()]);
+  return { config, source, due: isCheckpointDue(source, t, acknowledgedKey()), ringCounts, wakeAt };
 }
 
 export default function RingCheckpointWindow() {
@@ -98,13 +104,17 @@ export default function RingCheckpointWindow() {
   // Every tick reads what decides the view, and the page renders again only when that changed, so the
   // hidden window costs no rendering. While due, the tick also repeats the attention signal every 45 s.
   // While the ring counts, the tick comes every quarter second, on the ring's own instants, so that the
-  // window has its countdown when the ring asks for it at stop-work; otherwise every whole second, which
-  // finds a wind-down (on a whole minute) as soon as the idle ring does.
+  // window has its countdown when the ring asks for it at stop-work; otherwise it sleeps until the whole
+  // second of the next plan instant (at most IDLE_WAKE_CAP_MS, as the idle ring), and a storage change ticks at
+  // once, so it finds a wind-down or a preview as soon as the idle ring does.
   useEffect(() => {
     let last = '';
+    let wakeAt = Infinity;
     const tick = () => {
       const t = Date.now();
-      const { source, due, ringCounts } = checkpointStateAt(t);
+      const state = checkpointStateAt(t);
+      const { source, due, ringCounts } = state;
+      wakeAt = state.wakeAt;
       setQuick(ringCounts || source !== null);
       const signature = JSON.stringify([source, due]);
       if (signature !== last) {
@@ -116,7 +126,17 @@ export default function RingCheckpointWindow() {
       }
     };
     tick();
-    return everyAligned(quick ? QUICK_TICK_MS : IDLE_TICK_MS, tick);
+    if (quick) return everyAligned(QUICK_TICK_MS, tick);
+    const wakes = alignedWakes(IDLE_TICK_MS, tick, () => wakeAt, IDLE_WAKE_CAP_MS);
+    const onStorage = () => {
+      tick();
+      wakes.rearm();
+    };
+    window.addEventListener('storage', onStorage);
+    return () => {
+      window.removeEventListener('storage', onStorage);
+      wakes.stop();
+    };
   }, [quick]);
 
   useEffect(() => {

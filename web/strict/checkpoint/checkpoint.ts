@@ -81,6 +81,9 @@ const checkpointPlanAt = createPlanSpanMemo(
   (plan) => ({ start: plan.windDownAt, ready: plan.stopWorkAt, adhan: plan.adhanAt, name: 'الصلاة' }),
 );
 
+/** The next plan instant after the last plan answer (when it may change), or Infinity. */
+export const checkpointSourceChangesAt = (): number => checkpointPlanAt.changesAt();
+
 /** Due from the stop-work instant until the adhan, unless this countdown is answered. */
 export function isCheckpointDue(source: CountdownSource | null, now: number, acknowledgedKey: unknown): boolean {
   return source !== null && source.ready <= now && now < source.adhan && acknowledgedKey !== source.start;

@@ -180,3 +180,79 @@ describe("a test build's hold on real plans", () => {
     });
   });
 });
+
+describe('an idle widget sleeps until its view can change', () => {
+  // The instants at which the widget read the stored preview: one read per look at its view.
+  function looks() {
+    const seen: number[] = [];
+    const read = Storage.prototype.getItem;
+    vi.spyOn(Storage.prototype, 'getItem').mockImplementation(function (this: Storage, key: string) {
+      if (key === 'salvek.strictPreview') seen.push(Date.now());
+      return read.call(this, key);
+    });
+    return seen;
+  }
+  const scale = () => (container.querySelector('main') as HTMLElement).style.getPropertyValue('--attention-scale');
+
+  function dhuhrAhead(config = copyOfDefaultConfig()) {
+    localStorage.setItem('salvek.config', JSON.stringify(config));
+    return buildDayPlans(T0, config).find((p) => p.key === '2026-01-15:dhuhr') as DayPlan;
+  }
+
+  it('wakes every ten seconds, then in the second before the wind-down, and counts it within a quarter second', async () => {
+    const dhuhr = dhuhrAhead();
+    vi.setSystemTime(dhuhr.windDownAt - 45_000 + 100);
+    mount('ring');
+    // (the host's answer about held plans comes first)
+    await advance(0);
+    const seen = looks();
+    await advance(44_000);
+    // the sleep's looks on the ten-second grid; the quick ticks from the second before the wind-down
+    const lead = dhuhr.windDownAt - 1000;
+    expect(seen.filter((t) => t <= lead)).toEqual(
+      [-40_000, -30_000, -20_000, -10_000, -1000].map((d) => dhuhr.windDownAt + d),
+    );
+    expect(clock()).toBe('0:00');
+    await quarters(5);
+    expect(clock()).not.toBe('0:00');
+    expect(bridge.calls.filter((c) => c.name === 'set_reminder_widget').at(-1)?.args).toEqual({
+      variant: 'ring',
+      visible: true,
+    });
+  });
+
+  it('a storage change wakes it at once: a preview counts within a quarter second', async () => {
+    dhuhrAhead();
+    mount('ring');
+    await advance(3_000);
+    storePreview('ring', 10 * 60_000);
+    act(() => window.dispatchEvent(new StorageEvent('storage', { key: 'salvek.strictPreview' })));
+    await quarters(1);
+    expect(clock()).toMatch(/^9:5\d$/);
+  });
+
+  it('an attention test stored while it sleeps ends on time', async () => {
+    dhuhrAhead();
+    mount('classic');
+    await advance(1_000);
+    localStorage.setItem('salvek.strictAttentionTest', JSON.stringify(Date.now()));
+    act(() => window.dispatchEvent(new StorageEvent('storage', { key: 'salvek.strictAttentionTest' })));
+    expect(scale()).toBe('1.08');
+    // (it ends 4 s after, between two seconds: the whole second after that)
+    await advance(4_000);
+    expect(scale()).toBe('1.08');
+    await advance(900);
+    expect(scale()).toBe('1');
+  });
+
+  it("wakes when a widget's demo flag lapses, and counts the running wind-down then", async () => {
+    const dhuhr = dhuhrAhead();
+    vi.setSystemTime(dhuhr.windDownAt + 60_000 + 100);
+    localStorage.setItem('salvek.nativeDemoActive', JSON.stringify({ active: true, until: dhuhr.windDownAt + 63_500 }));
+    mount('ring');
+    await advance(1_000);
+    expect(clock()).toBe('0:00');
+    await advance(3_000);
+    expect(clock()).not.toBe('0:00');
+  });
+});

@@ -15,7 +15,7 @@ import {
 import { invokeCommand, isDesktopApp, type Unlisten } from '../../frame/bridge';
 import { emitEvent, listenEvent, loadWindowModule } from '../../frame/loaders';
 import { pageStorage } from '../../frame/storage';
-import { everyAligned } from '../../frame/ticks';
+import { alignedWakes, everyAligned, IDLE_WAKE_CAP_MS, type AlignedWakes } from '../../frame/ticks';
 import { useDocumentClass } from '../../frame/useDocumentClass';
 import { readStoredConfig } from '../../prayer/config/storage';
 import { isFiniteNumber, isJsonObject, own } from '../../prayer/plain';
@@ -105,6 +105,8 @@ export default function CountdownWidget({ variant = 'classic' }: { variant?: Cou
     ),
   );
   const shownView = useRef(view);
+  const idleWakes = useRef<AlignedWakes | null>(null);
+  const wakeAt = useRef(view.wakeAt);
 
   // Each attention moment plays the entry animation again. The element stays (so that the audio
   // button's player lives on); only its animation class is put on anew.
@@ -145,6 +147,10 @@ export default function CountdownWidget({ variant = 'classic' }: { variant?: Cou
       shownView.current,
     );
     void driver.current?.react(next.source, now, next.source !== null, variant);
+    if (next.wakeAt !== wakeAt.current) {
+      wakeAt.current = next.wakeAt;
+      idleWakes.current?.rearm();
+    }
     if (sameView(next, shownView.current)) return;
     shownView.current = next;
     setView(next);
@@ -152,14 +158,22 @@ export default function CountdownWidget({ variant = 'classic' }: { variant?: Cou
 
   // While it counts (or its own preview is stored) the widget ticks on the quarter second, so that the
   // arcs move in small steps and the clock turns with the second; also in the second before each plan
-  // instant, so that a wind-down is found within a quarter second. Otherwise it ticks on the whole second:
-  // previews arrive through the storage notification and the preview-started event and are read at once,
-  // and an idle page costs about a quarter of the script time (measured: about 0.3 ms a second against 1.3
-  // at 250 ms), with the renderer woken once a second for it instead of four times.
+  // instant, so that a wind-down is found within a quarter second. Otherwise it sleeps until the whole
+  // second at which its view can next change (the second before a plan instant, a demo flag's lapse...),
+  // at most IDLE_WAKE_CAP_MS: previews, attention tests and settings arrive through the storage
+  // notification and the host's events and are read at once. An idle page thus wakes the renderer every
+  // ten seconds instead of every second (the quarter-second clock cost about 1.3 ms of script a second,
+  // the whole second about 0.3).
   const tickMs = view.quick ? QUICK_TICK_MS : IDLE_TICK_MS;
   useEffect(() => {
     refresh();
-    return everyAligned(tickMs, refresh);
+    if (tickMs === QUICK_TICK_MS) return everyAligned(tickMs, refresh);
+    const wakes = alignedWakes(tickMs, refresh, () => wakeAt.current, IDLE_WAKE_CAP_MS);
+    idleWakes.current = wakes;
+    return () => {
+      idleWakes.current = null;
+      wakes.stop();
+    };
   }, [tickMs, refresh]);
 
   useEffect(() => {

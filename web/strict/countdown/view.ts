@@ -2,12 +2,14 @@
 // it out on every tick and renders only when it differs from what is on screen, so a hidden widget with
 // nothing to count costs a few storage reads per tick and no rendering.
 import { pageStorage, type KeyValueStorage } from '../../frame/storage';
+import { firstAfter } from '../../frame/ticks';
 import { readStoredConfig } from '../../prayer/config/storage';
 import { readAudioSelection } from '../audio/store';
 import { acknowledgedKey } from '../checkpoint/acknowledgement';
 import { showsGoButton } from '../checkpoint/checkpoint';
 import {
   isNativeDemoActive,
+  nativeDemoUntil,
   readAttentionTestAt,
   readStrictPreview,
   type CountdownSource,
@@ -16,6 +18,7 @@ import {
 import {
   ATTENTION_TEST_SCALE,
   attentionKey,
+  ATTENTION_TEST_MS,
   attentionScale,
   attentionTestAt,
   countdownAt,
@@ -56,6 +59,11 @@ export interface WidgetView {
    * plan instant), else on the whole second.
    */
   quick: boolean;
+  /**
+   * While it does not tick quickly: the first instant after this one at which the view can read
+   * differently without a storage change or an event (Infinity: none). Not part of what is shown.
+   */
+  wakeAt: number;
 }
 
 /** What sizes the drawing has now, in device pixels per unit: of an arc's fill, of the clock's scale. */
@@ -107,6 +115,7 @@ export function widgetViewAt(input: WidgetViewInput, shown: WidgetView | null): 
   const exactScale = underTest ? ATTENTION_TEST_SCALE : attentionScale(state?.progress ?? 0, 'gentle');
   const preparation = state?.preparation ?? false;
   const previewAdhan = preview?.adhan ?? null;
+  const planChange = planSourceAt.changesAt();
   return {
     source: counted,
     preparation,
@@ -125,10 +134,20 @@ export function widgetViewAt(input: WidgetViewInput, shown: WidgetView | null): 
     testAt,
     checkpointDue: ring && counted !== null && preparation && acknowledgedKey(storage) !== counted.start,
     quick: state !== null || (preview !== null && activeVariant === variant) || planInstantWithin(now, QUICK_LEAD_MS),
+    // Idle, the view moves only at these: the quick lead of the next plan instant (the plan found there,
+    // the quick ticks), the lapse of a widget's demo flag, another widget's preview reaching its adhan and
+    // the end of an attention test.
+    wakeAt: firstAfter(now, [
+      planChange - QUICK_LEAD_MS,
+      planChange,
+      nativeDemoUntil(storage),
+      previewAdhan ?? -Infinity,
+      testAt + ATTENTION_TEST_MS,
+    ]),
   };
 }
 
-/** Whether two views show and do the same. */
+/** Whether two views show and do the same (when they would wake the page next is no part of it). */
 export function sameView(a: WidgetView, b: WidgetView): boolean {
-  return JSON.stringify(a) === JSON.stringify(b);
+  return JSON.stringify({ ...a, wakeAt: 0 }) === JSON.stringify({ ...b, wakeAt: 0 });
 }

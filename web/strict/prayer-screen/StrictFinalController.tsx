@@ -15,7 +15,13 @@ import { dateKeyInZone } from '../../prayer/dates';
 import { buildDayPlans, plansForDateKey, type DayPlan } from '../../prayer/plans';
 import { PauseStrip } from '../pause/PauseStrip';
 import { useAdhanHold } from './adhanHold';
-import { finalFocusRequest, findCandidate, previewPlanFrom, widgetPreviewRunning } from './controller';
+import {
+  finalClockChangesAt,
+  finalFocusRequest,
+  findCandidate,
+  previewPlanFrom,
+  widgetPreviewRunning,
+} from './controller';
 import { PrayerScreenOverlay } from './PrayerScreenOverlay';
 import {
   answerArrivalNotYet,
@@ -138,14 +144,25 @@ export function StrictFinalController(props: StrictFinalControllerProps) {
   // of these changes: the minute of the clock and of the virtual clock (yesterday's date and the
   // allowance's date turn with them), the candidate and the session's status. The screen and the strip
   // count the seconds when they show.
+  // The ticks between the instants that can change the key are slept through.
   useEffect(() =>
-    keyClockBy((instant) => {
-      const plan = candidateAt(instant);
-      const current = sessionOf(plan);
-      const state = current ? sessionStatus(current, instant + offset) : 'ended';
-      const minute = (at: number) => Math.floor(at / 60_000);
-      return `${minute(instant)}|${minute(instant + offset)}|${plan?.key ?? ''}|${state}`;
-    }, shows === 'nothing'),
+    keyClockBy(
+      (instant) => {
+        const plan = candidateAt(instant);
+        const current = sessionOf(plan);
+        const state = current ? sessionStatus(current, instant + offset) : 'ended';
+        const minute = (at: number) => Math.floor(at / 60_000);
+        return `${minute(instant)}|${minute(instant + offset)}|${plan?.key ?? ''}|${state}`;
+      },
+      shows === 'nothing',
+      (instant) =>
+        finalClockChangesAt(
+          instant,
+          offset,
+          preview ? [preview.plan] : [...yesterday, ...plans],
+          preview ? [preview.session] : Object.values(sessions),
+        ),
+    ),
   );
 
   // The latest values for handlers registered once.

@@ -1,6 +1,7 @@
 // What the prayer screen's host derives on every render: which plan the screen is for, what the
 // native host is told, and the plan of a preview.
 import { readStoredJsonOrNull } from '../../frame/storage';
+import { firstAfter } from '../../frame/ticks';
 import { isFiniteNumber, isJsonObject, own } from '../../prayer/plain';
 import type { DayPlan } from '../../prayer/plans';
 import { STRICT_PREVIEW_KEY } from '../preview';
@@ -65,6 +66,31 @@ export function previewPlanFrom(plans: readonly DayPlan[], now: number): DayPlan
   const copy: DayPlan = { ...plan, adhanAt: now, availableAgainAt: plan.availableAgainAt + shift };
   if (plan.endsAt !== undefined) copy.endsAt = plan.endsAt + shift;
   return copy;
+}
+
+/**
+ * The first instant after `instant` at which the screen host's clock key (the minute of the clock and of
+ * the virtual clock `instant + offset`, the candidate, the session's status) can change: a new minute of
+ * either clock, an adhan or the end of a journey of `plans` (the candidate), the end or the pause's end of
+ * a session (on either clock), the stored widget preview's adhan. Conservative: a listed instant may
+ * change nothing.
+ */
+export function finalClockChangesAt(
+  instant: number,
+  offset: number,
+  plans: readonly DayPlan[],
+  sessions: readonly StrictFinalSession[],
+  stored: unknown = readStoredJsonOrNull(STRICT_PREVIEW_KEY),
+): number {
+  const nextMinute = (at: number) => Math.floor(at / 60_000) * 60_000 + 60_000;
+  const instants = [nextMinute(instant), nextMinute(instant + offset) - offset];
+  for (const plan of plans) instants.push(plan.adhanAt, plan.availableAgainAt);
+  for (const session of sessions) {
+    instants.push(session.end, session.pauseUntil, session.end - offset, session.pauseUntil - offset);
+  }
+  const adhan = isJsonObject(stored) ? own(stored, 'adhan') : undefined;
+  if (isFiniteNumber(adhan)) instants.push(adhan);
+  return firstAfter(instant, instants);
 }
 
 /**
