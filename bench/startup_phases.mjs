@@ -8,7 +8,7 @@
 //     view's chunks, the document's end, its first contentful paint (the day page);
 //   - the CPU time of the host, of the renderer and of the whole tree up to the paint (read when the paint is seen).
 //   node bench/startup_phases.mjs [--runs 7] [--program path] [--same-profile] [--env NAME=VALUE]...
-//                                 [--json] [--quiet] (no per-run lines)
+//                                 [--json] [--quiet] (no per-run lines) [--threads] (CPU by thread)
 import { spawn } from "node:child_process";
 import fs from "node:fs";
 import path from "node:path";
@@ -29,6 +29,7 @@ import {
   flag,
   option,
   startDesktop,
+  threadsOf,
   track,
   tree,
 } from "./lib.mjs";
@@ -129,7 +130,20 @@ async function oneRun(desktopEnv, dirs) {
         return false;
       }
     });
+    // CPU by thread (host and renderer), summed over the threads of one name.
+    const threads = {};
+    for (const [kind, list] of [
+      ["host", [child.pid]],
+      ["renderer", renderers],
+    ])
+      for (const pid of list)
+        for (const t of threadsOf(pid)) {
+          const key = `cpu: ${kind} ${t.name}`;
+          threads[key] =
+            (threads[key] ?? 0) + (t.ticks * 1000) / ticksPerSecond;
+        }
     const cpu = {
+      threads,
       host: cpuMs(child.pid),
       renderer: renderers.reduce((sum, pid) => sum + cpuMs(pid), 0),
       tree: pids.reduce((sum, pid) => sum + cpuMs(pid), 0),
@@ -175,6 +189,9 @@ function rowsOf({ started, timing, cpu, stderr }) {
   rows.push(["cpu: host to paint", cpu.host]);
   rows.push(["cpu: renderer to paint", cpu.renderer]);
   rows.push(["cpu: tree to paint", cpu.tree]);
+  if (flag("threads"))
+    for (const [name, ms] of Object.entries(cpu.threads))
+      if (ms > 0) rows.push([`${name} to paint`, ms]);
   return rows;
 }
 
