@@ -122,13 +122,10 @@ test("the classic widget turns urgent in the last fifth of a phase and shows the
   const urgent = await page.evaluate(() => ({
     fill: getComputedStyle(document.querySelector("main")).backgroundColor,
     clock: getComputedStyle(document.querySelector(".strict-clock")).color,
-    pulse: getComputedStyle(document.querySelector(".strict-clock"))
-      .animationName,
   }));
   assert.deepEqual(urgent, {
     fill: "rgba(255, 235, 229, 0.7)",
     clock: "rgb(164, 63, 50)",
-    pulse: "strict-pulse",
   });
 
   await open("?strictWidget=true", 220, 90, {
@@ -190,7 +187,7 @@ test("the ring widget: arcs by thirds, side by side at its default size, stacked
   assert.ok(Math.abs((await px(".work-ring", "width")) - 35.2) < 0.02);
 });
 
-test("the ring looks urgent through its last third and in preparation, keeping its dark fill", async () => {
+test("the ring looks urgent through its last third and in preparation, keeping its dark fill, its clock pulsing", async () => {
   await open("?ringWidget=true", 300, 56, {
     "salvek.strictPreview": preview("ring", 23000),
   });
@@ -217,6 +214,45 @@ test("the ring looks urgent through its last third and in preparation, keeping i
     clock: "rgb(255, 141, 131)",
     label: "انتهاء 100 بالمئة من مهلة تقفيل الشغل",
   });
+  // The pulse over two cycles, sampled every 20 ms once the look has settled after the page's first
+  // renders: the clock's drawn scale above the widget's own, and whether any animation ran meanwhile (the
+  // steps are set, not animated).
+  const pulse = await page.evaluate(async () => {
+    await new Promise((r) => setTimeout(r, 1000));
+    const clock = document.querySelector(".strict-clock");
+    const root = document.querySelector("main");
+    const samples = [];
+    let animated = false;
+    const end = performance.now() + 3100;
+    while (performance.now() < end) {
+      const base = Number(root.style.getPropertyValue("--attention-scale"));
+      const m = new DOMMatrix(getComputedStyle(clock).transform);
+      samples.push({ t: performance.now(), rise: m.a - base });
+      animated ||= clock.getAnimations().length > 0;
+      await new Promise((r) => setTimeout(r, 20));
+    }
+    return { samples, animated };
+  });
+  assert.equal(pulse.animated, false);
+  const rises = pulse.samples.map((s) => s.rise);
+  assert.ok(
+    Math.abs(Math.min(...rises)) < 1e-6,
+    `lowest ${Math.min(...rises)}`,
+  );
+  assert.ok(
+    Math.abs(Math.max(...rises) - 0.045) < 1e-6,
+    `top ${Math.max(...rises)}`,
+  );
+  // from one arrival at the top to the next: one cycle of 1.5 s
+  const atTop = (s) => Math.abs(s.rise - 0.045) < 1e-6;
+  const arrivals = pulse.samples
+    .filter((s, i) => i > 0 && atTop(s) && !atTop(pulse.samples[i - 1]))
+    .map((s) => s.t);
+  assert.ok(arrivals.length >= 2, `arrivals ${arrivals}`);
+  assert.ok(
+    Math.abs(arrivals[1] - arrivals[0] - 1500) < 100,
+    `arrivals ${arrivals}`,
+  );
 });
 
 test("a widget whose variant is not the preview's shows no countdown", async () => {

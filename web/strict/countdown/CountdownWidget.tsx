@@ -27,6 +27,7 @@ import { CoachingBubbleDriver } from '../coaching/driver';
 import { useAdhanHold } from '../prayer-screen/adhanHold';
 import { PREVIEW_CANCELLED_EVENT, PREVIEW_STARTED_EVENT, removeStrictPreview, type WidgetVariant } from '../preview';
 import { restoreWindowMemory, WINDOW_MEMORY_FAILED_TEXT } from './memory';
+import { startPulse } from './pulse';
 import { sameView, widgetViewAt, type DrawnSizes, type WidgetView } from './view';
 import { SET_REMINDER_WIDGET, startShowHide } from './visibility';
 
@@ -231,6 +232,14 @@ export default function CountdownWidget({ variant = 'classic' }: { variant?: Cou
     };
   }, [variant, refresh]);
 
+  // The urgent look's pulse, stepped from a timer (pulse.ts) for as long as the look lasts.
+  const urgentLook = view.urgentLook;
+  useLayoutEffect(() => {
+    const clock = root.current?.querySelector<HTMLElement>('.strict-clock');
+    if (!urgentLook || !clock) return;
+    return startPulse(clock, () => sizes.current.devicePxPerScale);
+  }, [urgentLook]);
+
   const countedSource = view.source;
   const counting = countedSource !== null;
   const { attention, testAt } = view;
@@ -315,7 +324,7 @@ export default function CountdownWidget({ variant = 'classic' }: { variant?: Cou
   };
 
   const classes = ['strict-widget', 'widget-enter', 'attention-gentle'];
-  if (view.urgentLook) classes.push('urgent');
+  if (urgentLook) classes.push('urgent');
   classes.push('motion-override');
   if (ring) classes.push('ring-widget');
   if (goButton) classes.push('has-floating-go');

@@ -14,6 +14,7 @@ import {
   createPlanSpanMemo,
   formatWidgetClock,
   ringStages,
+  ARC_STEP_PX,
   visibleFills,
   visibleStep,
   widgetSourceAt,
@@ -265,7 +266,7 @@ describe('visible steps', () => {
   });
 
   it.each([1, 1.5])(
-    'a ten-minute wind-down at scale %d: the arcs change a few times a minute, never lag visibly and end full',
+    'a ten-minute wind-down at scale %d: the arcs step about once per device pixel, never lag a pixel and end full',
     (dpr) => {
       const ticks = (10 * MIN) / 250;
       let shown: [number, number, number] | null = null;
@@ -275,11 +276,13 @@ describe('visible steps', () => {
         const next = visibleFills(shown, exact, pxPerFill(dpr));
         if (shown && next.some((f, k) => f !== shown?.[k])) changes += 1;
         shown = next;
-        for (let k = 0; k < 3; k += 1) expect(Math.abs(shown[k] - exact[k]) * pxPerFill(dpr)).toBeLessThan(0.5);
+        for (let k = 0; k < 3; k += 1) expect(Math.abs(shown[k] - exact[k]) * pxPerFill(dpr)).toBeLessThan(ARC_STEP_PX);
       }
       expect(shown).toEqual([1, 1, 1]);
-      expect(changes).toBeGreaterThan(100);
-      expect(changes).toBeLessThan(ticks / 8);
+      const pixels = (3 * pxPerFill(dpr)) / ARC_STEP_PX;
+      expect(changes).toBeGreaterThan(0.8 * pixels);
+      // (each arc also steps off empty and onto full)
+      expect(changes).toBeLessThanOrEqual(pixels + 6);
     },
   );
 

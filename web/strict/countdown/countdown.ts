@@ -74,10 +74,16 @@ export function underAttentionTest(now: number, testAt: number): boolean {
 
 /** A move of an edge by less than this many device pixels does not show. */
 export const VISIBLE_STEP_PX = 0.5;
+/**
+ * The arcs step by whole device pixels: each step runs their 0.25 s transition, whose frames cost the
+ * window's whole software pipeline, so a slowly filling arc rests between steps twice as long as it would
+ * at half a pixel (an arc moving a pixel or more per tick is retargeted on every tick, as before).
+ */
+export const ARC_STEP_PX = 1;
 
 /**
- * The value to draw for `exact` while `shown` is drawn: `exact` when the change moves an edge by about half
- * a device pixel or more (`devicePxPerUnit` device pixels per unit of the value) or when either value is
+ * The value to draw for `exact` while `shown` is drawn: `exact` when the change moves an edge by `stepPx`
+ * device pixels or more (`devicePxPerUnit` device pixels per unit of the value) or when either value is
  * one of the `anchors` (ends drawn exactly, like an empty or a full arc), else `shown`. So between visible
  * steps no style changes and no transition starts again. Without a measured size every change shows.
  */
@@ -86,20 +92,21 @@ export function visibleStep(
   exact: number,
   devicePxPerUnit: number,
   anchors: readonly number[] = [],
+  stepPx: number = VISIBLE_STEP_PX,
 ): number {
   if (shown === null || shown === exact || !(devicePxPerUnit > 0)) return exact;
   if (anchors.includes(exact) || anchors.includes(shown)) return exact;
-  // (a step of exactly half a pixel counts, whatever the rounding of the subtraction)
-  return Math.abs(exact - shown) * devicePxPerUnit >= VISIBLE_STEP_PX - 1e-9 ? exact : shown;
+  // (a step of exactly the size counts, whatever the rounding of the subtraction)
+  return Math.abs(exact - shown) * devicePxPerUnit >= stepPx - 1e-9 ? exact : shown;
 }
 
-/** The ring's fills to draw, each arc by `visibleStep` with its ends (empty, full) drawn exactly. */
+/** The ring's fills to draw, each arc by `visibleStep` of `ARC_STEP_PX` with its ends (empty, full) drawn exactly. */
 export function visibleFills(
   shown: readonly [number, number, number] | null,
   exact: readonly [number, number, number],
   devicePxPerFill: number,
 ): [number, number, number] {
-  const step = (i: number) => visibleStep(shown ? shown[i] : null, exact[i], devicePxPerFill, [0, 1]);
+  const step = (i: number) => visibleStep(shown ? shown[i] : null, exact[i], devicePxPerFill, [0, 1], ARC_STEP_PX);
   return [step(0), step(1), step(2)];
 }
 
