@@ -15,11 +15,14 @@
 #include <QScreen>
 #include <QThread>
 #include <QThreadPool>
+#include <QTimer>
 #include <QUrl>
+#include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
 
 #include "shell/engine_switches.h"
+#include "shell/file_pages.h"
 #include "shell/host_events.h"
 #include "shell/qt_scheme.h"
 #include "shell/qt_signals.h"
@@ -31,6 +34,8 @@ namespace salvek::shell {
 namespace {
 
 constexpr int kBlockingThreads = 4;
+// After the last page's first load: its first render and paint have run by then.
+constexpr int kCodePagesDelayMs = 3000;
 
 QString qstr(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
@@ -354,6 +359,18 @@ Status QtApp::create_windows() {
     order_.push_back(def.label);
     window->set_home(QUrl(base + QString::fromStdString(def.page)));
     if (def.visible) (void)window->show();
+  }
+  // Loading the engine and the seven pages runs and reads much of the libraries' code that the program
+  // does not need again (about 20 MiB of the host's resident pages). A moment after the last first load,
+  // those pages are given back; what still runs comes back from the page cache.
+  for (const auto& [label, window] : windows_) {
+    QObject::connect(window->page(), &QWebEnginePage::loadFinished, &main_object_, [this, label = label] {
+      if (code_pages_scheduled_) return;
+      loaded_once_.insert(label);
+      if (loaded_once_.size() < windows_.size()) return;
+      code_pages_scheduled_ = true;
+      QTimer::singleShot(kCodePagesDelayMs, &main_object_, [] { (void)release_code_pages(); });
+    });
   }
   return {};
 }

@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -133,6 +134,9 @@ class QtApp final : public App, public ShellCommandHost {
   std::map<std::string, std::shared_ptr<QtWindow>, std::less<>> windows_;
   std::vector<std::string> order_;
   std::unique_ptr<StartAtLogin> start_at_login_;
+  // The windows whose page has finished its first load; once all have, the start-up's code pages go.
+  std::set<std::string, std::less<>> loaded_once_;
+  bool code_pages_scheduled_ = false;
   std::atomic<bool> loop_ended_{false};
   int exit_code_ = 0;
   bool storage_writable_ = true;
