@@ -13,7 +13,8 @@
 // server, seven app windows of the program's sizes, one renderer per site.
 //   node bench/compare.mjs [--idle 60] [--quiet-idle 30] [--only program|chromium] [--program path]
 //                          [--verbose] (CPU by process kind on standard error) [--threads] (and
-//                          by thread) [--json]
+//                          by thread) [--json] [--alone] (memory also as if the tree were alone on the
+//                          machine, by process kind; with --verbose the main process by mapping; root only)
 //                          [--engine-gl] (the program on the engine's GL compositing, for comparison)
 //                          [--env NAME=VALUE]... (more environment for the program, e.g.
 //                          SALVEK_TEST_ENGINE_FLAGS="--switch" to weigh an engine switch)
@@ -33,6 +34,7 @@ import {
 } from "../tests/e2e/lib/harness.mjs";
 import { serveFolder } from "../tests/browser/static_server.mjs";
 import { loadAdhanHelper } from "../tests/e2e/lib/bundle.mjs";
+import { aloneKib } from "./alone.mjs";
 import {
   bootEpochMs,
   connectToPages,
@@ -106,6 +108,35 @@ function pssKib(root) {
         .join(", ")}`,
     );
   return sum;
+}
+
+// The tree's memory as if alone (with --alone): the sum, and by kind on standard error.
+const alone = argv.includes("--alone");
+function aloneTreeKib(root) {
+  const result = aloneKib(tree(root));
+  if (!result) {
+    console.error("  as if alone: page numbers not readable (root only)");
+    return undefined;
+  }
+  const byKind = {};
+  for (const [pid, kib] of result.byProcess) {
+    const kind = kindOf(pid, root);
+    byKind[kind] = (byKind[kind] ?? 0) + kib;
+  }
+  console.error(
+    `  as if alone: ${Object.entries(byKind)
+      .map(([k, v]) => `${k} ${(v / 1024).toFixed(1)} MiB`)
+      .join(", ")}`,
+  );
+  if (verbose)
+    console.error(
+      `  main process by mapping: ${[...(result.byMapping.get(root) ?? [])]
+        .sort((a, b) => b[1] - a[1])
+        .slice(0, 10)
+        .map(([k, v]) => `${k} ${(v / 1024).toFixed(1)}`)
+        .join(", ")}`,
+    );
+  return result.kib;
 }
 
 // CPU ticks (user + system) of every process below root, by pid; processes that end meanwhile keep
@@ -321,6 +352,7 @@ async function measure(side) {
   await side.quiet(pages, browser);
   await settle();
   result.quietPssKib = pssKib(run.pid);
+  if (alone) result.quietAloneKib = aloneTreeKib(run.pid);
   result.quietCpu = await idleCpu(run.pid, quietSeconds);
 
   // The day page open and the classic widget counting a preview.
@@ -330,6 +362,7 @@ async function measure(side) {
   await widgetCounts(pages.ring);
   await settle();
   result.pssKib = pssKib(run.pid);
+  if (alone) result.aloneKib = aloneTreeKib(run.pid);
   result.countingCpu = await idleCpu(run.pid, idleSeconds);
 
   await again();
@@ -508,6 +541,22 @@ function report(results) {
     ["start to day page painted", "ms", (r) => r.startMs, 0],
     ["memory, sum of PSS (day page open)", "MiB", (r) => mib(r.pssKib), 0],
     ["memory, sum of PSS (main hidden)", "MiB", (r) => mib(r.quietPssKib), 0],
+    ...(alone
+      ? [
+          [
+            "memory as if alone (day page open)",
+            "MiB",
+            (r) => mib(r.aloneKib),
+            0,
+          ],
+          [
+            "memory as if alone (main hidden)",
+            "MiB",
+            (r) => mib(r.quietAloneKib),
+            0,
+          ],
+        ]
+      : []),
     [
       `idle CPU, nothing counting (${quietSeconds} s)`,
       "% core",
