@@ -1,0 +1,203 @@
+// Frames and CPU of a counting state (run by hand, not a test): the program with the day page open and a
+// widget counting a preview at a chosen point, then, with DevTools detached, CPU and voluntary wake-ups
+// by thread over the process tree and the frames each window puts on the screen (the X damage the server
+// is told of, counted by bench/xdamage.c, built here on first use). The engine's Tracing domain cannot
+// count them: starting a trace ends the renderer of this engine build.
+//   node bench/frames.mjs [--variant ring|classic] [--at work|urgent|preparation] [--seconds 20]
+//                         [--settle 20] [--program path] [--env NAME=VALUE]...
+//                         [--eval label:code]... (code run in that window's page once the widget counts)
+import { execFileSync, spawn } from "node:child_process";
+import fs from "node:fs";
+import path from "node:path";
+
+import {
+  freePort,
+  makeEnvironmentDirs,
+  repoRoot,
+  waitFor,
+} from "../tests/e2e/lib/harness.mjs";
+import { loadAdhanHelper } from "../tests/e2e/lib/bundle.mjs";
+import {
+  connectToPages,
+  ensureWebSocket,
+  envOptions,
+  option,
+  programOption,
+  startDesktop,
+  threadsOf,
+  track,
+  tree,
+} from "./lib.mjs";
+
+await ensureWebSocket();
+
+const argv = process.argv.slice(2);
+const variant = option("variant", "ring");
+const at = option("at", "work");
+const seconds = Number(option("seconds", 20));
+// a countdown that has just begun shows a coaching text for a few seconds: wait it out
+const settleMs = Number(option("settle", 20)) * 1000;
+const program = programOption();
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+function damageCounter() {
+  const out = path.join(repoRoot, "build", "bench", "xdamage");
+  const source = path.join(repoRoot, "bench", "xdamage.c");
+  if (
+    !fs.existsSync(out) ||
+    fs.statSync(out).mtimeMs < fs.statSync(source).mtimeMs
+  ) {
+    fs.mkdirSync(path.dirname(out), { recursive: true });
+    execFileSync("cc", [
+      "-O2",
+      "-o",
+      out,
+      source,
+      "-l:libXdamage.so.1",
+      "-lX11",
+    ]);
+  }
+  return out;
+}
+
+const kindOf = (pid, root) => {
+  if (pid === root) return "host";
+  try {
+    const text = fs.readFileSync(`/proc/${pid}/cmdline`, "utf8");
+    return /--type=([^\0\s]+)/.exec(text)?.[1] ?? "zygote";
+  } catch {
+    return "?";
+  }
+};
+// "kind/thread" → [CPU ticks, voluntary switches], summed over the tree
+function readings(root) {
+  const out = new Map();
+  for (const pid of tree(root))
+    for (const t of threadsOf(pid))
+      out.set(`${pid}:${t.tid}`, [
+        `${kindOf(pid, root)}/${t.name}`,
+        t.ticks,
+        t.switches,
+      ]);
+  return out;
+}
+function printCpu(before, after, s) {
+  const by = {};
+  let ticks = 0;
+  let wakes = 0;
+  for (const [key, [name, t, w]] of after) {
+    const [, t0, w0] = before.get(key) ?? [name, 0, 0];
+    by[name] ??= [0, 0];
+    by[name][0] += t - t0;
+    by[name][1] += w - w0;
+    ticks += t - t0;
+    wakes += w - w0;
+  }
+  // USER_HZ = 100: a tick is a hundredth of a second
+  const pct = (t) => (t / s).toFixed(2);
+  console.log(
+    `CPU ${pct(ticks)} % of a core, ${(wakes / s).toFixed(0)} wake-ups a second`,
+  );
+  for (const [name, [t, w]] of Object.entries(by)
+    .filter(([, [t]]) => t > 0)
+    .sort((a, b) => b[1][0] - a[1][0]))
+    console.log(
+      `  ${name.padEnd(32)} ${pct(t).padStart(6)} %  ${(w / s).toFixed(1).padStart(6)} wake-ups/s`,
+    );
+}
+
+// The preview's instants: the work phase just begun, the ring's last third (urgent), or preparation.
+function previewAt(now) {
+  const { start, ready } =
+    at === "urgent"
+      ? { start: now - 450000, ready: now + 150000 }
+      : at === "preparation"
+        ? { start: now - 600000, ready: now - 1000 }
+        : { start: now, ready: now + 600000 };
+  return {
+    start,
+    ready,
+    adhan: ready + 300000,
+    name: "الظهر",
+    demo: true,
+    variant,
+  };
+}
+
+const counter = damageCounter();
+const dirs = makeEnvironmentDirs();
+const desktop = await startDesktop(dirs);
+let child;
+try {
+  const port = await freePort();
+  child = track(
+    spawn(program, [], {
+      env: {
+        ...desktop.env,
+        SALVEK_TEST_HOLD_REMINDERS: "1",
+        SALVEK_DEVTOOLS_PORT: String(port),
+        ...envOptions(),
+      },
+      stdio: ["ignore", "ignore", "inherit"],
+    }),
+  );
+  const { client, targets } = await connectToPages(port);
+  const pages = Object.fromEntries(
+    Object.entries(targets).map(([l, t]) => [l, client.page(t)]),
+  );
+  await pages.main.waitForLoad();
+  // a place whose next wind-down is two hours away, so that only the preview counts
+  const { configWithDhuhrAt } = await loadAdhanHelper();
+  const { config } = configWithDhuhrAt(Date.now() + 2 * 3_600_000);
+  await pages.ring.evaluate(
+    (c) => localStorage.setItem("salvek.config", JSON.stringify(c)),
+    { ...config, strictStyle: variant },
+  );
+  await pages.main.reload();
+  await pages.main.evaluate(() =>
+    window.__SALVEK_BRIDGE__.invoke(
+      "__test_tray_menu",
+      JSON.stringify({ id: "show" }),
+    ),
+  );
+  await pages.main.evaluate(
+    (p) => localStorage.setItem("salvek.strictPreview", JSON.stringify(p)),
+    previewAt(Date.now()),
+  );
+  const widget = variant === "ring" ? pages.ring : pages.strict;
+  await waitFor("the widget counting", () =>
+    widget.evaluate(() =>
+      /^[1-9]\d*:\d\d$/.test(
+        document.querySelector(".strict-clock")?.textContent ?? "",
+      ),
+    ),
+  );
+  for (let i = 0; i < argv.length; i += 1) {
+    if (argv[i] !== "--eval") continue;
+    const [label, ...code] = argv[i + 1].split(":");
+    await pages[label].evaluate(`() => { ${code.join(":")} }`);
+  }
+  client.close();
+  await sleep(settleMs);
+
+  const damage = spawn(counter, [String(seconds), "salvek"], {
+    env: desktop.env,
+    stdio: ["ignore", "pipe", "inherit"],
+  });
+  let frames = "";
+  damage.stdout.on("data", (d) => (frames += d));
+  const counted = new Promise((r) => damage.on("exit", r));
+  const before = readings(child.pid);
+  await sleep(seconds * 1000);
+  printCpu(before, readings(child.pid), seconds);
+  await counted;
+  console.log(
+    "frames by window (size, frames a second, damaged pixels a frame):",
+  );
+  console.log(frames.trimEnd());
+} finally {
+  child?.kill("SIGTERM");
+  await sleep(1000);
+  desktop.stop();
+  fs.rmSync(dirs.root, { recursive: true, force: true, maxRetries: 10 });
+}
