@@ -1,6 +1,12 @@
 import { describe, expect, it } from 'vitest';
 import type { DayPlan } from '../../prayer/plans';
-import { finalFocusRequest, findCandidate, previewPlanFrom, widgetPreviewRunning } from './controller';
+import {
+  finalClockChangesAt,
+  finalFocusRequest,
+  findCandidate,
+  previewPlanFrom,
+  widgetPreviewRunning,
+} from './controller';
 import { routeEndTime } from './PrayerScreenOverlay';
 import type { StrictFinalSession } from './session';
 
@@ -91,5 +97,31 @@ describe('the route end time', () => {
     [Date.parse('2026-01-15T01:30:00Z'), 'Asia/Karachi', '٦:٣٠ ص'],
   ])('%d in %s', (instant, zone, text) => {
     expect(routeEndTime(instant, zone)).toBe(text);
+  });
+});
+
+describe("when the screen host's clock can next change", () => {
+  const SEC = 1000;
+  // an adhan and a journey's end inside their minutes, as computed instants are
+  const dhuhr = plan('d:dhuhr', 100 * MIN + 20 * SEC, 160 * MIN + 20 * SEC);
+  const paused = session('d:dhuhr', { pauseUntil: 130 * MIN + 5 * SEC, end: 160 * MIN + 20 * SEC });
+  it.each([
+    // instant, virtual clock offset, sessions, stored widget preview, the wake
+    ['within a minute: the next minute', 50 * MIN + 10 * SEC, 0, [], null, 51 * MIN],
+    ['the adhan inside its minute', 100 * MIN + 1 * SEC, 0, [], null, 100 * MIN + 20 * SEC],
+    ["the journey's end inside its minute", 160 * MIN + 3 * SEC, 0, [], null, 160 * MIN + 20 * SEC],
+    ["a pause's end inside its minute", 130 * MIN, 0, [paused], null, 130 * MIN + 5 * SEC],
+    [
+      "a preview's pause end on the virtual clock",
+      130 * MIN - 30 * SEC,
+      30 * SEC,
+      [paused],
+      null,
+      130 * MIN - 25 * SEC,
+    ],
+    ["the virtual clock's minute", 50 * MIN, 45 * SEC, [], null, 50 * MIN + 15 * SEC],
+    ["a stored widget preview's adhan", 50 * MIN, 0, [], { adhan: 50 * MIN + 7 * SEC }, 50 * MIN + 7 * SEC],
+  ])('%s', (_name, instant, offset, sessions, stored, wake) => {
+    expect(finalClockChangesAt(instant, offset, [dhuhr], sessions, stored)).toBe(wake);
   });
 });
