@@ -34,7 +34,7 @@ namespace salvek::shell {
 namespace {
 
 constexpr int kBlockingThreads = 4;
-// After the last page's first load: its first render and paint have run by then.
+// After the last first load or a hide: the first renders, or the hide's last frames, are done by then.
 constexpr int kCodePagesDelayMs = 3000;
 
 QString qstr(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
@@ -361,18 +361,27 @@ Status QtApp::create_windows() {
     if (def.visible) (void)window->show();
   }
   // Loading the engine and the seven pages runs and reads much of the libraries' code that the program
-  // does not need again (about 20 MiB of the host's resident pages). A moment after the last first load,
-  // those pages are given back; what still runs comes back from the page cache.
+  // does not need again (about 50 MiB of the host's resident pages), and so does showing the main window.
+  // A moment after the last first load, and after each hide from then on, those pages are given back;
+  // what still runs comes back from the page cache.
+  code_pages_timer_ = new QTimer(&main_object_);
+  code_pages_timer_->setSingleShot(true);
+  code_pages_timer_->setInterval(kCodePagesDelayMs);
+  QObject::connect(code_pages_timer_, &QTimer::timeout, &main_object_, [] { (void)release_code_pages(); });
   for (const auto& [label, window] : windows_) {
     QObject::connect(window->page(), &QWebEnginePage::loadFinished, &main_object_, [this, label = label] {
       if (code_pages_scheduled_) return;
       loaded_once_.insert(label);
       if (loaded_once_.size() < windows_.size()) return;
       code_pages_scheduled_ = true;
-      QTimer::singleShot(kCodePagesDelayMs, &main_object_, [] { (void)release_code_pages(); });
+      code_pages_timer_->start();
     });
   }
   return {};
+}
+
+void QtApp::window_hidden() {
+  if (code_pages_scheduled_) code_pages_timer_->start();
 }
 
 int QtApp::exec() {

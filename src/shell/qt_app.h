@@ -26,6 +26,7 @@
 #include "shell/window_definition.h"
 
 class QThreadPool;
+class QTimer;
 class QWebEngineDownloadRequest;
 class QWebEngineProfile;
 
@@ -109,6 +110,9 @@ class QtApp final : public App, public ShellCommandHost {
   void handle_page_call(const std::string& label, bool local_page, const std::string& name,
                         const std::string& args_json, Responder reply);
   const PositionPermission& position_permission() const { return options_.position; }
+  // A window was hidden: once the pages have loaded, the code pages that showing it touched go a moment
+  // later.
+  void window_hidden();
   // A window that closed for good leaves the label table.
   void forget_window(const std::string& label);
 
@@ -137,6 +141,7 @@ class QtApp final : public App, public ShellCommandHost {
   // The windows whose page has finished its first load; once all have, the start-up's code pages go.
   std::set<std::string, std::less<>> loaded_once_;
   bool code_pages_scheduled_ = false;
+  QTimer* code_pages_timer_ = nullptr;
   std::atomic<bool> loop_ended_{false};
   int exit_code_ = 0;
   bool storage_writable_ = true;

@@ -371,6 +371,7 @@ Status QtWindow::hide() {
   // shared with the X server), until the window is shown again. It is made one pixel here: the next paint
   // after a show sizes it to the window again and repaints all of it.
   if (QBackingStore* store = view_->backingStore()) store->resize(QSize(1, 1));
+  app_.window_hidden();
   return {};
 }
 
