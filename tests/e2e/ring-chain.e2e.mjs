@@ -226,25 +226,31 @@ describe("from the ring to the prayer screen", () => {
   });
 
   test("a real plan: the emergency exit costs one unlock, the go button and its hint confirm", async () => {
-    // dhuhr on a whole minute at least 25 s ahead; stop-work 12 s from now, the wind-down 4 s before it
+    // dhuhr on a whole minute at least 25 s ahead; stop-work 12 to 16 s from now, the wind-down 3.75 s
+    // before it. Both spans are sixteenths of a minute, exact in binary, so the program's instants equal
+    // the test's to the millisecond.
     let target = Math.ceil((Date.now() + 25000) / 60000) * 60000;
     let found = helper.configWithDhuhrAt(target);
     while (found.plan.adhanAt < Date.now() + 25000) {
       target += 60000;
       found = helper.configWithDhuhrAt(target);
     }
-    const stopAt = Date.now() + 12000;
+    const lead = 3750;
+    const stopAt =
+      found.plan.adhanAt -
+      lead * Math.floor((found.plan.adhanAt - Date.now() - 12000) / lead);
     const config = {
       ...found.config,
-      lead: 4000 / 60000,
+      lead: lead / 60000,
       early: 0,
       simpleJourney: {
         prepare: (found.plan.adhanAt - stopAt) / 60000,
         travel: 0,
       },
     };
+    // written where the program writes it: the widgets hear of it through their storage event
     await app.evaluate(
-      "ring",
+      "main",
       (c) => localStorage.setItem("salvek.config", JSON.stringify(c)),
       config,
     );
@@ -252,8 +258,12 @@ describe("from the ring to the prayer screen", () => {
     await app.page("main").reload();
     await app.refreshPages();
     await app.holdAdhan(false);
-    const start = stopAt - 4000;
-    await until("the ring mapped", () => isMapped(app, RING), 8000);
+    const start = stopAt - lead;
+    await until(
+      "the ring mapped",
+      () => isMapped(app, RING),
+      Math.max(2000, start + 2500 - Date.now()),
+    );
     await sleep(Math.max(0, stopAt - Date.now()));
     await checkpointShown(start);
     const minutes = Math.max(
