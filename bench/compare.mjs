@@ -43,6 +43,7 @@ import {
   option,
   programOption,
   startDesktop,
+  startRingPreview,
   threadsOf,
   track,
   tree,
@@ -246,22 +247,6 @@ const firstPaint = (page) =>
     return performance.timeOrigin + fcp.startTime;
   });
 
-// A preview the ring widget (the default style) counts: ten minutes of work, then five of preparation.
-const startPreview = (page) =>
-  page.evaluate(() => {
-    const now = Date.now();
-    localStorage.setItem(
-      "salvek.strictPreview",
-      JSON.stringify({
-        start: now,
-        ready: now + 600000,
-        adhan: now + 900000,
-        name: "الظهر",
-        demo: true,
-        variant: "ring",
-      }),
-    );
-  });
 const stopPreview = (page) =>
   page.evaluate(() => localStorage.removeItem("salvek.strictPreview"));
 const widgetCounts = (page) =>
@@ -318,11 +303,12 @@ async function timeSettingsSave(page, handedOver) {
 
 // A place whose next wind-down is about two hours away, so that "nothing counting" holds at any hour: near
 // one of the default place's prayers its real wind-down would count through the quiet state. Stored
-// through a widget page (the others hear it), and the main page loaded again to take it.
+// through the main page, where the program writes it (the widgets hear it), and the main page loaded
+// again to take it.
 const { configWithDhuhrAt } = await loadAdhanHelper();
 async function useQuietPlace(pages) {
   const { config } = configWithDhuhrAt(Date.now() + 2 * 3_600_000);
-  await pages.ring.evaluate(
+  await pages.main.evaluate(
     (c) => localStorage.setItem("salvek.config", JSON.stringify(c)),
     config,
   );
@@ -358,7 +344,7 @@ async function measure(side) {
   // The day page open and the classic widget counting a preview.
   await again();
   await side.open(pages, browser);
-  await startPreview(pages.main);
+  await startRingPreview(pages.main, "الظهر");
   await widgetCounts(pages.ring);
   await settle();
   result.pssKib = pssKib(run.pid);

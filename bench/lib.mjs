@@ -172,3 +172,23 @@ export async function connectToPages(port) {
   });
   return { client, targets };
 }
+
+/**
+ * Stores a preview the ring widget counts: ten minutes of work, then five of preparation, from now. Any
+ * page may store it (every widget hears of it through its storage event).
+ */
+export const startRingPreview = (page, name) =>
+  page.evaluate((n) => {
+    const now = Date.now();
+    localStorage.setItem(
+      "salvek.strictPreview",
+      JSON.stringify({
+        start: now,
+        ready: now + 600000,
+        adhan: now + 900000,
+        name: n,
+        demo: true,
+        variant: "ring",
+      }),
+    );
+  }, name);

@@ -22,6 +22,7 @@ import {
   option,
   programOption,
   startDesktop,
+  startRingPreview,
   threadsOf,
   track,
   tree,
@@ -232,7 +233,8 @@ try {
     },
   };
   await withPages(port, async (page) => {
-    await page("ring").evaluate(
+    // from the main page, where the program writes it: the ring hears it through its storage event
+    await page("main").evaluate(
       (c) => localStorage.setItem("salvek.config", JSON.stringify(c)),
       config,
     );
@@ -246,20 +248,7 @@ try {
   );
 
   await withPages(port, async (page) => {
-    await page("ring").evaluate(() => {
-      const now = Date.now();
-      localStorage.setItem(
-        "salvek.strictPreview",
-        JSON.stringify({
-          start: now,
-          ready: now + 600000,
-          adhan: now + 900000,
-          name: "تجربة",
-          demo: true,
-          variant: "ring",
-        }),
-      );
-    });
+    await startRingPreview(page("main"), "تجربة");
     await ringCounts(page);
   });
   results.preview = await state(
