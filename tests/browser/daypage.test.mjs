@@ -408,3 +408,58 @@ test("the header's dates follow the configured zone", async () => {
   }
   assert.notEqual(dates[0][0], dates[1][0]);
 });
+
+test("a journey narrower than its name or time shortens them inside its piece", async () => {
+  // Maghrib's own mosque leaves only the wind-down and the way there: about 18 px of a 1100 px bar.
+  const base = config();
+  const quick = {
+    ...base.mosques[0],
+    id: "near",
+    name: "مسجد قريب",
+    congregation: 0,
+    iqamah: { ...base.mosques[0].iqamah, maghrib: 0 },
+  };
+  const page = await openDay(540, {
+    "salvek.config": JSON.stringify(
+      config({
+        mosques: [...base.mosques, quick],
+        mosqueByPrayer: { ...base.mosqueByPrayer, maghrib: "near" },
+      }),
+    ),
+  });
+  try {
+    const spans = await page.evaluate(async () => {
+      await document.fonts.ready;
+      return [
+        ...document.querySelectorAll("#timelineTrack [data-plan] > span"),
+      ].map((span) => {
+        const piece = span.parentElement.getBoundingClientRect();
+        const own = span.getBoundingClientRect();
+        return {
+          text: span.textContent,
+          inside:
+            own.left >= piece.left - 0.5 && own.right <= piece.right + 0.5,
+          shortened: span.scrollWidth > span.clientWidth,
+          ellipsis: getComputedStyle(span).textOverflow,
+        };
+      });
+    });
+    assert.equal(spans.length, 10);
+    for (const span of spans) {
+      assert.ok(span.inside, `${span.text} stands inside its piece`);
+    }
+    for (const span of spans)
+      assert.equal(span.ellipsis, "ellipsis", span.text);
+    const names = spans.filter((_, i) => i % 2 === 0);
+    assert.ok(
+      names.some((n) => n.shortened),
+      "the narrow journey's name is shortened",
+    );
+    assert.ok(
+      names.some((n) => !n.shortened),
+      "a wide journey's name is whole",
+    );
+  } finally {
+    await page.close();
+  }
+});
