@@ -469,7 +469,15 @@ const fieldRows = [
   [
     "4",
     ".calendar-export .calendar-start > input",
-    { "min-height": "40px", "padding-left": "12px" },
+    {
+      "min-height": "40px",
+      "padding-left": "12px",
+      "border-top-color": "rgb(214, 221, 209)",
+      "border-top-left-radius": "9px",
+      color: "rgb(23, 61, 46)",
+      "background-color": "rgb(255, 253, 249)",
+      direction: "ltr",
+    },
   ],
   // the prayer screen card's three choices keep their captions at the start
   [
@@ -518,6 +526,34 @@ for (const width of [1280, 540]) {
       };
     });
     assert.deepEqual(fields, { columns: width > 620 ? 2 : 1, fills: true });
+    // The start date box shows the date key whole, in a box of its own width beside its caption.
+    const start = await page.evaluate(() => {
+      const box = document.querySelector("#calendarStartDate");
+      const row = box.parentElement.getBoundingClientRect();
+      const own = box.getBoundingClientRect();
+      const caption = box.previousElementSibling.getBoundingClientRect();
+      return {
+        // The text the user reads and edits (a native date field has no text selection and shows
+        // the system's own order instead).
+        shown: (() => {
+          try {
+            box.setSelectionRange(0, box.value.length);
+            return box.value.slice(box.selectionStart, box.selectionEnd);
+          } catch {
+            return "no text";
+          }
+        })(),
+        whole: box.scrollWidth <= box.clientWidth,
+        ownWidth: own.width < 160 && own.width < row.width / 2,
+        beside:
+          Math.abs(
+            caption.top + caption.height / 2 - (own.top + own.height / 2),
+          ) < 2,
+      };
+    });
+    const { shown, ...fit } = start;
+    assert.match(shown, /^\d{4}-\d{2}-\d{2}$/);
+    assert.deepEqual(fit, { whole: true, ownWidth: true, beside: true });
     assert.deepEqual(browser.errors(), []);
   });
 }

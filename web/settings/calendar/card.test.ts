@@ -17,7 +17,13 @@ function change(id: string, value: string | boolean) {
   const control = $<HTMLInputElement>(id);
   if (typeof value === 'boolean') control.checked = value;
   else control.value = value;
-  control.dispatchEvent(new Event(control.type === 'number' || control.type === 'text' ? 'input' : 'change'));
+  // The days and the custom title follow every keystroke; the start date box, like the lists, its change.
+  const typed = control.type === 'number' || (control.type === 'text' && id !== 'calendarStartDate');
+  control.dispatchEvent(new Event(typed ? 'input' : 'change'));
+}
+
+function key(id: string, name: string, options: KeyboardEventInit = {}) {
+  $(id).dispatchEvent(new KeyboardEvent('keydown', { key: name, bubbles: true, cancelable: true, ...options }));
 }
 
 async function exportNow(): Promise<void> {
@@ -87,6 +93,48 @@ describe('the calendar export card', () => {
     act();
     expect(text('calendarPreview')).toBe(message);
     expect($<HTMLButtonElement>('exportPrayerCalendar').disabled).toBe(true);
+  });
+
+  it.each([
+    ['today, up', '2026-01-15', 'ArrowUp', '2026-01-16'],
+    ['tomorrow, down', '2026-01-16', 'ArrowDown', '2026-01-15'],
+    ['today, down: the first choosable date', '2026-01-15', 'ArrowDown', '2026-01-15'],
+    ['the last choosable date, up', '2026-04-15', 'ArrowUp', '2026-04-15'],
+    ['across a month', '2026-01-31', 'ArrowUp', '2026-02-01'],
+    ['no date, up: today', 'غدًا', 'ArrowUp', '2026-01-15'],
+    ['a date out of range, down: today', '2026-05-01', 'ArrowDown', '2026-01-15'],
+  ])('steps the start date box by the keyboard from %s', (_, from, name, to) => {
+    change('calendarStartDate', from);
+    key('calendarStartDate', name);
+    expect($<HTMLInputElement>('calendarStartDate').value).toBe(to);
+    // The preview follows the stepped date (a later start has no note on today's ended prayers).
+    expect(text('calendarPreview').split('\n')).toHaveLength(to === '2026-01-15' ? 3 : 2);
+  });
+
+  it('leaves other keys and modified arrows to the box', () => {
+    for (const [name, options] of [
+      ['ArrowLeft', {}],
+      ['ArrowUp', { shiftKey: true }],
+      ['ArrowDown', { altKey: true }],
+    ] as const) {
+      key('calendarStartDate', name, options);
+      expect($<HTMLInputElement>('calendarStartDate').value).toBe('2026-01-15');
+    }
+  });
+
+  it('marks a start date box that holds no choosable date as invalid, and reads Arabic-Indic digits', () => {
+    const box = $<HTMLInputElement>('calendarStartDate');
+    expect(box.type).toBe('text');
+    expect(box.getAttribute('aria-invalid')).toBeNull();
+    for (const value of ['2026-02-30', '15/01/2026', '2026-01-14', '2026-04-16', '']) {
+      change('calendarStartDate', value);
+      expect([value, box.validity.valid, box.getAttribute('aria-invalid')]).toEqual([value, false, 'true']);
+      expect(box.validationMessage).toBe('اختار بداية من النهارده وحتى ٩٠ يومًا قادمًا.');
+      expect(text('calendarPreview')).toBe('اختار بداية من النهارده وحتى ٩٠ يومًا قادمًا.');
+    }
+    change('calendarStartDate', ' ٢٠٢٦-٠١-٢٠ ');
+    expect([box.value, box.validity.valid, box.getAttribute('aria-invalid')]).toEqual(['2026-01-20', true, null]);
+    expect(text('calendarPreview')).toMatch(/^من ٢٠ يناير ٢٠٢٦ إلى ٢٦ يناير ٢٠٢٦ · /);
   });
 
   it('shows the custom title row for the custom mode only', () => {

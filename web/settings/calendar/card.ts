@@ -8,10 +8,12 @@ import { pageStorage } from '../../frame/storage';
 import { formatTimeOfDay } from '../../prayer/texts';
 import { validateConfig } from '../../prayer/config/validate';
 import { el, messageOf, setAttr, setDisabled, setHidden, setText } from '../frame/dom';
+import { westernDigits } from '../place/coordinates';
 import { buildCalendarText, calendarEventTitle } from './ics';
 import {
   buildCalendarExportPlan,
   DEFAULT_EXPORT_DAYS,
+  isChoosableStart,
   MAX_CUSTOM_TITLE_UNITS,
   MAX_EXPORT_DAYS,
   MAX_START_AHEAD_DAYS,
@@ -51,9 +53,45 @@ function select(id: string, name: string, options: readonly (readonly [string, s
   return el('select', { id, 'aria-label': name }, ...options.map(([value, text]) => el('option', { value }, text)));
 }
 
+/**
+ * The start date box: the date key itself, typed left to right. The engine's own date field would show
+ * the date in the system's order (12/16/2026 on an English desktop) inside the Arabic page; the key reads
+ * the same everywhere and is what the export takes. The arrow keys step one day within min and max.
+ */
+function startDateBox(): HTMLInputElement {
+  const box = el('input', {
+    type: 'text',
+    id: 'calendarStartDate',
+    dir: 'ltr',
+    inputmode: 'numeric',
+    maxlength: 10,
+    autocomplete: 'off',
+    spellcheck: 'false',
+    'aria-label': CARD_TEXTS.startName,
+  });
+  box.addEventListener('keydown', (event) => {
+    const step = event.key === 'ArrowUp' ? 1 : event.key === 'ArrowDown' ? -1 : 0;
+    if (step === 0 || event.altKey || event.ctrlKey || event.metaKey || event.shiftKey) return;
+    event.preventDefault();
+    const { min, max } = box;
+    if (min === '' || max === '') return;
+    // A box that holds no choosable date starts again from the first one.
+    const next = isChoosableStart(box.value, min) ? addDaysToDateKey(box.value, step) : min;
+    if (next < min || next > max || next === box.value) return;
+    box.value = next;
+    box.dispatchEvent(new Event('change', { bubbles: true }));
+  });
+  // Digits typed on an Arabic keyboard are read as the key's digits.
+  box.addEventListener('change', () => {
+    const plain = westernDigits(box.value).trim();
+    if (plain !== box.value) box.value = plain;
+  });
+  return box;
+}
+
 /** Builds the card first in the container; returns its refresh, which the page runs on every change. */
 export function buildCalendarExportCard(container: HTMLElement, state: () => CalendarCardState): () => void {
-  const start = el('input', { type: 'date', id: 'calendarStartDate', 'aria-label': CARD_TEXTS.startName });
+  const start = startDateBox();
   const days = el('input', {
     type: 'number',
     id: 'calendarDays',
@@ -169,6 +207,9 @@ export function buildCalendarExportCard(container: HTMLElement, state: () => Cal
       const today = dateKeyInZone(now, zone);
       setAttr(start, 'min', today);
       setAttr(start, 'max', addDaysToDateKey(today, MAX_START_AHEAD_DAYS));
+      const problem = isChoosableStart(start.value, today) ? '' : CALENDAR_TEXTS.startInvalid;
+      if (start.validationMessage !== problem) start.setCustomValidity(problem);
+      setAttr(start, 'aria-invalid', problem ? 'true' : null);
     }
     setText(
       savedHint,

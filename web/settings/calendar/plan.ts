@@ -77,6 +77,17 @@ export function checkTitleAndPrivacy(visibility: unknown, titleMode: unknown, cu
   return null;
 }
 
+/** True for the date key of a real date from today up to today plus 90 days. */
+export function isChoosableStart(start: unknown, today: string): start is string {
+  return (
+    typeof start === 'string' &&
+    DATE_KEY_SHAPE.test(start) &&
+    namesRealDate(start) &&
+    start >= today &&
+    start <= addDaysToDateKey(today, MAX_START_AHEAD_DAYS)
+  );
+}
+
 /** The plan of an export; throws an Error whose message is the card's text for the first bad input. */
 export function buildCalendarExportPlan(
   savedConfig: unknown,
@@ -99,15 +110,7 @@ export function buildCalendarExportPlan(
 
   const today = dateKeyInZone(now, config.timeZone);
   const start = options.startDate;
-  if (
-    typeof start !== 'string' ||
-    !DATE_KEY_SHAPE.test(start) ||
-    !namesRealDate(start) ||
-    start < today ||
-    start > addDaysToDateKey(today, MAX_START_AHEAD_DAYS)
-  ) {
-    throw new Error(CALENDAR_TEXTS.startInvalid);
-  }
+  if (!isChoosableStart(start, today)) throw new Error(CALENDAR_TEXTS.startInvalid);
 
   if (!Array.isArray(options.prayers) || options.prayers.length === 0 || !options.prayers.every(isPrayerId)) {
     throw new Error(CALENDAR_TEXTS.noPrayer);

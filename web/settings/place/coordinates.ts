@@ -9,7 +9,8 @@ export interface PastedCoordinates {
 const number = '([+-]?(?:[0-9]+(?:\\.[0-9]+)?|\\.[0-9]+))';
 const pair = new RegExp(`^${number}(?:\\s*[,،;]\\s*|\\s+)${number}$`);
 
-function westernDigits(text: string): string {
+/** Arabic-Indic and Extended Arabic-Indic digits read as ASCII digits; everything else kept. */
+export function westernDigits(text: string): string {
   return text.replace(/[\u0660-\u0669\u06F0-\u06F9]/g, (digit) => {
     const code = digit.charCodeAt(0);
     return String(code >= 0x06f0 ? code - 0x06f0 : code - 0x0660);
