@@ -33,6 +33,18 @@ salvek_strict_warnings(salvek)
 target_link_libraries(salvek PRIVATE salvek_qt salvek_assets)
 set_target_properties(salvek PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}")
 
+# The engine's helper processes run this small program instead of the engine's own: the same process
+# main, with a handler that gives back their start-up's code pages when the host asks. The host points
+# the engine at it when it sits beside the program.
+add_executable(salvek-engine "${CMAKE_SOURCE_DIR}/src/engine/main.cpp" "${CMAKE_SOURCE_DIR}/src/shell/file_pages.cpp")
+salvek_strict_warnings(salvek-engine)
+target_include_directories(salvek-engine PRIVATE "${CMAKE_SOURCE_DIR}/src")
+target_link_libraries(salvek-engine PRIVATE Qt6::Core Qt6::WebEngineCore)
+# Only the engine library itself: the rest of Qt's link interface would be loaded into every helper.
+target_link_options(salvek-engine PRIVATE "LINKER:--as-needed")
+set_target_properties(salvek-engine PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}")
+add_dependencies(salvek salvek-engine)
+
 if(SALVEK_BUILD_TESTS)
   file(GLOB SALVEK_QT_TEST_SOURCES CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/tests/native/qt_*_test.cpp")
   if(SALVEK_QT_TEST_SOURCES)

@@ -8,6 +8,7 @@
 //   subsystems      src/commands, src/shell, other subsystems; never src/frame
 //   src/frame       subsystems, src/commands, src/shell
 //   src/lib         everything; the only folder of src/ that includes config/
+//   src/engine      src/shell (the engine's helper program: its own executable, beside the program)
 //   config/         src/shell, src/commands (the types and labels its tables are written in)
 //
 // Only quoted includes of project folders are checked; system and generated headers are not.
@@ -26,6 +27,7 @@ const rules = {
   frame: new Set(["commands", "shell", ...subsystems]),
   lib: new Set(["config", "frame", "commands", "shell", ...subsystems]),
   config: new Set(["shell", "commands"]),
+  engine: new Set(["shell"]),
 };
 for (const s of subsystems)
   rules[s] = new Set(["commands", "shell", ...subsystems]);

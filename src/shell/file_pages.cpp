@@ -2,12 +2,23 @@
 
 #include <elf.h>
 #include <link.h>
+#include <signal.h>
 #include <sys/mman.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <bit>
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <set>
+#include <sstream>
 
 namespace salvek::shell {
 namespace {
@@ -27,13 +38,21 @@ bool has_text_relocations(const dl_phdr_info& info) {
   return false;
 }
 
-struct Release {
+std::size_t page_size() {
+  const long size = ::sysconf(_SC_PAGESIZE);
+  return size > 0 ? static_cast<std::size_t>(size) : 4096;
+}
+
+// Calls `visit(range, data)` for the whole pages of each read-only segment of each loaded object, under
+// the loader's lock.
+struct Walk {
   std::size_t page_size = 4096;
-  std::size_t released = 0;
+  void (*visit)(const PageRange&, void*) = nullptr;
+  void* data = nullptr;
 };
 
-int release_object(dl_phdr_info* info, size_t, void* data) {
-  auto& release = *static_cast<Release*>(data);
+int walk_object(dl_phdr_info* info, size_t, void* data) {
+  const auto& walk = *static_cast<const Walk*>(data);
   // The kernel's own page (vDSO) is not a file's.
   if (info->dlpi_name && std::strncmp(info->dlpi_name, "linux-", 6) == 0) return 0;
   if (has_text_relocations(*info)) return 0;
@@ -42,14 +61,52 @@ int release_object(dl_phdr_info* info, size_t, void* data) {
     if (ph.p_type != PT_LOAD || (ph.p_flags & PF_W) != 0 || (ph.p_flags & PF_R) == 0) continue;
     // Only what the file holds: past p_filesz the loader maps zeroed memory.
     const std::size_t start = info->dlpi_addr + ph.p_vaddr;
-    const auto range = whole_pages(start, start + ph.p_filesz, release.page_size);
-    if (!range) continue;
-    if (::madvise(std::bit_cast<void*>(static_cast<std::uintptr_t>(range->start)), range->end - range->start,
-                  MADV_DONTNEED) == 0) {
-      release.released += range->end - range->start;
-    }
+    if (const auto range = whole_pages(start, start + ph.p_filesz, walk.page_size)) walk.visit(*range, walk.data);
   }
   return 0;
+}
+
+void walk_code_ranges(void (*visit)(const PageRange&, void*), void* data) {
+  Walk walk{page_size(), visit, data};
+  ::dl_iterate_phdr(walk_object, &walk);
+}
+
+bool release(const PageRange& range) {
+  return ::madvise(std::bit_cast<void*>(static_cast<std::uintptr_t>(range.start)), range.end - range.start,
+                   MADV_DONTNEED) == 0;
+}
+
+// A helper's ranges, gathered before any signal can come and read only by the handler afterwards. An
+// engine helper maps a few dozen objects of two or three read-only segments each.
+constexpr std::size_t kMaxHelperRanges = 512;
+PageRange g_helper_ranges[kMaxHelperRanges];
+std::size_t g_helper_range_count = 0;
+
+void on_code_pages_signal(int) {
+  const int saved = errno;
+  for (std::size_t i = 0; i < g_helper_range_count; ++i) (void)release(g_helper_ranges[i]);
+  errno = saved;
+}
+
+// The parent and the command name of one process, from /proc/<pid>/stat, which the kernel gives to any
+// process of the same user (unlike its executable's link, which a helper that made itself undumpable
+// hides). The name is in parentheses and may itself hold spaces and parentheses: it ends at the last ')'.
+struct StatLine {
+  pid_t parent = 0;
+  std::string name;
+};
+std::optional<StatLine> read_stat(pid_t pid) {
+  std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  if (!std::getline(file, line)) return std::nullopt;
+  const auto open = line.find('(');
+  const auto close = line.rfind(')');
+  if (open == std::string::npos || close == std::string::npos || close < open) return std::nullopt;
+  std::istringstream rest(line.substr(close + 1));
+  std::string state;
+  long parent = 0;
+  if (!(rest >> state >> parent)) return std::nullopt;
+  return StatLine{static_cast<pid_t>(parent), line.substr(open + 1, close - open - 1)};
 }
 
 }  // namespace
@@ -63,10 +120,80 @@ std::optional<PageRange> whole_pages(std::size_t start, std::size_t end, std::si
 }
 
 std::size_t release_code_pages() {
-  Release release;
-  if (const long size = ::sysconf(_SC_PAGESIZE); size > 0) release.page_size = static_cast<std::size_t>(size);
-  ::dl_iterate_phdr(release_object, &release);
-  return release.released;
+  std::size_t released = 0;
+  walk_code_ranges(
+      [](const PageRange& range, void* data) {
+        if (release(range)) *static_cast<std::size_t*>(data) += range.end - range.start;
+      },
+      &released);
+  return released;
+}
+
+int code_pages_signal() { return SIGRTMIN + 5; }
+
+void install_code_pages_handler() {
+  g_helper_range_count = 0;
+  walk_code_ranges(
+      [](const PageRange& range, void*) {
+        if (g_helper_range_count < kMaxHelperRanges) g_helper_ranges[g_helper_range_count++] = range;
+      },
+      nullptr);
+  struct sigaction action {};
+  action.sa_handler = on_code_pages_signal;
+  action.sa_flags = SA_RESTART;
+  sigemptyset(&action.sa_mask);
+  ::sigaction(code_pages_signal(), &action, nullptr);
+}
+
+std::vector<pid_t> descendants(pid_t root, const std::vector<ProcessLink>& links) {
+  std::multimap<pid_t, pid_t> children;
+  for (const ProcessLink& link : links) {
+    if (link.pid != link.parent) children.emplace(link.parent, link.pid);
+  }
+  std::vector<pid_t> found;
+  std::set<pid_t> seen{root};
+  std::deque<pid_t> next{root};
+  while (!next.empty()) {
+    const pid_t parent = next.front();
+    next.pop_front();
+    const auto [first, last] = children.equal_range(parent);
+    for (auto it = first; it != last; ++it) {
+      if (!seen.insert(it->second).second) continue;
+      found.push_back(it->second);
+      next.push_back(it->second);
+    }
+  }
+  return found;
+}
+
+std::size_t signal_code_pages_release(const std::string& helper_name) {
+  std::vector<ProcessLink> links;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
+    const std::string name = entry.path().filename().string();
+    if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) continue;
+    const auto pid = static_cast<pid_t>(std::stol(name));
+    if (const auto stat = read_stat(pid)) links.push_back({pid, stat->parent});
+  }
+  const pid_t self = ::getpid();
+  const std::vector<pid_t> below = descendants(self, links);
+  const auto in_tree = [&](pid_t pid) {
+    return pid == self || std::find(below.begin(), below.end(), pid) != below.end();
+  };
+  std::size_t told = 0;
+  for (const pid_t pid : below) {
+    const int fd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+    if (fd < 0) continue;
+    // Checked once the descriptor holds the process: had the id gone to another process before, this
+    // reads that one's line; if the process ends from here on, the signal goes nowhere.
+    const auto stat = read_stat(pid);
+    if (stat && stat->name == helper_name && in_tree(stat->parent) &&
+        ::syscall(SYS_pidfd_send_signal, fd, code_pages_signal(), nullptr, 0) == 0) {
+      ++told;
+    }
+    ::close(fd);
+  }
+  return told;
 }
 
 }  // namespace salvek::shell

@@ -4,6 +4,7 @@
 #include <unistd.h>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -61,6 +62,8 @@ void quiet_engine_report() {
 // Without a GL integration the windowing plugin and the engine each say once, as a warning, that they
 // found no OpenGL. That is what software compositing asks for, so those two lines are not printed.
 QtMessageHandler g_earlier_message_handler = nullptr;
+// The engine's helpers run our helper program and can be told to give back their code pages.
+bool g_engine_helper = false;
 void drop_no_gl_notes(QtMsgType type, const QMessageLogContext& context, const QString& message) {
   if (type == QtWarningMsg &&
       (message.startsWith(QLatin1String("QXcbIntegration: Cannot create platform OpenGL context")) ||
@@ -82,6 +85,17 @@ void prepare_engine_environment() {
     ::setenv("MALLOC_ARENA_MAX", "2", 1);
   }
   if (::geteuid() == 0) ::setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 1);  // the sandbox refuses root
+  // The engine's helpers run our own helper program when it is there (a build or an install puts it
+  // beside the program), so that they can give back their start-up's code pages too.
+  std::error_code error;
+  const auto self = std::filesystem::read_symlink("/proc/self/exe", error);
+  if (!error) {
+    const auto helper = self.parent_path() / kEngineHelperName;
+    if (std::filesystem::is_regular_file(helper, error) && ::access(helper.c_str(), X_OK) == 0) {
+      ::setenv("QTWEBENGINEPROCESS_PATH", helper.c_str(), 1);
+      g_engine_helper = true;
+    }
+  }
   bool software = true;
   std::string_view appended;
 #ifdef SALVEK_TEST_HOOKS
@@ -367,7 +381,10 @@ Status QtApp::create_windows() {
   code_pages_timer_ = new QTimer(&main_object_);
   code_pages_timer_->setSingleShot(true);
   code_pages_timer_->setInterval(kCodePagesDelayMs);
-  QObject::connect(code_pages_timer_, &QTimer::timeout, &main_object_, [] { (void)release_code_pages(); });
+  QObject::connect(code_pages_timer_, &QTimer::timeout, &main_object_, [] {
+    (void)release_code_pages();
+    if (g_engine_helper) (void)signal_code_pages_release(kEngineHelperName);
+  });
   for (const auto& [label, window] : windows_) {
     QObject::connect(window->page(), &QWebEnginePage::loadFinished, &main_object_, [this, label = label] {
       if (code_pages_scheduled_) return;

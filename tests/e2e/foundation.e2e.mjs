@@ -1,6 +1,7 @@
 // The program starts as the real host: seven windows with their exact titles, only `main` shown, every
 // page served from the page set compiled into the executable under its policy.
 import assert from "node:assert/strict";
+import { execFileSync } from "node:child_process";
 import fs from "node:fs";
 import net from "node:net";
 import path from "node:path";
@@ -181,5 +182,116 @@ test("the engine report comes back when asked for; the user's own logging rules 
     } finally {
       assert.equal(await app.stop(), 0);
     }
+  }
+});
+
+// The processes below the program, from /proc: [{ pid, parent, exe, args }].
+function processTree(root) {
+  const all = [];
+  for (const name of fs.readdirSync("/proc")) {
+    if (!/^\d+$/.test(name)) continue;
+    try {
+      const stat = fs.readFileSync(`/proc/${name}/stat`, "utf8");
+      const parent = Number(
+        stat.slice(stat.lastIndexOf(")") + 2).split(" ")[1],
+      );
+      // The engine rewrites its helpers' command lines into one string.
+      const args = fs
+        .readFileSync(`/proc/${name}/cmdline`, "utf8")
+        .split(/[\0 ]/);
+      let exe = "";
+      try {
+        exe = fs.readlinkSync(`/proc/${name}/exe`);
+      } catch {
+        // a helper that made itself undumpable hides its executable from other users
+      }
+      all.push({ pid: Number(name), parent, exe, args });
+    } catch {
+      // gone meanwhile
+    }
+  }
+  const below = [];
+  const next = [root];
+  while (next.length) {
+    const parent = next.shift();
+    for (const p of all.filter((q) => q.parent === parent)) {
+      below.push(p);
+      next.push(p.pid);
+    }
+  }
+  return below;
+}
+
+// KiB of the engine library's code resident in one process.
+function engineCodeKib(pid) {
+  let kib = 0;
+  let engineCode = false;
+  for (const line of fs
+    .readFileSync(`/proc/${pid}/smaps`, "utf8")
+    .split("\n")) {
+    const mapping = line.match(
+      /^[0-9a-f]+-[0-9a-f]+ (\S+) \S+ \S+ \S+\s*(.*)$/,
+    );
+    if (mapping)
+      engineCode =
+        mapping[1] === "r-xp" && /libQt6WebEngineCore/.test(mapping[2]);
+    else if (engineCode && line.startsWith("Rss:"))
+      kib += Number(line.split(/\s+/)[1]);
+  }
+  return kib;
+}
+
+test("the engine's helpers run the program's helper, which gives back its code pages when told", async () => {
+  const app = await start();
+  try {
+    const helper = path.join(
+      path.dirname(
+        fs.realpathSync(path.join(repoRoot, "build", "test", "salvek")),
+      ),
+      "salvek-engine",
+    );
+    const engine = processTree(app.pid).filter((p) =>
+      p.args.some((a) => a.startsWith("--type=")),
+    );
+    const renderers = engine.filter((p) => p.args.includes("--type=renderer"));
+    assert.ok(
+      engine.some((p) => p.args.includes("--type=zygote")),
+      "a zygote",
+    );
+    assert.equal(renderers.length, 1, "one renderer for the seven pages");
+    for (const p of engine)
+      assert.equal(
+        p.exe,
+        helper,
+        `${p.args.find((a) => a.startsWith("--type="))} runs ${helper}`,
+      );
+
+    // The signal the host sends (the C library's first real-time signal plus five, by name so that the
+    // C library's count is the one used): the renderer lets go of the engine's code, keeps running and
+    // comes back with what it runs.
+    const [renderer] = renderers;
+    await app.evaluate("main", () => document.title);
+    const before = engineCodeKib(renderer.pid);
+    execFileSync("kill", ["-s", "RTMIN+5", String(renderer.pid)]);
+    await new Promise((r) => setTimeout(r, 300));
+    const after = engineCodeKib(renderer.pid);
+    assert.ok(
+      after < before / 2,
+      `engine code resident ${before} KiB, then ${after} KiB`,
+    );
+    assert.equal(await app.evaluate("main", () => 6 * 7), 42);
+    assert.equal(
+      await app.evaluate("ring", () => typeof document.body),
+      "object",
+    );
+    assert.deepEqual(
+      processTree(app.pid)
+        .filter((p) => p.args.includes("--type=renderer"))
+        .map((p) => p.pid),
+      [renderer.pid],
+      "the same renderer",
+    );
+  } finally {
+    assert.equal(await app.stop(), 0);
   }
 });

@@ -2,6 +2,12 @@
 // process wrote (data, relocated tables, the heap) reads as before while code keeps running.
 #include "shell/file_pages.h"
 
+#include <poll.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -83,6 +89,72 @@ TEST(ReleaseCodePages, GivesBackCodeAndKeepsWhatWasWritten) {
   for (int v : *heap) ASSERT_EQ(v, 7);
   // Code that runs again comes back: a second call works and finds pages to give back once more.
   EXPECT_GT(release_code_pages(), 0u);
+}
+
+TEST(CodePagesHandler, GivesBackCodeOnItsSignal) {
+  install_code_pages_handler();
+  const std::unique_ptr<Shape> shape = std::make_unique<Triangle>();
+  const std::size_t before = resident_code_kib();
+  ASSERT_EQ(::raise(code_pages_signal()), 0);
+  EXPECT_LT(resident_code_kib(), before);
+  EXPECT_EQ(shape->sides(), 3);
+  EXPECT_EQ(std::string(kNames[2]), "asr");
+}
+
+TEST(Descendants, FollowsParentsFromTheRoot) {
+  // 10 is the root; 11 and 12 its children, 13 a grandchild, 20 and 21 another tree; 30 claims to be
+  // its own parent and 10's parent 1 is not below it.
+  const std::vector<ProcessLink> links = {{1, 0},  {10, 1},  {11, 10}, {12, 10}, {13, 11},
+                                          {20, 1}, {21, 20}, {30, 30}, {31, 30}};
+  EXPECT_EQ(descendants(10, links), (std::vector<pid_t>{11, 12, 13}));
+  EXPECT_EQ(descendants(13, links), std::vector<pid_t>{});
+  EXPECT_EQ(descendants(30, links), std::vector<pid_t>{31});
+  EXPECT_EQ(descendants(99, links), std::vector<pid_t>{});
+  // Ids read mid-change may loop (an id recycled while /proc was read): each comes once.
+  EXPECT_EQ(descendants(10, {{11, 10}, {10, 11}}), std::vector<pid_t>{11});
+  EXPECT_EQ(descendants(10, {{11, 10}, {12, 11}, {11, 12}}), (std::vector<pid_t>{11, 12}));
+}
+
+// A child process named `name` that answers the code pages signal by writing to `told`.
+int g_told_fd = -1;
+pid_t start_child(const char* name, int ready_fd, int told_fd) {
+  const pid_t pid = ::fork();
+  if (pid != 0) return pid;
+  ::prctl(PR_SET_NAME, name);
+  g_told_fd = told_fd;
+  struct sigaction action {};
+  action.sa_handler = [](int) { (void)!::write(g_told_fd, "!", 1); };
+  sigemptyset(&action.sa_mask);
+  ::sigaction(code_pages_signal(), &action, nullptr);
+  (void)!::write(ready_fd, "r", 1);
+  for (;;) ::pause();
+}
+
+TEST(SignalCodePagesRelease, TellsOnlyTheHelpersBelowThisProcess) {
+  int ready[2], told[2], other_told[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  ASSERT_EQ(::pipe(told), 0);
+  ASSERT_EQ(::pipe(other_told), 0);
+  const pid_t helper = start_child("pages-helper", ready[1], told[1]);
+  const pid_t other = start_child("pages-other", ready[1], other_told[1]);
+  ASSERT_GT(helper, 0);
+  ASSERT_GT(other, 0);
+  char byte = 0;
+  for (int i = 0; i < 2; ++i) ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+
+  EXPECT_EQ(signal_code_pages_release("pages-helper"), 1u);
+  pollfd answer{told[0], POLLIN, 0};
+  EXPECT_EQ(::poll(&answer, 1, 5000), 1) << "the helper was told";
+  // The other child has the handler too, so a wrong signal would show here rather than end it.
+  pollfd silent{other_told[0], POLLIN, 0};
+  EXPECT_EQ(::poll(&silent, 1, 200), 0) << "a process of another name was not";
+  EXPECT_EQ(signal_code_pages_release("no-such-helper"), 0u);
+
+  for (const pid_t pid : {helper, other}) {
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+  }
+  for (int fd : {ready[0], ready[1], told[0], told[1], other_told[0], other_told[1]}) ::close(fd);
 }
 
 }  // namespace
