@@ -489,7 +489,8 @@ test("a classic preview counts its phases, carries its bubble and plays the user
       [20, "prepare"],
     ],
     "classic",
-    [[track.at - 0.2, track.at + 1.3]],
+    // the track, from the press on: its loudest moment may come after its start
+    [[pressed - 0.25, track.at + 1.3]],
   );
   await app.evaluate("main", () =>
     localStorage.removeItem("salvek.audioSelection"),
