@@ -3,15 +3,18 @@
 //   - start to the day page painted (the main page's first contentful paint against the process's start),
 //   - memory: sum of PSS over the process and everything below it, once the pages have settled,
 //   - idle CPU with nothing counting down (a place whose next wind-down is two hours away; the program:
-//     main window hidden, as it sits in the tray; the browser: its main window minimized) and with the day page open and the ring widget counting a
-//     preview,
+//     main window hidden, as it sits in the tray; the browser: its main window minimized; read from 15 s
+//     after the hide, and the CPU of those first seconds apart) and with the day page open and the ring
+//     widget counting a preview,
 //   - one settings save (a ready city through the place card) until the schedule is handed over: in the
 //     program until the host's schedule store holds the new list, in the browser until the page calls a
 //     stand-in bridge with it.
 // The program is the test build (its DevTools port lets the bench set the states up); every figure of
 // memory and CPU is taken with DevTools detached. The browser gets the built page set from a loopback
 // server, seven app windows of the program's sizes, one renderer per site.
-//   node bench/compare.mjs [--idle 60] [--quiet-idle 30] [--only program|chromium] [--program path]
+//   node bench/compare.mjs [--idle 60] [--quiet-idle 30] [--after-hide 15] (the quiet state is read from
+//                          this long after the hide; the CPU until then is given apart)
+//                          [--only program|chromium] [--program path]
 //                          [--verbose] (CPU by process kind on standard error) [--threads] (and
 //                          by thread) [--json] [--alone] (memory also as if the tree were alone on the
 //                          machine, by process kind; with --verbose the main process by mapping; root only)
@@ -54,6 +57,7 @@ await ensureWebSocket();
 const argv = process.argv.slice(2);
 const idleSeconds = Number(option("idle", 60));
 const quietSeconds = Number(option("quiet-idle", 30));
+const afterHideSeconds = Number(option("after-hide", 15));
 const only = option("only", "");
 const verbose = argv.includes("--verbose");
 // The program on the engine's GL path instead of software compositing (test builds only).
@@ -152,6 +156,13 @@ function cpuTicks(root, into = new Map()) {
     }
   }
   return into;
+}
+// CPU of the tree since a reading of cpuTicks, in ms.
+function cpuMsSince(root, before) {
+  let ticks = 0;
+  for (const [key, t] of cpuTicks(root, new Map(before)))
+    ticks += t - (before.get(key) ?? 0);
+  return (1000 * ticks) / ticksPerSecond;
 }
 // The kind of a process of the tree: the root, or the engine's helper by its --type switch.
 const kinds = new Map();
@@ -334,11 +345,18 @@ async function measure(side) {
     ({ client: browser, pages } = await connect(run.port));
   };
 
-  // Memory and the quiet state: nothing counting, the main window out of sight.
+  // Memory and the quiet state: nothing counting, the main window out of sight. The engine does its own
+  // work once after its last window is hidden (a full collection of the renderer's heap and the parking of
+  // its long strings, within about 8 s): the first seconds after the hide are counted apart, and the quiet
+  // state's CPU is read after them, as the program sits in the tray.
   await side.quiet(pages, browser);
+  const hiddenAt = Date.now();
+  const hiddenTicks = cpuTicks(run.pid);
   await settle();
   result.quietPssKib = pssKib(run.pid);
   if (alone) result.quietAloneKib = aloneTreeKib(run.pid);
+  await sleep(hiddenAt + afterHideSeconds * 1000 - Date.now());
+  result.afterHideCpuMs = cpuMsSince(run.pid, hiddenTicks);
   result.quietCpu = await idleCpu(run.pid, quietSeconds);
 
   // The day page open and the classic widget counting a preview.
@@ -543,6 +561,12 @@ function report(results) {
           ],
         ]
       : []),
+    [
+      `CPU in the ${afterHideSeconds} s after the hide`,
+      "ms",
+      (r) => r.afterHideCpuMs,
+      0,
+    ],
     [
       `idle CPU, nothing counting (${quietSeconds} s)`,
       "% core",
