@@ -11,7 +11,6 @@ import fs from "node:fs";
 import path from "node:path";
 
 import {
-  freePort,
   makeEnvironmentDirs,
   repoRoot,
   waitFor,
@@ -20,12 +19,11 @@ import { loadAdhanHelper } from "../tests/e2e/lib/bundle.mjs";
 import {
   connectToPages,
   ensureWebSocket,
-  envOptions,
   option,
-  programOption,
+  processKind,
   startDesktop,
+  startProgram,
   threadsOf,
-  track,
   tree,
 } from "./lib.mjs";
 
@@ -37,7 +35,6 @@ const at = option("at", "work");
 const seconds = Number(option("seconds", 20));
 // a countdown that has just begun shows a coaching text for a few seconds: wait it out
 const settleMs = Number(option("settle", 20)) * 1000;
-const program = programOption();
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
 function damageCounter() {
@@ -60,22 +57,13 @@ function damageCounter() {
   return out;
 }
 
-const kindOf = (pid, root) => {
-  if (pid === root) return "host";
-  try {
-    const text = fs.readFileSync(`/proc/${pid}/cmdline`, "utf8");
-    return /--type=([^\0\s]+)/.exec(text)?.[1] ?? "zygote";
-  } catch {
-    return "?";
-  }
-};
 // "kind/thread" → [CPU ticks, voluntary switches], summed over the tree
 function readings(root) {
   const out = new Map();
   for (const pid of tree(root))
     for (const t of threadsOf(pid))
       out.set(`${pid}:${t.tid}`, [
-        `${kindOf(pid, root)}/${t.name}`,
+        `${processKind(pid, root)}/${t.name}`,
         t.ticks,
         t.switches,
       ]);
@@ -129,18 +117,8 @@ const dirs = makeEnvironmentDirs();
 const desktop = await startDesktop(dirs);
 let child;
 try {
-  const port = await freePort();
-  child = track(
-    spawn(program, [], {
-      env: {
-        ...desktop.env,
-        SALVEK_TEST_HOLD_REMINDERS: "1",
-        SALVEK_DEVTOOLS_PORT: String(port),
-        ...envOptions(),
-      },
-      stdio: ["ignore", "ignore", "inherit"],
-    }),
-  );
+  let port;
+  ({ child, port } = await startProgram(desktop));
   const { client, targets } = await connectToPages(port);
   const pages = Object.fromEntries(
     Object.entries(targets).map(([l, t]) => [l, client.page(t)]),

@@ -7,6 +7,7 @@ import { promisify } from "node:util";
 
 import {
   desktopEnvironment,
+  freePort,
   labelOfUrl,
   labels,
   repoRoot,
@@ -121,6 +122,37 @@ export async function startDesktop(dirs) {
       for (const h of helpers.reverse()) h.kill("SIGTERM");
     },
   };
+}
+
+/**
+ * Starts the program measured on `desktop` with its DevTools port, the real adhans held and the
+ * command line's `--env` settings: { child, port }.
+ */
+export async function startProgram(desktop) {
+  const port = await freePort();
+  const child = track(
+    spawn(programOption(), [], {
+      env: {
+        ...desktop.env,
+        SALVEK_TEST_HOLD_REMINDERS: "1",
+        SALVEK_DEVTOOLS_PORT: String(port),
+        ...envOptions(),
+      },
+      stdio: ["ignore", "ignore", "inherit"],
+    }),
+  );
+  return { child, port };
+}
+
+/** The kind of a process below `root`: "host" for the root, else the engine's --type switch, or "zygote". */
+export function processKind(pid, root) {
+  if (pid === root) return "host";
+  try {
+    const text = fs.readFileSync(`/proc/${pid}/cmdline`, "utf8");
+    return /--type=([^\0\s]+)/.exec(text)?.[1] ?? "zygote";
+  } catch {
+    return "?";
+  }
 }
 
 /** The threads of a process now: { tid, name, ticks (user + system CPU), switches (voluntary) } each. */
