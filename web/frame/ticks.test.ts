@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 
-import { alignedWakes, everyAligned, firstAfter, type TickTimers } from './ticks';
+import { alignedWakes, everyAligned, exactWakes, firstAfter, type TickTimers } from './ticks';
 
 // A wall clock and one pending timer under the test's control; `wake` runs the timer at a chosen instant,
 // which may differ from the instant it was set for.
@@ -178,5 +178,54 @@ describe('alignedWakes', () => {
   it('firstAfter picks the first instant strictly after now', () => {
     expect(firstAfter(10, [5, 10, 30, 20, Number.NaN])).toBe(20);
     expect(firstAfter(10, [1, 10])).toBe(Infinity);
+  });
+});
+
+describe('exactWakes', () => {
+  it.each([
+    // now, the next instant that matters, the wake
+    ['an instant between two seconds: that very instant', 100_300, 104_417, 104_417],
+    ['a fraction of a millisecond: the millisecond after', 100_300, 104_416.3, 104_417],
+    ['an instant already come: at once', 100_300, 90_000, 100_300],
+    ['an unknown instant: at once', 100_300, Number.NaN, 100_300],
+    ['nothing ahead: the next multiple of the cap', 100_300, Infinity, 110_000],
+    ['an instant beyond the cap: the cap', 100_300, 500_000, 110_000],
+  ])('%s', (_name, now, next, wake) => {
+    const t = fakeTimers(now);
+    exactWakes(
+      () => {},
+      () => next,
+      10_000,
+      t.timers,
+    );
+    expect(t.dueAt()).toBe(wake);
+  });
+
+  it.each([
+    ['woken 3 ms early: waits for the instant', 4_414, [], 4_417],
+    ['woken 40 ms late: ticks then', 4_457, [4_457], 5_417],
+    [
+      'woken a second early (the wall clock set back): ticks, and sleeps until the instant again',
+      3_417,
+      [3_417],
+      4_417,
+    ],
+  ])('%s', (_name, wokenAt, expectedTicks, nextDue) => {
+    const t = fakeTimers(1_000);
+    const ticks: number[] = [];
+    // a clock that turns at 417 ms past each second
+    exactWakes(
+      () => ticks.push(t.timers.now()),
+      () => Math.floor((t.timers.now() - 417) / 1000) * 1000 + 1417,
+      10_000,
+      t.timers,
+    );
+    t.wake();
+    t.wake();
+    t.wake();
+    expect(ticks).toEqual([1_417, 2_417, 3_417]);
+    t.wake(wokenAt);
+    expect(ticks.slice(3)).toEqual(expectedTicks);
+    expect(t.dueAt()).toBe(nextDue);
   });
 });

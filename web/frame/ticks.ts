@@ -64,8 +64,6 @@ export function alignedWakes(
 ): AlignedWakes {
   if (!(periodMs > 0)) throw new RangeError('the period must be positive');
   if (!(capMs >= periodMs)) throw new RangeError('the cap must be at least one period');
-  let handle: unknown = null;
-  let stopped = false;
   const dueAfter = (now: number) => {
     const first = nextMultipleAfter(now, periodMs);
     const wanted = nextAt();
@@ -73,6 +71,44 @@ export function alignedWakes(
     const at = Number.isNaN(wanted) ? first : Math.max(first, Math.ceil(wanted / periodMs) * periodMs);
     return Number.isFinite(capMs) ? Math.min(at, nextMultipleAfter(now, capMs)) : at;
   };
+  return sleeper(dueAfter, periodMs, tick, timers);
+}
+
+/**
+ * A timer woken this much before its instant waits for it; woken earlier, it ticks (the wall clock was set
+ * back, or the timers' clock drifted) and a page's look at its view finds nothing changed yet.
+ */
+const EXACT_EARLY_MS = 20;
+
+/**
+ * Like alignedWakes, but at the very instants `nextAt()` gives (at or before now: at once), not on a grid:
+ * for a page that knows to the millisecond when its view next changes (a countdown's turn of the second, the
+ * end of a phase). Every tick must leave `nextAt()` after the tick's instant. The cap is as in alignedWakes.
+ */
+export function exactWakes(
+  tick: () => void,
+  nextAt: () => number,
+  capMs: number,
+  timers: TickTimers = realTimers,
+): AlignedWakes {
+  if (!(capMs > 0)) throw new RangeError('the cap must be positive');
+  const dueAfter = (now: number) => {
+    const wanted = nextAt();
+    const at = Number.isNaN(wanted) ? now : Math.max(now, Math.ceil(wanted));
+    return Number.isFinite(capMs) ? Math.min(at, nextMultipleAfter(now, capMs)) : at;
+  };
+  return sleeper(dueAfter, EXACT_EARLY_MS, tick, timers);
+}
+
+/** The timer of alignedWakes and exactWakes: sleeps until `dueAfter(now)`, ticks, and asks again. */
+function sleeper(
+  dueAfter: (now: number) => number,
+  earlyMs: number,
+  tick: () => void,
+  timers: TickTimers,
+): AlignedWakes {
+  let handle: unknown = null;
+  let stopped = false;
   let due = Infinity;
   const arm = () => {
     if (handle !== null) timers.clearTimeout(handle);
@@ -85,12 +121,12 @@ export function alignedWakes(
     handle = null;
     if (stopped) return;
     const now = timers.now();
-    if (now < due && due - now <= periodMs) {
+    if (now < due && due - now <= earlyMs) {
       // Woken early (the timers' clock and the wall clock drift apart): wait for the instant.
       handle = timers.setTimeout(fire, due - now);
       return;
     }
-    // On time, late, after a sleep, or with the wall clock set forward or back by more than a period:
+    // On time, late, after a sleep, or with the wall clock set forward or back by more than that:
     // tick now and go on from what the tick left (missed ticks are not made up).
     try {
       tick();

@@ -30,6 +30,8 @@ const small = () => holdButton().querySelector('small')?.textContent;
 const fill = () => (container.querySelector('.hold-fill') as HTMLElement).style.width;
 const calls = (name: string) => bridge.calls.filter((c) => c.name === name).map((c) => c.args);
 const answer = () => JSON.parse(localStorage.getItem(RING_ACKNOWLEDGEMENT_KEY) ?? 'null');
+/** Another window's write, as the page hears of it. */
+const storageChanged = (k: string) => act(() => window.dispatchEvent(new StorageEvent('storage', { key: k })));
 const key = (type: 'keydown' | 'keyup', k: string, repeat = false) =>
   act(() => {
     holdButton().dispatchEvent(new KeyboardEvent(type, { key: k, repeat, bubbles: true, cancelable: true }));
@@ -138,6 +140,7 @@ describe('the checkpoint window', () => {
     localStorage.removeItem('salvek.strictPreview');
     vi.setSystemTime(dhuhr.stopWorkAt + 1000);
     localStorage.setItem(USAGE_KEY, JSON.stringify([{ at: dhuhr.stopWorkAt - 3_600_000, key: '2026-01-15:fajr' }]));
+    storageChanged('salvek.strictPreview');
     await advance(250);
     expect(container.textContent).toContain('قدامك ٥ دقيقة');
     const exit = () =>
@@ -169,11 +172,41 @@ describe('the checkpoint window', () => {
       'salvek.strictPreview',
       JSON.stringify({ ...preview, ready: T0 + 21_000, adhan: T0 + 200_000 }),
     );
+    storageChanged('salvek.strictPreview');
     await advance(250);
     const attention = () => calls('plugin:event|emit').filter((a) => a.event === 'strict-attention');
     await advance(44_000);
     expect(attention()).toEqual([]);
     await advance(1500);
     expect(attention()).toEqual([{ event: 'strict-attention', payload: { kind: 'entry', strength: 'clear' } }]);
+  });
+
+  it('while the ring counts it sleeps, and is due at the very stop-work instant', async () => {
+    const looks: number[] = [];
+    const read = Storage.prototype.getItem;
+    vi.spyOn(Storage.prototype, 'getItem').mockImplementation(function (this: Storage, k: string) {
+      if (k === 'salvek.strictPreview') looks.push(Date.now());
+      return read.call(this, k);
+    });
+    // a ring preview in its work phase, its stop-work instant between two seconds
+    const ready = T0 + 31_400;
+    localStorage.setItem('salvek.strictPreview', JSON.stringify({ ...preview, ready, adhan: ready + 15_000 }));
+    storageChanged('salvek.strictPreview');
+    await advance(250);
+    const asleep = looks.length;
+    await advance(ready - 1 - Date.now());
+    // in the ten seconds of work left one look at storage, the sleeping pages' common wake; not yet due,
+    // so a hold starts nothing
+    expect(looks.slice(asleep).map((t) => t - T0)).toEqual([30_000]);
+    key('keydown', 'Enter');
+    await advance(0);
+    expect(small()).toBe('اضغط باستمرار ٥ ثوانٍ');
+    key('keyup', 'Enter');
+    await advance(1);
+    expect(looks.at(-1)).toBe(ready);
+    key('keydown', 'Enter');
+    await advance(1100);
+    expect(small()).toBe('كمّل الضغط… ٤');
+    vi.restoreAllMocks();
   });
 });

@@ -7,12 +7,12 @@ import { useEffect, useRef, useState, type RefObject } from 'react';
 import { invokeCommand, isDesktopApp } from '../../frame/bridge';
 import { emitEvent, loadWindowModule } from '../../frame/loaders';
 import { pageStorage } from '../../frame/storage';
-import { alignedWakes, everyAligned, firstAfter, IDLE_WAKE_CAP_MS } from '../../frame/ticks';
+import { exactWakes, firstAfter, IDLE_WAKE_CAP_MS } from '../../frame/ticks';
 import { useDocumentClass } from '../../frame/useDocumentClass';
 import { readStoredConfig } from '../../prayer/config/storage';
 import { STRICT_ATTENTION_EVENT } from '../audio/attention';
 import { chargeCheckpointUnlock } from '../prayer-screen/session';
-import { countdownAt, planSourceAt, widgetSourceAt } from '../countdown/countdown';
+import { planSourceAt } from '../countdown/countdown';
 import { isNativeDemoActive, nativeDemoUntil, readStrictPreview } from '../preview';
 import { acknowledgedKey } from './acknowledgement';
 import {
@@ -28,8 +28,6 @@ import {
 } from './checkpoint';
 import { useHold } from './useHold';
 
-const QUICK_TICK_MS = 250;
-const IDLE_TICK_MS = 1000;
 const MIN_HEIGHT = 280;
 const HEIGHT_MARGIN = 40;
 // read in handlers and effects only
@@ -74,25 +72,28 @@ function useHeightFollowsContent(content: RefObject<HTMLElement | null>): void {
 }
 
 /**
- * What the view shows at `t`, read afresh from storage, whether the ring counts then, and the first
- * instant after `t` at which either can change without a storage change (a plan instant of the ring's or
- * of the checkpoint's, a demo flag's lapse).
+ * What the view shows at `t`, read afresh from storage, and the first instant after `t` at which it can
+ * change without a storage change: the countdown's stop-work instant and adhan (due begins and ends), a
+ * plan instant of the ring's or of the checkpoint's, a demo flag's lapse.
  */
 function checkpointStateAt(t: number) {
   const config = readStoredConfig();
   const preview = readStrictPreview();
   const demoActive = isNativeDemoActive(t);
   const source = checkpointSourceAt({ preview, config, demoActive, now: t });
-  const ring = widgetSourceAt({ preview, config, demoActive, now: t });
-  const ringCounts = ring.activeVariant === 'ring' && countdownAt(ring.source, t) !== null;
-  const wakeAt = firstAfter(t, [planSourceAt.changesAt(), checkpointSourceChangesAt(), nativeDemoUntil()]);
-  return { config, source, due: isCheckpointDue(source, t, acknowledgedKey()), ringCounts, wakeAt };
+  const wakeAt = firstAfter(t, [
+    source?.ready ?? -Infinity,
+    source?.adhan ?? -Infinity,
+    planSourceAt.changesAt(),
+    checkpointSourceChangesAt(),
+    nativeDemoUntil(),
+  ]);
+  return { config, source, due: isCheckpointDue(source, t, acknowledgedKey()), wakeAt };
 }
 
 export default function RingCheckpointWindow() {
   useDocumentClass('body', 'ring-checkpoint-body');
   const [now, setNow] = useState(() => Date.now());
-  const [quick, setQuick] = useState(() => checkpointStateAt(Date.now()).ringCounts);
   const [answering, setAnswering] = useState(false);
   const [status, setStatus] = useState('');
   const [confirming, setConfirming] = useState(false);
@@ -102,23 +103,25 @@ export default function RingCheckpointWindow() {
   const holdButton = useRef<HTMLButtonElement>(null);
 
   // Every tick reads what decides the view, and the page renders again only when that changed, so the
-  // hidden window costs no rendering. While due, the tick also repeats the attention signal every 45 s.
-  // While the ring counts, the tick comes every quarter second, on the ring's own instants, so that the
-  // window has its countdown when the ring asks for it at stop-work; otherwise it sleeps until the whole
-  // second of the next plan instant (at most IDLE_WAKE_CAP_MS, as the idle ring), and a storage change ticks at
-  // once, so it finds a wind-down or a preview as soon as the idle ring does.
+  // hidden window costs no rendering. It sleeps until the instant its view can next change (to the
+  // millisecond, so that it is due by the time the ring asks for it at stop-work), at most IDLE_WAKE_CAP_MS,
+  // and while due until the attention signal is repeated, every 45 s; a storage change ticks at once, so it
+  // finds a preview, a wind-down or an answer as soon as the ring does.
   useEffect(() => {
     let last = '';
     let wakeAt = Infinity;
+    let due = false;
     const tick = () => {
       const t = Date.now();
       const state = checkpointStateAt(t);
-      const { source, due, ringCounts } = state;
+      const { source } = state;
+      due = state.due;
       wakeAt = state.wakeAt;
-      setQuick(ringCounts || source !== null);
       const signature = JSON.stringify([source, due]);
       if (signature !== last) {
+        // (a new countdown or due starts the attention clock afresh; so does the effect below, once rendered)
         last = signature;
+        lastAttention.current = t;
         setNow(t);
       } else if (due && t - lastAttention.current >= ATTENTION_REPEAT_MS) {
         lastAttention.current = t;
@@ -126,8 +129,8 @@ export default function RingCheckpointWindow() {
       }
     };
     tick();
-    if (quick) return everyAligned(QUICK_TICK_MS, tick);
-    const wakes = alignedWakes(IDLE_TICK_MS, tick, () => wakeAt, IDLE_WAKE_CAP_MS);
+    const nextAt = () => (due ? Math.min(wakeAt, lastAttention.current + ATTENTION_REPEAT_MS) : wakeAt);
+    const wakes = exactWakes(tick, nextAt, IDLE_WAKE_CAP_MS);
     const onStorage = () => {
       tick();
       wakes.rearm();
@@ -137,7 +140,7 @@ export default function RingCheckpointWindow() {
       window.removeEventListener('storage', onStorage);
       wakes.stop();
     };
-  }, [quick]);
+  }, []);
 
   useEffect(() => {
     const refresh = () => setNow(Date.now());

@@ -72,6 +72,12 @@ export class CoachingBubbleDriver {
     }
   }
 
+  /** When this widget's bubble should next be hidden (the end of its text), or Infinity. */
+  hideDueAfter(now: number): number {
+    const { owner, until } = this.record;
+    return owner && until > now ? until : Infinity;
+  }
+
   private hide(variant: string): Promise<unknown> {
     return this.deps.invoke(SET_COACHING_BUBBLE, { variant, visible: false });
   }

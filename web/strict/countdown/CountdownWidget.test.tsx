@@ -110,6 +110,9 @@ describe('the countdown widget renders only what changes', () => {
     expect(seen.size).toBeGreaterThan(1);
     expect(seen.size).toBeLessThanOrEqual(4);
     expect(commits - before).toBeLessThanOrEqual(10 + 4);
+    // steps of about a pixel are drawn at once, without the arcs' transition
+    const firstArc = container.querySelector<SVGElement>('.work-ring circle + circle');
+    expect(firstArc?.style.transition).toBe('none');
 
     act(() => root.unmount());
     container.remove();
@@ -138,8 +141,7 @@ describe('the countdown widget renders only what changes', () => {
     await quarters(4);
     const idle = commits;
     await quarters(14);
-    // at most the one render that makes the clock quick ahead of the wind-down
-    expect(commits - idle).toBeLessThanOrEqual(1);
+    expect(commits - idle).toBe(0);
     expect(clock()).toBe('0:00');
     // a quarter second after the wind-down's start
     await quarters(3);
@@ -199,21 +201,19 @@ describe('an idle widget sleeps until its view can change', () => {
     return buildDayPlans(T0, config).find((p) => p.key === '2026-01-15:dhuhr') as DayPlan;
   }
 
-  it('wakes every ten seconds, then in the second before the wind-down, and counts it within a quarter second', async () => {
+  it('wakes every ten seconds, then at the very instant of the wind-down, and counts it', async () => {
     const dhuhr = dhuhrAhead();
     vi.setSystemTime(dhuhr.windDownAt - 45_000 + 100);
     mount('ring');
     // (the host's answer about held plans comes first)
     await advance(0);
     const seen = looks();
-    await advance(44_000);
-    // the sleep's looks on the ten-second grid; the quick ticks from the second before the wind-down
-    const lead = dhuhr.windDownAt - 1000;
-    expect(seen.filter((t) => t <= lead)).toEqual(
-      [-40_000, -30_000, -20_000, -10_000, -1000].map((d) => dhuhr.windDownAt + d),
-    );
+    await advance(dhuhr.windDownAt - 1 - Date.now());
+    // the sleep's looks on the ten-second grid
+    expect(seen).toEqual([-40_000, -30_000, -20_000, -10_000].map((d) => dhuhr.windDownAt + d));
     expect(clock()).toBe('0:00');
-    await quarters(5);
+    await advance(1);
+    expect(seen.at(-1)).toBe(dhuhr.windDownAt);
     expect(clock()).not.toBe('0:00');
     expect(bridge.calls.filter((c) => c.name === 'set_reminder_widget').at(-1)?.args).toEqual({
       variant: 'ring',
@@ -238,10 +238,10 @@ describe('an idle widget sleeps until its view can change', () => {
     localStorage.setItem('salvek.strictAttentionTest', JSON.stringify(Date.now()));
     act(() => window.dispatchEvent(new StorageEvent('storage', { key: 'salvek.strictAttentionTest' })));
     expect(scale()).toBe('1.08');
-    // (it ends 4 s after, between two seconds: the whole second after that)
-    await advance(4_000);
+    // it ends 4 s after, to the millisecond
+    await advance(3_999);
     expect(scale()).toBe('1.08');
-    await advance(900);
+    await advance(1);
     expect(scale()).toBe('1');
   });
 

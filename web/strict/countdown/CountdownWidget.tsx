@@ -15,7 +15,7 @@ import {
 import { invokeCommand, isDesktopApp, type Unlisten } from '../../frame/bridge';
 import { emitEvent, listenEvent, loadWindowModule } from '../../frame/loaders';
 import { pageStorage } from '../../frame/storage';
-import { alignedWakes, everyAligned, IDLE_WAKE_CAP_MS, type AlignedWakes } from '../../frame/ticks';
+import { exactWakes, IDLE_WAKE_CAP_MS, type AlignedWakes } from '../../frame/ticks';
 import { useDocumentClass } from '../../frame/useDocumentClass';
 import { readStoredConfig } from '../../prayer/config/storage';
 import { isFiniteNumber, isJsonObject, own } from '../../prayer/plain';
@@ -47,7 +47,15 @@ const RING_CIRCUMFERENCE = 2 * Math.PI * RING_RADIUS;
 const ARC_LENGTH = RING_CIRCUMFERENCE / 3 - 2;
 const ARC_COLOURS = ['#79d8a2', '#f3d16f', '#ff8d83'];
 
-function WorkRing({ percent, fills }: { percent: number; fills: readonly number[] }) {
+function WorkRing({
+  percent,
+  fills,
+  glides,
+}: {
+  percent: number;
+  fills: readonly number[];
+  glides: readonly boolean[];
+}) {
   return (
     <svg
       className="work-ring"
@@ -69,15 +77,12 @@ function WorkRing({ percent, fills }: { percent: number; fills: readonly number[
           strokeDasharray={`${ARC_LENGTH * fill} ${RING_CIRCUMFERENCE}`}
           strokeOpacity={fill === 0 ? 0 : 1}
           transform={`rotate(${-90 + 120 * i} 24 24)`}
+          style={glides[i] ? undefined : { transition: 'none' }}
         />
       ))}
     </svg>
   );
 }
-
-/** The quarter-second clock of a counting widget, and the whole second of an idle one (see below). */
-const QUICK_TICK_MS = 250;
-const IDLE_TICK_MS = 1000;
 
 export default function CountdownWidget({ variant = 'classic' }: { variant?: CountdownVariant }) {
   useDocumentClass('body', 'strict-widget-body');
@@ -106,7 +111,7 @@ export default function CountdownWidget({ variant = 'classic' }: { variant?: Cou
     ),
   );
   const shownView = useRef(view);
-  const idleWakes = useRef<AlignedWakes | null>(null);
+  const clock = useRef<AlignedWakes | null>(null);
   const wakeAt = useRef(view.wakeAt);
 
   // Each attention moment plays the entry animation again. The element stays (so that the audio
@@ -147,35 +152,32 @@ export default function CountdownWidget({ variant = 'classic' }: { variant?: Cou
       { variant, now, heardTestAt: heardTestAt.current, sizes: sizes.current, plansHeld: held.current },
       shownView.current,
     );
+    // (the bubble's text ends at its own instant, which the driver knows from its last reaction)
+    const due = Math.min(next.wakeAt, driver.current?.hideDueAfter(now) ?? Infinity);
     void driver.current?.react(next.source, now, next.source !== null, variant);
-    if (next.wakeAt !== wakeAt.current) {
-      wakeAt.current = next.wakeAt;
-      idleWakes.current?.rearm();
+    if (due !== wakeAt.current) {
+      wakeAt.current = due;
+      clock.current?.rearm();
     }
     if (sameView(next, shownView.current)) return;
     shownView.current = next;
     setView(next);
   }, [variant]);
 
-  // While it counts (or its own preview is stored) the widget ticks on the quarter second, so that the
-  // arcs move in small steps and the clock turns with the second; also in the second before each plan
-  // instant, so that a wind-down is found within a quarter second. Otherwise it sleeps until the whole
-  // second at which its view can next change (the second before a plan instant, a demo flag's lapse...),
-  // at most IDLE_WAKE_CAP_MS: previews, attention tests and settings arrive through the storage
-  // notification and the host's events and are read at once. An idle page thus wakes the renderer every
-  // ten seconds instead of every second (the quarter-second clock cost about 1.3 ms of script a second,
-  // the whole second about 0.3).
-  const tickMs = view.quick ? QUICK_TICK_MS : IDLE_TICK_MS;
+  // The widget looks at its view only when it can change (view.wakeAt): while it counts, as its clock turns
+  // (and at its stages and phase ends, to the millisecond), otherwise at the next plan instant, a demo
+  // flag's lapse and the like, at most IDLE_WAKE_CAP_MS apart: previews, attention tests and settings arrive
+  // through the storage notification and the host's events and are read at once. The quarter-second clock
+  // it had while counting cost a look at storage four times a second, and the checkpoint ticked with it.
   useEffect(() => {
     refresh();
-    if (tickMs === QUICK_TICK_MS) return everyAligned(tickMs, refresh);
-    const wakes = alignedWakes(tickMs, refresh, () => wakeAt.current, IDLE_WAKE_CAP_MS);
-    idleWakes.current = wakes;
+    const wakes = exactWakes(refresh, () => wakeAt.current, IDLE_WAKE_CAP_MS);
+    clock.current = wakes;
     return () => {
-      idleWakes.current = null;
+      clock.current = null;
       wakes.stop();
     };
-  }, [tickMs, refresh]);
+  }, [refresh]);
 
   useEffect(() => {
     window.addEventListener('storage', refresh);
@@ -343,7 +345,7 @@ export default function CountdownWidget({ variant = 'classic' }: { variant?: Cou
       data-variant={variant}
     >
       {goButton && <FloatingGoButton onConfirm={confirmGo} />}
-      {ring && <WorkRing percent={view.percent} fills={view.fills} />}
+      {ring && <WorkRing percent={view.percent} fills={view.fills} glides={view.glides} />}
       <div className="strict-digits">
         <h1>{heading}</h1>
         <div className="strict-clock" dir="ltr">

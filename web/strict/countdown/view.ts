@@ -25,7 +25,9 @@ import {
   formatWidgetClock,
   planSourceAt,
   ringStages,
+  ARC_STEP_PX,
   underAttentionTest,
+  URGENT_MAX_MS,
   visibleFills,
   visibleStep,
   widgetSourceAt,
@@ -40,6 +42,11 @@ export interface WidgetView {
   percent: number;
   /** The arcs as drawn: each changes only by a visible step. */
   fills: [number, number, number];
+  /**
+   * Whether each arc's last change runs its transition: a jump of a few device pixels glides, a step of
+   * about one pixel is drawn at once (its transition would be invisible and cost a frame at every vsync).
+   */
+  glides: [boolean, boolean, boolean];
   /** The clock's scale as drawn, by visible steps too. */
   scale: number;
   urgentLook: boolean;
@@ -55,13 +62,11 @@ export interface WidgetView {
   testAt: number;
   checkpointDue: boolean;
   /**
-   * Whether the page ticks on the quarter second (counting, its own preview stored, or within a second of a
-   * plan instant), else on the whole second.
-   */
-  quick: boolean;
-  /**
-   * While it does not tick quickly: the first instant after this one at which the view can read
-   * differently without a storage change or an event (Infinity: none). Not part of what is shown.
+   * The first instant after this one at which the view can read differently without a storage change or
+   * an event (Infinity: none): while counting, the next turn of the clock's second (a quarter second while
+   * an arc moves a pixel or more in that time), a ring stage, the urgent look or the phase's end; idle, a
+   * plan instant, a demo flag's lapse, a preview's start or adhan, the end of an attention test. Not part of
+   * what is shown.
    */
   wakeAt: number;
 }
@@ -83,12 +88,61 @@ export interface WidgetViewInput {
   plansHeld?: boolean;
 }
 
-/** Ahead of a plan instant the idle widget ticks quickly, so that it finds a wind-down within 250 ms. */
-const QUICK_LEAD_MS = 1000;
+/** While an arc moves at least a step in this time, the counting widget looks at its view this often. */
+export const QUICK_LOOK_MS = 250;
 
-function planInstantWithin(now: number, ms: number): boolean {
-  const at = planSourceAt.changesAt();
-  return at > now && at - now <= ms;
+/** An arc's change of at least this many device pixels runs its transition; a smaller one is drawn at once. */
+export const ARC_GLIDE_PX = 2;
+
+/** The first instant after `now` of the form `end` − k·`stepMs` (k a whole number): the grid ending at `end`. */
+function nextOnGridEndingAt(end: number, stepMs: number, now: number): number {
+  return end - (Math.ceil((end - now) / stepMs) - 1) * stepMs;
+}
+
+/**
+ * While `state` counts `source`: the first instant after `now` at which the view can change by itself. The
+ * clock turns at the phase's end less whole seconds, which is also when the phase ends; the ring's stages
+ * and the urgent look begin at their own instants. The arcs and the clock's scale are looked at with the
+ * clock (their steps of a pixel come a second late at most), or every quarter second on the same grid while
+ * an arc moves a step or more in that time (a short preview), so that it moves in small steps.
+ */
+function countingChangesAt(
+  source: CountdownSource,
+  preparation: boolean,
+  now: number,
+  ring: boolean,
+  devicePxPerFill: number,
+): number {
+  const phaseStart = preparation ? source.ready : source.start;
+  const phaseEnd = preparation ? source.adhan : source.ready;
+  const length = Math.max(1, phaseEnd - phaseStart);
+  const instants = [
+    nextOnGridEndingAt(phaseEnd, 1000, now),
+    Math.ceil(phaseEnd - Math.min(URGENT_MAX_MS, 0.2 * length)),
+  ];
+  if (ring && !preparation) {
+    instants.push(Math.ceil(phaseStart + length / 3), Math.ceil(phaseStart + (2 * length) / 3));
+    // an arc fills in a third of the phase
+    const pxPerLook = (devicePxPerFill * 3 * QUICK_LOOK_MS) / length;
+    if (!(devicePxPerFill > 0) || pxPerLook >= ARC_STEP_PX)
+      instants.push(nextOnGridEndingAt(phaseEnd, QUICK_LOOK_MS, now));
+  }
+  return firstAfter(now, instants);
+}
+
+/** Which arcs glide to `next` from `shown`: the ones that jump by ARC_GLIDE_PX or more (all, unmeasured). */
+function glidesOf(
+  shown: WidgetView | null,
+  next: readonly [number, number, number],
+  devicePxPerFill: number,
+): [boolean, boolean, boolean] {
+  const glide = (i: number) => {
+    if (!shown) return true;
+    // (an arc that does not change keeps its last answer, so that nothing else renders)
+    if (shown.fills[i] === next[i]) return shown.glides[i];
+    return !(devicePxPerFill > 0) || Math.abs(next[i] - shown.fills[i]) * devicePxPerFill >= ARC_GLIDE_PX - 1e-9;
+  };
+  return [glide(0), glide(1), glide(2)];
 }
 
 const SCALE_ANCHORS = [1, attentionScale(1, 'gentle'), ATTENTION_TEST_SCALE];
@@ -116,12 +170,23 @@ export function widgetViewAt(input: WidgetViewInput, shown: WidgetView | null): 
   const preparation = state?.preparation ?? false;
   const previewAdhan = preview?.adhan ?? null;
   const planChange = planSourceAt.changesAt();
+  const drawnFills: [number, number, number] = ring
+    ? visibleFills(shown?.fills ?? null, fills, sizes.devicePxPerFill)
+    : [0, 0, 0];
+  const idleChanges = [
+    planChange,
+    nativeDemoUntil(storage),
+    preview && activeVariant === variant ? preview.start : -Infinity,
+    previewAdhan ?? -Infinity,
+    testAt + ATTENTION_TEST_MS,
+  ];
   return {
     source: counted,
     preparation,
     clock: formatWidgetClock(state ? state.remaining : null),
     percent: Math.round(100 * ringProgress),
-    fills: ring ? visibleFills(shown?.fills ?? null, fills, sizes.devicePxPerFill) : [0, 0, 0],
+    fills: drawnFills,
+    glides: glidesOf(shown, drawnFills, sizes.devicePxPerFill),
     scale: visibleStep(shown?.scale ?? null, exactScale, sizes.devicePxPerScale, SCALE_ANCHORS),
     urgentLook: (state?.urgent ?? false) || underTest || (ring && stage === 2),
     goButton: ring && showsGoButton(counted, preparation, storage),
@@ -133,17 +198,10 @@ export function widgetViewAt(input: WidgetViewInput, shown: WidgetView | null): 
     attention: counted && state ? attentionKey(counted, state.preparation, variant, stage) : '',
     testAt,
     checkpointDue: ring && counted !== null && preparation && acknowledgedKey(storage) !== counted.start,
-    quick: state !== null || (preview !== null && activeVariant === variant) || planInstantWithin(now, QUICK_LEAD_MS),
-    // Idle, the view moves only at these: the quick lead of the next plan instant (the plan found there,
-    // the quick ticks), the lapse of a widget's demo flag, another widget's preview reaching its adhan and
-    // the end of an attention test.
-    wakeAt: firstAfter(now, [
-      planChange - QUICK_LEAD_MS,
-      planChange,
-      nativeDemoUntil(storage),
-      previewAdhan ?? -Infinity,
-      testAt + ATTENTION_TEST_MS,
-    ]),
+    wakeAt: Math.min(
+      firstAfter(now, idleChanges),
+      counted ? countingChangesAt(counted, preparation, now, ring, sizes.devicePxPerFill) : Infinity,
+    ),
   };
 }
 
