@@ -1,5 +1,5 @@
 // @vitest-environment jsdom
-import { act } from 'react';
+import { act, Profiler } from 'react';
 import { createRoot, type Root } from 'react-dom/client';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import '../frame/event';
@@ -20,11 +20,20 @@ let container: HTMLDivElement;
 const text = (selector: string) => container.querySelector(selector)?.textContent;
 const advance = (ms: number) => act(() => vi.advanceTimersByTimeAsync(ms));
 
+let commits = 0;
+
 async function mount() {
   container = document.createElement('div');
   document.body.append(container);
   root = createRoot(container);
-  await act(async () => root.render(<AppRoot />));
+  commits = 0;
+  await act(async () =>
+    root.render(
+      <Profiler id="root" onRender={() => (commits += 1)}>
+        <AppRoot />
+      </Profiler>,
+    ),
+  );
   await advance(0);
 }
 
@@ -72,6 +81,25 @@ describe('the main window root', () => {
     expect(secs(before) - secs(after)).toBe(1);
     expect(container.querySelector('#timelineTrack [data-plan]')).toBe(firstSegment);
     expect(bridge.calls.filter((c) => c.name === 'sync_runtime_schedule_command')).toHaveLength(1);
+  });
+
+  it('on the day page only the countdown turns the seconds; the root renders again at the next minute', async () => {
+    // 10:00:00.5 in Cairo.
+    vi.setSystemTime(Date.UTC(2026, 0, 15, 8, 0, 0, 500));
+    await mount();
+    const secs = (t: string | null | undefined) => (t ?? '').split(':').reduce((s, p) => s * 60 + Number(p), 0);
+    const start = secs(text('#countdownClock'));
+    const pin = text('#livePin > .live-pin-label');
+    const settled = commits;
+    for (let i = 1; i <= 5; i += 1) {
+      await advance(1000);
+      expect(start - secs(text('#countdownClock'))).toBe(i);
+    }
+    expect(commits).toBe(settled);
+    await advance(55_000);
+    expect(commits).toBeGreaterThan(settled);
+    expect(text('#livePin > .live-pin-label')).not.toBe(pin);
+    expect(start - secs(text('#countdownClock'))).toBe(60);
   });
 
   it('a failing write shows the storage warning in the status strip', async () => {

@@ -143,15 +143,6 @@ export default function AppRoot() {
   // Rebuilt only when the settings or the date change, not on every tick.
   // eslint-disable-next-line react-hooks/exhaustive-deps
   const plans = useMemo(() => buildDayPlans(now, config), [config, todayKey]);
-  useEffect(
-    () =>
-      keyClockBy(
-        (instant) => rootClockKey(instant, plans),
-        false,
-        (instant) => rootClockChangesAt(instant, plans),
-      ),
-    [keyClockBy, plans],
-  );
   const today = useMemo(() => plans.filter((plan) => plan.dateKey === todayKey), [plans, todayKey]);
   const upcoming = upcomingPlan(plans, now);
   const shown = shownPlan(plans, selectedKey, upcoming);
@@ -235,7 +226,8 @@ export default function AppRoot() {
   const markMissed = (key: string) => {
     const plan = planOf(key);
     if (!plan || plan.dateKey >= todayKey || Object.prototype.hasOwnProperty.call(records, key)) return;
-    setMissedMarks((marks) => ({ ...marks, [key]: { at: now } }));
+    // (the clock's instant may be a minute old on the day page)
+    setMissedMarks((marks) => ({ ...marks, [key]: { at: Date.now() } }));
     setMessage(rootTexts.missedSaved);
   };
 
@@ -252,6 +244,21 @@ export default function AppRoot() {
     markMissed,
     setMessage,
   });
+
+  // On the day page only the countdown counts the seconds, and it turns them itself (day/page.ts): there the
+  // root renders again only at a new minute or plan instant, as while hidden (each second's render of the
+  // whole root cost about 2 ms of script). Elsewhere, and while the record flow or the tracking editor is
+  // open (they act on the clock's instant), every second renders.
+  const everySecond = tab !== 'day' || recordFlow.open || trackingEditorOpen;
+  useEffect(
+    () =>
+      keyClockBy(
+        (instant) => rootClockKey(instant, plans),
+        !everySecond,
+        (instant) => rootClockChangesAt(instant, plans),
+      ),
+    [keyClockBy, plans, everySecond],
+  );
 
   // A widget preview: the root stands aside while it runs and hands its adhan to the prayer-screen preview.
   useWidgetPreviewEvents(

@@ -5,15 +5,23 @@ import type { PageHostProps } from '../page-host/props';
 import { minutesBetween } from './model';
 import { dayTexts } from './texts';
 
-export function refreshNextPrayer(root: ParentNode, props: PageHostProps): void {
+/** The countdown to the upcoming adhan (or the time since it) at `instant`, and its caption. */
+export function refreshCountdown(root: ParentNode, props: PageHostProps, instant: number): void {
+  const u = props.upcoming;
+  if (!u) return;
+  setTextIfChanged(
+    root.querySelector('#countdownCaption'),
+    instant >= u.adhanAt ? dayTexts.sinceAdhan : dayTexts.untilAdhan,
+  );
+  setTextIfChanged(root.querySelector('#countdownClock'), props.duration(Math.abs(u.adhanAt - instant)));
+}
+
+/** The next-prayer card; its countdown at `instant` (the clock's, or the later second the page turned itself). */
+export function refreshNextPrayer(root: ParentNode, props: PageHostProps, instant = props.now): void {
   const u = props.upcoming;
   if (!u) return;
   const name = arabicPrayerNames[u.prayer];
-  setTextIfChanged(
-    root.querySelector('#countdownCaption'),
-    props.now >= u.adhanAt ? dayTexts.sinceAdhan : dayTexts.untilAdhan,
-  );
-  setTextIfChanged(root.querySelector('#countdownClock'), props.duration(Math.abs(u.adhanAt - props.now)));
+  refreshCountdown(root, props, instant);
   setTextIfChanged(root.querySelector('#nextPrayerTitle'), `صلاة ${name}`);
   setTextIfChanged(root.querySelector('#nextPrayerAdhan'), `${dayTexts.adhanAt}${props.time(u.adhanAt)}`);
   const a = arabicNumber(minutesBetween(u.windDownAt, u.adhanAt));

@@ -1,7 +1,9 @@
-// The day page: its one-time adaptations after the template is inserted, and its refresh.
+// The day page: its one-time adaptations after the template is inserted, its refresh, and the countdown's
+// own second.
+import { everyAlignedWhileVisible } from '../../frame/clock';
 import type { PageHostProps, Refresh } from '../page-host/props';
 import { adaptJourney, refreshJourney } from './journey';
-import { refreshNextPrayer, refreshReflection } from './nextPrayer';
+import { refreshCountdown, refreshNextPrayer, refreshReflection } from './nextPrayer';
 import { adaptStatusStrip, refreshNotices } from './notice';
 import { adaptTimeline, refreshTimeline } from './timeline';
 
@@ -9,10 +11,25 @@ export function buildDayPage(container: HTMLElement, getProps: () => PageHostPro
   adaptStatusStrip(container, getProps);
   adaptTimeline(container);
   adaptJourney(container);
+  // The countdown is the only part that counts the seconds: it turns them itself while the page is shown,
+  // so that the root renders the page again only when something else can change (see AppRoot), and stops
+  // once this visit's template has been replaced.
+  const clock = container.querySelector('#countdownClock');
+  let turned = -Infinity;
+  let stop: (() => void) | null = null;
+  stop = everyAlignedWhileVisible(1000, () => {
+    if (!clock?.isConnected) {
+      stop?.();
+      return;
+    }
+    turned = Date.now();
+    refreshCountdown(container, getProps(), turned);
+  });
   return () => {
     const props = getProps();
     refreshNotices(container, props);
-    refreshNextPrayer(container, props);
+    // (never behind a second the countdown has already shown)
+    refreshNextPrayer(container, props, Math.max(props.now, turned));
     refreshReflection(container, props);
     refreshTimeline(container, props, getProps);
     refreshJourney(container, props);
