@@ -5,7 +5,8 @@
 //   - idle CPU with nothing counting down (a place whose next wind-down is two hours away; the program:
 //     main window hidden, as it sits in the tray; the browser: its main window minimized; read from 15 s
 //     after the hide, and the CPU of those first seconds apart) and with the day page open and the ring
-//     widget counting a preview,
+//     widget counting a preview (read from 15 s after the preview's start, and the CPU of those first
+//     seconds apart),
 //   - one settings save (a ready city through the place card) until the schedule is handed over: in the
 //     program until the host's schedule store holds the new list, in the browser until the page calls a
 //     stand-in bridge with it.
@@ -14,6 +15,7 @@
 // server, seven app windows of the program's sizes, one renderer per site.
 //   node bench/compare.mjs [--idle 60] [--quiet-idle 30] [--after-hide 15] (the quiet state is read from
 //                          this long after the hide; the CPU until then is given apart)
+//                          [--after-preview 15] (likewise the counting state after the preview's start)
 //                          [--only program|chromium] [--program path]
 //                          [--verbose] (CPU by process kind on standard error) [--threads] (and
 //                          by thread) [--json] [--alone] (memory also as if the tree were alone on the
@@ -58,6 +60,7 @@ const argv = process.argv.slice(2);
 const idleSeconds = Number(option("idle", 60));
 const quietSeconds = Number(option("quiet-idle", 30));
 const afterHideSeconds = Number(option("after-hide", 15));
+const afterPreviewSeconds = Number(option("after-preview", 15));
 const only = option("only", "");
 const verbose = argv.includes("--verbose");
 // The program on the engine's GL path instead of software compositing (test builds only).
@@ -359,14 +362,20 @@ async function measure(side) {
   result.afterHideCpuMs = cpuMsSince(run.pid, hiddenTicks);
   result.quietCpu = await idleCpu(run.pid, quietSeconds);
 
-  // The day page open and the classic widget counting a preview.
+  // The day page open and the ring counting a preview. A countdown's start does its own work once (the
+  // ring's entry, the first coaching text's entry and exit, about 6 s, the attention tones): the first
+  // seconds after the preview's start are counted apart, and the counting state is read after them.
   await again();
   await side.open(pages, browser);
+  const previewAt = Date.now();
+  const previewTicks = cpuTicks(run.pid);
   await startRingPreview(pages.main, "الظهر");
   await widgetCounts(pages.ring);
   await settle();
   result.pssKib = pssKib(run.pid);
   if (alone) result.aloneKib = aloneTreeKib(run.pid);
+  await sleep(previewAt + afterPreviewSeconds * 1000 - Date.now());
+  result.afterPreviewCpuMs = cpuMsSince(run.pid, previewTicks);
   result.countingCpu = await idleCpu(run.pid, idleSeconds);
 
   await again();
@@ -572,6 +581,12 @@ function report(results) {
       "% core",
       (r) => r.quietCpu,
       2,
+    ],
+    [
+      `CPU in the ${afterPreviewSeconds} s after the preview's start`,
+      "ms",
+      (r) => r.afterPreviewCpuMs,
+      0,
     ],
     [
       `idle CPU, day page + widget (${idleSeconds} s)`,
