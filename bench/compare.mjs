@@ -409,6 +409,9 @@ const programSide = (desktop) => ({
     const env = {
       ...desktop.env,
       SALVEK_TEST_HOLD_REMINDERS: "1",
+      // The states below have no prayer screen: started within the minutes after one of the default
+      // place's adhans, the program would otherwise be measured with it holding the desktop.
+      SALVEK_TEST_HOLD_ADHAN: "1",
       SALVEK_DEVTOOLS_PORT: String(port),
       ...(engineGl ? { SALVEK_TEST_ENGINE_GL: "1" } : {}),
       ...extraEnv,
@@ -428,6 +431,8 @@ const programSide = (desktop) => ({
   handedOver: scheduleReached,
 });
 
+const adhanHeldInBrowser = "globalThis.__SALVEK_TEST_HOLD_ADHAN__ = true;";
+
 // A stand-in for the host's bridge in the browser's main page, for the settings save only: every call is
 // answered with null, and the schedule hand-over is kept.
 const standInBridge = `(() => {
@@ -437,6 +442,7 @@ const standInBridge = `(() => {
     invoke: async (name, args) => {
       if (name === "sync_runtime_schedule_command") schedule = args;
       if (name === "__test_runtime_schedule") return JSON.stringify(schedule);
+      if (name === "__test_adhan_held") return "true";
       return "null";
     },
     onEvent: () => () => {},
@@ -529,6 +535,11 @@ const chromiumSide = (desktop) => {
         });
       }
       for (const label of labels) await pages[label].waitForLoad();
+      // No prayer screen at a real adhan here either (the page set's hold for a plain browser).
+      for (const label of labels) {
+        await pages[label].addInitScript(adhanHeldInBrowser);
+        await pages[label].reload();
+      }
     },
     // A browser cannot hide a window into a tray: the main window is minimized.
     quiet: (pages, browser) => setMain(browser, "minimized"),

@@ -135,6 +135,7 @@ export async function startProgram(desktop) {
       env: {
         ...desktop.env,
         SALVEK_TEST_HOLD_REMINDERS: "1",
+        SALVEK_TEST_HOLD_ADHAN: "1",
         SALVEK_DEVTOOLS_PORT: String(port),
         ...envOptions(),
       },

@@ -169,6 +169,7 @@ async function oneRun(desktop) {
   const env = {
     ...desktop.env,
     SALVEK_TEST_HOLD_REMINDERS: "1",
+    SALVEK_TEST_HOLD_ADHAN: "1",
     SALVEK_DEVTOOLS_PORT: String(port),
     // The onboarding tour of a fresh profile done, as on every day after the first (its overlay is a
     // layer of the window's size), unless --tour.

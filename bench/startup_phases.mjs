@@ -91,6 +91,7 @@ async function oneRun(desktopEnv, dirs) {
     ...desktopEnvironment(dirs, desktopEnv.DISPLAY),
     DBUS_SESSION_BUS_ADDRESS: desktopEnv.DBUS_SESSION_BUS_ADDRESS,
     SALVEK_TEST_HOLD_REMINDERS: "1",
+    SALVEK_TEST_HOLD_ADHAN: "1",
     SALVEK_TEST_START_INSTANTS: "1",
     SALVEK_DEVTOOLS_PORT: String(port),
     ...extraEnv,

@@ -187,6 +187,7 @@ const child = track(
     env: {
       ...desktop.env,
       SALVEK_TEST_HOLD_REMINDERS: "1",
+      SALVEK_TEST_HOLD_ADHAN: "1",
       SALVEK_DEVTOOLS_PORT: String(port),
     },
     stdio: ["ignore", "ignore", "inherit"],
