@@ -355,6 +355,12 @@ async function measure(side) {
   await side.quiet(pages, browser);
   const hiddenAt = Date.now();
   const hiddenTicks = cpuTicks(run.pid);
+  await sleep(500);
+  // Around a real prayer of the default place its prayer screen can keep the main window shown.
+  if ((await pages.main.evaluate(() => document.visibilityState)) !== "hidden")
+    console.error(
+      "  the main page is still visible after the hide: the quiet state is not quiet in this run",
+    );
   await settle();
   result.quietPssKib = pssKib(run.pid);
   if (alone) result.quietAloneKib = aloneTreeKib(run.pid);
