@@ -526,7 +526,20 @@ const chromiumSide = (desktop) => {
         child.kill("SIGTERM");
         await exitOf(child);
         await server.close();
-        fs.rmSync(profile, { recursive: true, force: true, maxRetries: 10 });
+        // The browser's helpers may still write into the profile for a moment after it has ended: a
+        // profile left behind is said, not a reason to lose the figures.
+        try {
+          fs.rmSync(profile, {
+            recursive: true,
+            force: true,
+            maxRetries: 50,
+            retryDelay: 100,
+          });
+        } catch (error) {
+          console.error(
+            `the browser's profile ${profile} is left: ${error.message}`,
+          );
+        }
       };
       return { pid: child.pid, port, started, stop };
     },
