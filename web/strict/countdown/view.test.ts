@@ -33,27 +33,26 @@ function viewAt(
 
 describe('when a counting widget looks at its view again', () => {
   it.each<[string, 'ring' | 'classic', number, number, number, number?]>([
-    ['the wall clock’s next second, with the other pages’ clocks', 'ring', 600_000, S + 5_300, S + 5_600],
+    ['the next turn of its clock, not the wall clock’s second', 'ring', 600_000, S + 5_300, S + 6_000],
     ['a ring stage between two turns', 'ring', 600_500, S + 200_000, S + 200_167],
     ['the classic urgent look between two turns', 'classic', 240_700, S + 240_700 - 48_500, S + 240_700 - 48_140],
     ['the end of preparation', 'ring', 600_000, S + 900_000 - 300, S + 900_000],
-    ['a quarter second while an arc moves a pixel in that time', 'ring', 20_000, S + 1_100, S + 1_350],
-    ['a quarter second while the ring’s size is unknown', 'ring', 600_000, S + 5_300, S + 5_350, 0],
+    ['a quarter second while an arc moves a pixel in that time', 'ring', 20_000, S + 1_100, S + 1_250],
+    ['a quarter second while the ring’s size is unknown', 'ring', 600_000, S + 5_300, S + 5_500, 0],
   ])('%s', (_name, variant, work, now, expected, px = RING_PX) => {
     expect(viewAt(variant, work, now, null, px).wakeAt).toBe(expected);
   });
 
-  it('a ten-minute ring begun between two seconds looks once a second and counts every second down', () => {
+  it('a ten-minute ring looks once a second, each time at a turn of its clock', () => {
     let view = viewAt('ring', 600_000, S + 1);
     const looks: number[] = [];
-    const clocks: string[] = [];
-    while (view.wakeAt < S + 10_000) {
+    while (view.wakeAt < S + 10_500) {
+      const next = viewAt('ring', 600_000, view.wakeAt);
+      expect(next.clock).not.toBe(view.clock);
       looks.push(view.wakeAt - S);
-      view = viewAt('ring', 600_000, view.wakeAt, view);
-      clocks.push(view.clock);
+      view = next;
     }
-    expect(looks).toEqual([600, 1600, 2600, 3600, 4600, 5600, 6600, 7600, 8600, 9600]);
-    expect(clocks).toEqual(['10:00', '9:59', '9:58', '9:57', '9:56', '9:55', '9:54', '9:53', '9:52', '9:51']);
+    expect(looks).toEqual([1000, 2000, 3000, 4000, 5000, 6000, 7000, 8000, 9000, 10_000]);
   });
 });
 

@@ -94,18 +94,17 @@ export const QUICK_LOOK_MS = 250;
 /** An arc's change of at least this many device pixels runs its transition; a smaller one is drawn at once. */
 export const ARC_GLIDE_PX = 2;
 
-const nextMultipleAfter = (t: number, step: number) => Math.floor(t / step) * step + step;
+/** The first instant after `now` of the form `end` − k·`stepMs` (k a whole number): the grid ending at `end`. */
+function nextOnGridEndingAt(end: number, stepMs: number, now: number): number {
+  return end - (Math.ceil((end - now) / stepMs) - 1) * stepMs;
+}
 
 /**
  * While `state` counts `source`: the first instant after `now` at which the view can change by itself. The
- * clock turns on the wall clock's seconds, with the day page's countdown and the other pages' clocks, so
- * that the windows' frames come in the same vsync and share the compositors' wakes (a ten-minute preview
- * begun between two seconds cost about 0.6 % of a core more with turns of its own); a real plan's instants
- * are whole minutes, so there the digits are exact, and a span ending between two seconds (a preview) shows
- * them up to a second late. The phase's end, the ring's stages and the urgent look come at their own
- * instants, to the millisecond. The arcs and the clock's scale are looked at with the clock (their steps of a
- * pixel come a second late at most), or every quarter second while an arc moves a step or more in that time
- * (a short preview), so that it moves in small steps.
+ * clock turns at the phase's end less whole seconds, which is also when the phase ends; the ring's stages
+ * and the urgent look begin at their own instants. The arcs and the clock's scale are looked at with the
+ * clock (their steps of a pixel come a second late at most), or every quarter second on the same grid while
+ * an arc moves a step or more in that time (a short preview), so that it moves in small steps.
  */
 function countingChangesAt(
   source: CountdownSource,
@@ -118,15 +117,15 @@ function countingChangesAt(
   const phaseEnd = preparation ? source.adhan : source.ready;
   const length = Math.max(1, phaseEnd - phaseStart);
   const instants = [
-    nextMultipleAfter(now, 1000),
-    phaseEnd,
+    nextOnGridEndingAt(phaseEnd, 1000, now),
     Math.ceil(phaseEnd - Math.min(URGENT_MAX_MS, 0.2 * length)),
   ];
   if (ring && !preparation) {
     instants.push(Math.ceil(phaseStart + length / 3), Math.ceil(phaseStart + (2 * length) / 3));
     // an arc fills in a third of the phase
     const pxPerLook = (devicePxPerFill * 3 * QUICK_LOOK_MS) / length;
-    if (!(devicePxPerFill > 0) || pxPerLook >= ARC_STEP_PX) instants.push(nextMultipleAfter(now, QUICK_LOOK_MS));
+    if (!(devicePxPerFill > 0) || pxPerLook >= ARC_STEP_PX)
+      instants.push(nextOnGridEndingAt(phaseEnd, QUICK_LOOK_MS, now));
   }
   return firstAfter(now, instants);
 }
