@@ -212,7 +212,9 @@ export async function connectToPages(port) {
  */
 export const startRingPreview = (page, name) =>
   page.evaluate((n) => {
-    const now = Date.now();
+    // On a whole second, as a real plan's instants are whole minutes: the widget's clock then turns
+    // with the day page's countdown, as it does for a real wind-down.
+    const now = Math.floor(Date.now() / 1000) * 1000;
     localStorage.setItem(
       "salvek.strictPreview",
       JSON.stringify({
