@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <bit>
 #include <cerrno>
+#include <charconv>
 #include <cstdint>
 #include <cstring>
 #include <deque>
@@ -167,12 +168,14 @@ std::vector<pid_t> descendants(pid_t root, const std::vector<ProcessLink>& links
 }
 
 std::size_t signal_code_pages_release(const std::string& helper_name) {
+  // (called from the event loop: nothing here throws; a listing cut short tells fewer processes)
   std::vector<ProcessLink> links;
   std::error_code error;
-  for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
-    const std::string name = entry.path().filename().string();
-    if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) continue;
-    const auto pid = static_cast<pid_t>(std::stol(name));
+  for (std::filesystem::directory_iterator it("/proc", error), end; !error && it != end; it.increment(error)) {
+    const std::string name = it->path().filename().string();
+    pid_t pid = 0;
+    const auto [rest, failure] = std::from_chars(name.data(), name.data() + name.size(), pid);
+    if (failure != std::errc{} || rest != name.data() + name.size() || pid <= 0) continue;
     if (const auto stat = read_stat(pid)) links.push_back({pid, stat->parent});
   }
   const pid_t self = ::getpid();

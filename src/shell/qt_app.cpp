@@ -376,8 +376,8 @@ Status QtApp::create_windows() {
   }
   // Loading the engine and the seven pages runs and reads much of the libraries' code that the program
   // does not need again (about 50 MiB of the host's resident pages), and so does showing the main window.
-  // A moment after the last first load, and after each hide from then on, those pages are given back;
-  // what still runs comes back from the page cache.
+  // A moment after the last first load, and after each hide from then on, those pages are given back,
+  // and the engine's helpers are told to give back theirs; what still runs comes back from the page cache.
   code_pages_timer_ = new QTimer(&main_object_);
   code_pages_timer_->setSingleShot(true);
   code_pages_timer_->setInterval(kCodePagesDelayMs);
