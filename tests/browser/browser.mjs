@@ -50,7 +50,69 @@ const ADHAN_HELD = () => {
   window.__SALVEK_TEST_HOLD_ADHAN__ = true;
 };
 
-// Resolves with { url, context, page, close }: the server's address, the browser context and its first page.
+// Moves the page's clock to `globalThis.__SALVEK_CLOCK_SHIFT__` ms past the machine's: Date (now, and new
+// Date() without arguments) and dates formatted without one. Timers, frames and performance.now() keep
+// the machine's pace, so a countdown runs as it would at that instant. Run again it only takes the new
+// shift (a page's own instant after the browser's).
+const SHIFT_CLOCK = (shift) => {
+  globalThis.__SALVEK_CLOCK_SHIFT__ = shift;
+  if (globalThis.__SALVEK_MACHINE_DATE__) return;
+  const MachineDate = Date;
+  globalThis.__SALVEK_MACHINE_DATE__ = MachineDate;
+  const now = () => MachineDate.now() + globalThis.__SALVEK_CLOCK_SHIFT__;
+  function ShiftedDate(...args) {
+    if (!new.target) return new MachineDate(now()).toString();
+    return Reflect.construct(
+      MachineDate,
+      args.length === 0 ? [now()] : args,
+      new.target,
+    );
+  }
+  ShiftedDate.prototype = MachineDate.prototype;
+  ShiftedDate.now = now;
+  ShiftedDate.parse = MachineDate.parse;
+  ShiftedDate.UTC = MachineDate.UTC;
+  Object.defineProperty(MachineDate.prototype, "constructor", {
+    value: ShiftedDate,
+    writable: true,
+    configurable: true,
+  });
+  globalThis.Date = ShiftedDate;
+  const formats = Intl.DateTimeFormat.prototype;
+  const format = Object.getOwnPropertyDescriptor(formats, "format").get;
+  Object.defineProperty(formats, "format", {
+    configurable: true,
+    get() {
+      const bound = format.call(this);
+      return (date) => bound(date === undefined ? now() : date);
+    },
+  });
+  const toParts = formats.formatToParts;
+  formats.formatToParts = function (date) {
+    return toParts.call(this, date === undefined ? now() : date);
+  };
+};
+
+// The shift from the machine's clock to `instant` (an ISO text or ms since the epoch), 0 without one.
+const shiftTo = (instant) => {
+  if (instant === undefined || instant === "") return 0;
+  const at = typeof instant === "number" ? instant : Date.parse(instant);
+  if (!Number.isFinite(at)) throw new Error(`not an instant: ${instant}`);
+  return at - Date.now();
+};
+
+// Sets the clock of `page` (before its scripts run on its next load) to `instant`, running on from there;
+// resolves with a function giving the page's present instant in ms, for times the test hands the page.
+export async function pageAt(page, instant) {
+  const shift = shiftTo(instant);
+  await page.addInitScript(SHIFT_CLOCK, shift);
+  return () => Date.now() + shift;
+}
+
+// Resolves with { url, context, page, now, close }: the server's address, the browser context, its first
+// page and the pages' present instant in ms (what the test hands a page as "now" comes from it).
+// The pages' clock starts at `now` (an ISO instant or ms), by default SALVEK_PAGE_NOW from the
+// environment, else the machine's clock.
 // `tour: true` lets the onboarding tour start on the fresh profile; `adhan: true` lets real adhans through.
 // In a page: the names of the shown icons drawn wider than one and a half of their font size (a glyph
 // is about one em wide; its name drawn as text is several).
@@ -67,6 +129,7 @@ export const wideIconNames = () =>
 export async function openBrowser({
   tour = false,
   adhan = false,
+  now = process.env.SALVEK_PAGE_NOW,
   ...options
 } = {}) {
   const server = await serveFolder(dist);
@@ -77,6 +140,8 @@ export async function openBrowser({
     args: flags,
     ...options,
   });
+  const shift = shiftTo(now);
+  if (shift !== 0) await context.addInitScript(SHIFT_CLOCK, shift);
   if (!tour) await context.addInitScript(TOUR_DONE);
   if (!adhan) await context.addInitScript(ADHAN_HELD);
   const page = context.pages()[0] ?? (await context.newPage());
@@ -84,6 +149,7 @@ export async function openBrowser({
     url: server.url,
     context,
     page,
+    now: () => Date.now() + shift,
     close: async () => {
       await context.close();
       await server.close();

@@ -4,7 +4,7 @@
 import { after, before, test } from "node:test";
 import assert from "node:assert/strict";
 
-import { openBrowser, wideIconNames } from "./browser.mjs";
+import { openBrowser, pageAt, wideIconNames } from "./browser.mjs";
 
 let browser;
 
@@ -56,9 +56,15 @@ function config(fields = {}) {
   };
 }
 
-// A fresh page at the given width whose local storage holds `stored` (key → text) before the page runs.
-async function openDay(width, stored = {}, init = null) {
+// A morning of an ordinary day in the configured place: dhuhr's journey, in today's bar, is the one ahead
+// (after isha the one ahead is tomorrow's fajr, which today's bar does not hold).
+const MORNING = "2026-11-18T10:00:00+02:00";
+
+// A fresh page at the given width whose local storage holds `stored` (key → text) before the page runs,
+// its clock at `at` when given.
+async function openDay(width, stored = {}, init = null, at = undefined) {
   const page = await browser.context.newPage();
+  if (at !== undefined) await pageAt(page, at);
   await page.setViewportSize({ width, height: 800 });
   const errors = [];
   page.on("pageerror", (e) => errors.push(e.message));
@@ -84,9 +90,12 @@ const LATIN_DIGIT = /[0-9]/;
 
 for (const width of [1280, 767, 540]) {
   test(`day page at ${width} px: structure, layout and digits`, async () => {
-    const page = await openDay(width, {
-      "salvek.config": JSON.stringify(config()),
-    });
+    const page = await openDay(
+      width,
+      { "salvek.config": JSON.stringify(config()) },
+      null,
+      MORNING,
+    );
     try {
       const r = await page.evaluate(async () => {
         await document.fonts.ready;
@@ -200,9 +209,12 @@ for (const width of [1280, 767, 540]) {
 }
 
 test("looks of the stages, the selected journey and the pin; fonts", async () => {
-  const page = await openDay(1280, {
-    "salvek.config": JSON.stringify(config()),
-  });
+  const page = await openDay(
+    1280,
+    { "salvek.config": JSON.stringify(config()) },
+    null,
+    MORNING,
+  );
   try {
     // Show the details and make sure one stage is active (the journey of a plan under way now).
     await page.click("#journeyToggle");

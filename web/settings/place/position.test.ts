@@ -1,5 +1,5 @@
 // @vitest-environment jsdom
-import { afterEach, beforeEach, describe, expect, it } from 'vitest';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 
 import { mountSettings, type SettingsHarness } from '../testing/harness';
 import { accuracyWarning } from './position';
@@ -14,7 +14,14 @@ function reading(latitude: number, longitude: number, accuracy: number) {
   return { coords: { latitude, longitude, accuracy }, timestamp: 0 } as unknown as GeolocationPosition;
 }
 
+// The machine's zone, whatever TZ the tests run under: the zone the page suggests comes from it.
+const MACHINE_ZONE = 'Asia/Riyadh';
+
 beforeEach(() => {
+  const machineOptions = Intl.DateTimeFormat.prototype.resolvedOptions;
+  vi.spyOn(Intl.DateTimeFormat.prototype, 'resolvedOptions').mockImplementation(function (this: Intl.DateTimeFormat) {
+    return { ...machineOptions.call(this), timeZone: MACHINE_ZONE };
+  });
   asked = [];
   Object.defineProperty(navigator, 'geolocation', {
     configurable: true,
@@ -28,6 +35,7 @@ beforeEach(() => {
 
 afterEach(() => {
   page.dispose();
+  vi.restoreAllMocks();
   delete (navigator as unknown as Record<string, unknown>).geolocation;
 });
 
@@ -54,14 +62,16 @@ describe('the device position', () => {
     expect(review.textContent).toContain(
       'خط العرض 21.42249 • خط الطول 39.82621 • دقة الجهاز نحو 35 متر. اسم المدينة لا يوفره الجهاز؛ سنسميه «موقعي الحالي».',
     );
-    expect(review.textContent).toContain('المنطقة الزمنية المقترحة من الجهاز: UTC — تعديلها من تبويب التحديد اليدوي.');
+    expect(review.textContent).toContain(
+      `المنطقة الزمنية المقترحة من الجهاز: ${MACHINE_ZONE} — تعديلها من تبويب التحديد اليدوي.`,
+    );
     expect(page.props.draft).toEqual(before);
     [...review.querySelectorAll('button')].find((b) => b.textContent === 'استخدم هذا الموقع')?.click();
     expect(page.props.draft).toMatchObject({
       city: 'موقعي الحالي',
       latitude: 21.422487,
       longitude: 39.826206,
-      timeZone: 'UTC',
+      timeZone: MACHINE_ZONE,
     });
     expect(page.props.draft.method).toBe(before.method);
     expect(review.hidden).toBe(true);
