@@ -104,6 +104,10 @@ endif()
 
 install(TARGETS salvek RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
 install(TARGETS salvek-engine RUNTIME DESTINATION "${SALVEK_HELPER_DIR}")
+# The engine's helper processes make a `locales` folder beside their program as they start (the engine's
+# own helper does so beside itself too); wherever they may (a start as root), that folder is the
+# package's own, so removing the package leaves nothing behind.
+install(DIRECTORY DESTINATION "${SALVEK_HELPER_DIR}/locales")
 foreach(_file _dest _name IN ZIP_LISTS _icon_files _icon_dests _icon_names)
   install(FILES "${_file}" DESTINATION "${_dest}" RENAME "${_name}")
 endforeach()
