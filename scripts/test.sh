@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every test: native unit tests (also under ASan and UBSan), the host's format
 # check and clang-tidy, page unit tests, type check, lint and format check, browser tests on the plain page
-# set, the fuzz targets for a bounded time, and end-to-end tests of the real program under Xvfb.
+# set, the fuzz targets for a bounded time, end-to-end tests of the real program under Xvfb, and the
+# installers made from the release build.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -45,5 +46,8 @@ if [ -f tests/e2e/run.sh ]; then
   step "end-to-end tests (real program under Xvfb)"
   bash tests/e2e/run.sh
 fi
+
+step "installers (Debian package and archive: validated, installed in a private namespace, started, purged)"
+bash tests/package/check.sh
 
 step "all tests passed"

@@ -69,8 +69,8 @@ ApplicationContext build_app_context(const CompiledValues& values, const shell::
   c.build.dev_server_url = values.dev_server_url;
   c.build.page_set_dir = "../dist";
 
-  c.packaging.icons = {"icons/32x32.png", "icons/128x128.png", "icons/128x128@2x.png", "icons/icon.icns",
-                       "icons/icon.ico"};
+  // This platform's installers: the icon theme's sizes and the scalable mark (config/packaging.json).
+  c.packaging.icons = values.packaging_icons;
 
   c.services = nlohmann::json::object();
   c.services["shell"] = nlohmann::json{{"open", values.external_link_expression}};

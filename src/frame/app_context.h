@@ -102,6 +102,8 @@ struct CompiledValues {
   shell::ContentSecurityPolicy release_policy;
   shell::ContentSecurityPolicy development_policy;
   std::string dev_server_url;
+  // The icon files the installers install (paths relative to the project folder).
+  std::vector<std::string> packaging_icons;
   std::string external_link_expression;
   shell::PermissionCatalogue permission_catalogue;
   std::vector<shell::WindowGrant> permission_grants;

@@ -17,6 +17,7 @@
 #include "config/content_security_policy.h"
 #include "config/external_links.h"
 #include "config/identity.h"
+#include "config/packaging.h"
 #include "frame/app_context.h"
 #include "frame/dispatcher.h"
 #include "frame/launch.h"
@@ -196,6 +197,8 @@ void run() {
                       ctx->config.identity.identifier,   std::string(config::kPageScheme),
                       std::string(config::kPageHost),    config::web_profile_dir().string()};
   options.windows = ctx->config.windows;
+  // The helper beside the program (a build), else in the install's helper folder.
+  options.engine_helper_folders = {".", std::string(config::kInstalledHelperDir)};
   options.serve_asset = [ctx](std::string_view path) {
     return shell::serve_asset(ctx->assets, ctx->config.security.release_policy, path);
   };

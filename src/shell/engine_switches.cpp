@@ -1,5 +1,7 @@
 #include "shell/engine_switches.h"
 
+#include <unistd.h>
+
 namespace salvek::shell {
 namespace {
 
@@ -27,6 +29,17 @@ std::string engine_switches(bool software, std::string_view appended) {
     switches += appended;
   }
   return switches;
+}
+
+std::optional<std::filesystem::path> find_engine_helper(const std::filesystem::path& program,
+                                                        const std::vector<std::filesystem::path>& folders,
+                                                        std::string_view name) {
+  for (const auto& folder : folders) {
+    const auto helper = (program.parent_path() / folder / name).lexically_normal();
+    std::error_code error;
+    if (std::filesystem::is_regular_file(helper, error) && ::access(helper.c_str(), X_OK) == 0) return helper;
+  }
+  return std::nullopt;
 }
 
 }  // namespace salvek::shell

@@ -2,8 +2,11 @@
 // Qt so that the host's tests can read the list.
 #pragma once
 
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace salvek::shell {
 
@@ -11,5 +14,13 @@ namespace salvek::shell {
 // switches that follow ours (test builds only: the benchmark weighs one against the list); where a switch
 // is repeated the engine keeps its last value.
 std::string engine_switches(bool software, std::string_view appended = {});
+
+// The helper program the engine's processes run instead of its own, for the program at `program`: the
+// first of `folders` (relative to the program's folder: beside it in a build, the install's helper folder
+// once installed) that holds an executable regular file named `name`. None when no folder does: the
+// engine then runs its own helper.
+std::optional<std::filesystem::path> find_engine_helper(const std::filesystem::path& program,
+                                                        const std::vector<std::filesystem::path>& folders,
+                                                        std::string_view name);
 
 }  // namespace salvek::shell

@@ -75,7 +75,7 @@ void drop_no_gl_notes(QtMsgType type, const QMessageLogContext& context, const Q
 
 // Engine switches come from the environment; set them here so that whatever the program inherits, the
 // engine runs with ours. A DevTools port exists only in test builds.
-void prepare_engine_environment() {
+void prepare_engine_environment(const std::vector<std::filesystem::path>& helper_folders) {
   quiet_engine_report();
   // glibc gives a process up to eight heaps per core as its threads allocate; the host and the engine's
   // helpers run dozens of threads that allocate little, so two heaps do (about 8 MiB less over the tree).
@@ -85,14 +85,13 @@ void prepare_engine_environment() {
     ::setenv("MALLOC_ARENA_MAX", "2", 1);
   }
   if (::geteuid() == 0) ::setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 1);  // the sandbox refuses root
-  // The engine's helpers run our own helper program when it is there (a build or an install puts it
-  // beside the program), so that they can give back their start-up's code pages too.
+  // The engine's helpers run our own helper program when it is there (a build puts it beside the program,
+  // an install into its helper folder), so that they can give back their start-up's code pages too.
   std::error_code error;
   const auto self = std::filesystem::read_symlink("/proc/self/exe", error);
   if (!error) {
-    const auto helper = self.parent_path() / kEngineHelperName;
-    if (std::filesystem::is_regular_file(helper, error) && ::access(helper.c_str(), X_OK) == 0) {
-      ::setenv("QTWEBENGINEPROCESS_PATH", helper.c_str(), 1);
+    if (const auto helper = find_engine_helper(self, helper_folders, kEngineHelperName)) {
+      ::setenv("QTWEBENGINEPROCESS_PATH", helper->c_str(), 1);
       g_engine_helper = true;
     }
   }
@@ -451,7 +450,7 @@ int QtApp::exec() {
 }
 
 int run_qt_app(int argc, char** argv, QtAppOptions options) {
-  prepare_engine_environment();
+  prepare_engine_environment(options.engine_helper_folders);
   set_page_origin(options.identity.page_scheme, options.identity.page_host);
   register_page_scheme();
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <atomic>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -77,6 +78,8 @@ struct QtAppOptions {
   RefusalText command_refusal;
   // Which pages may ask the user for the device position, and the question; unset: every request refused.
   PositionPermission position;
+  // Where the engine's helper program may lie, relative to the program's folder, in the order looked at.
+  std::vector<std::filesystem::path> engine_helper_folders = {"."};
 };
 
 class QtApp final : public App, public ShellCommandHost {

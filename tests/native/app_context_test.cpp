@@ -1,8 +1,10 @@
 #include "frame/app_context.h"
 
 #include <unistd.h>
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <optional>
 #include <string>
@@ -60,6 +62,25 @@ TEST(AppContext, SettingsFromTheConstants) {
   EXPECT_FALSE(ctx.tray_icon);
   EXPECT_TRUE(ctx.global_api_scripts.empty());
   EXPECT_FALSE(ctx.authority.table.allowed.empty());
+}
+
+// The record's icon list is the one the installers install from (config/packaging.json): the icon
+// theme's sizes from 16 to 256 pixels and the scalable mark, every file present in the project.
+TEST(AppContext, PackagingIconsAreTheInstallersList) {
+  const ApplicationContext ctx = build_app_context(lib::compiled_values(), test_fixture::fixture_page_assets());
+  const auto& p = ctx.config.packaging;
+  EXPECT_TRUE(p.active);
+  EXPECT_EQ(p.targets, "all");
+  std::ifstream in(std::filesystem::path(SALVEK_SOURCE_DIR) / "config" / "packaging.json");
+  ASSERT_TRUE(in) << "config/packaging.json";
+  const auto listed = nlohmann::json::parse(in).at("icons").get<std::vector<std::string>>();
+  EXPECT_EQ(p.icons, listed);
+  for (const auto& icon : p.icons) {
+    EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::path(SALVEK_SOURCE_DIR) / icon)) << icon;
+  }
+  for (const char* needed : {"icons/window-16.png", "icons/window-256.png", "icons/salvek-mark.svg"}) {
+    EXPECT_NE(std::find(p.icons.begin(), p.icons.end(), needed), p.icons.end()) << needed;
+  }
 }
 
 TEST(AppContext, HoldsItsOwnCopyOfThePageAssets) {

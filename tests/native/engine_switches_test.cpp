@@ -3,7 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -51,6 +57,50 @@ TEST(EngineSwitches, AppendedSwitchesComeLast) {
   const std::string all = engine_switches(true, more);
   EXPECT_EQ(all, ours + " " + more);
   EXPECT_EQ(engine_switches(true, ""), ours);
+}
+
+// The helper program: beside the program in a build, in the install's helper folder once installed;
+// only an executable regular file counts, and the first folder that has one wins.
+TEST(EngineHelper, FoundBesideOrInTheInstallFolder) {
+  namespace fs = std::filesystem;
+  const fs::path root = fs::temp_directory_path() / ("salvek-helper-" + std::to_string(::getpid()));
+  const fs::path program = root / "bin" / "salvek";
+  const fs::path beside = root / "bin" / "salvek-engine";
+  const fs::path installed = root / "libexec" / "salvek" / "salvek-engine";
+  const std::vector<fs::path> folders = {".", "../libexec/salvek"};
+  enum class Kind { None, Executable, Plain, Folder };
+  struct Case {
+    const char* name;
+    Kind beside;
+    Kind installed;
+    std::optional<fs::path> expected;
+  };
+  const Case cases[] = {
+      {"a build", Kind::Executable, Kind::None, beside},
+      {"an install", Kind::None, Kind::Executable, installed},
+      {"both: beside first", Kind::Executable, Kind::Executable, beside},
+      {"a file that does not run", Kind::Plain, Kind::Executable, installed},
+      {"a folder of that name", Kind::Folder, Kind::Executable, installed},
+      {"only a file that does not run", Kind::None, Kind::Plain, std::nullopt},
+      {"nothing", Kind::None, Kind::None, std::nullopt},
+  };
+  auto make = [](const fs::path& path, Kind kind) {
+    fs::create_directories(path.parent_path());
+    if (kind == Kind::None) return;
+    if (kind == Kind::Folder) {
+      fs::create_directory(path);
+      return;
+    }
+    std::ofstream(path) << "#!/bin/sh\n";
+    ::chmod(path.c_str(), kind == Kind::Executable ? 0755 : 0644);
+  };
+  for (const auto& c : cases) {
+    fs::remove_all(root);
+    make(beside, c.beside);
+    make(installed, c.installed);
+    EXPECT_EQ(find_engine_helper(program, folders, "salvek-engine"), c.expected) << c.name;
+  }
+  fs::remove_all(root);
 }
 
 }  // namespace
