@@ -1,4 +1,5 @@
 // Debian's chromium, headless, on a fresh profile, with the built page set served from loopback.
+import assert from "node:assert/strict";
 import { mkdtempSync, rmSync } from "node:fs";
 import { createRequire } from "node:module";
 import { tmpdir } from "node:os";
@@ -180,4 +181,58 @@ export function fakeBridge() {
       return () => handlers.delete(handler);
     },
   });
+}
+
+// In a page: a count in Arabic-Indic digits after the last " · " of the element's text, as laid out: the
+// text, whether the digits are an element of their own (its text, its background), and the room in px
+// between the dot and the digits (the digits stand left of the dot, right to left).
+export const countAfterDot = (selector) => {
+  const el = document.querySelector(selector);
+  const nodes = [];
+  const walker = document.createTreeWalker(el, NodeFilter.SHOW_TEXT);
+  for (let n = walker.nextNode(); n; n = walker.nextNode()) nodes.push(n);
+  const text = nodes.map((n) => n.data).join("");
+  const match = /·( *)([٠-٩]+)/.exec(text.slice(text.lastIndexOf("·")));
+  if (!match) return { text };
+  const at = (index) => {
+    for (const node of nodes) {
+      if (index < node.data.length) return [node, index];
+      index -= node.data.length;
+    }
+    throw new Error("past the text");
+  };
+  const rangeOf = (from, to) => {
+    const range = document.createRange();
+    range.setStart(...at(from));
+    const [endNode, endIndex] = at(to - 1);
+    range.setEnd(endNode, endIndex + 1);
+    return range;
+  };
+  const dotAt = text.lastIndexOf("·");
+  const digitsAt = dotAt + 1 + match[1].length;
+  const dot = rangeOf(dotAt, dotAt + 1).getBoundingClientRect();
+  const digits = rangeOf(digitsAt, digitsAt + match[2].length);
+  const owner = digits.commonAncestorContainer.parentElement;
+  return {
+    text,
+    own:
+      owner !== el && owner.textContent === match[2]
+        ? [owner.textContent, getComputedStyle(owner).backgroundColor]
+        : null,
+    room: dot.left - digits.getBoundingClientRect().right,
+    em: parseFloat(getComputedStyle(el).fontSize),
+  };
+};
+
+// What countAfterDot found holds the text, and its count stands in a pill of its own at least 0.75 em
+// from the dot.
+export function assertCountApart(found, text, count) {
+  assert.equal(found.text, text);
+  assert.ok(found.own, `the count of "${text}" is an element of its own`);
+  assert.equal(found.own[0], count);
+  assert.notEqual(found.own[1], "rgba(0, 0, 0, 0)", "drawn as a pill");
+  assert.ok(
+    found.room >= 0.75 * found.em,
+    `${found.room} px between the dot and the count at ${found.em} px`,
+  );
 }

@@ -4,7 +4,13 @@
 import { after, before, test } from "node:test";
 import assert from "node:assert/strict";
 
-import { openBrowser, pageAt, wideIconNames } from "./browser.mjs";
+import {
+  assertCountApart,
+  countAfterDot,
+  openBrowser,
+  pageAt,
+  wideIconNames,
+} from "./browser.mjs";
 
 let browser;
 
@@ -471,6 +477,99 @@ test("a journey narrower than its name or time shortens them inside its piece", 
       names.some((n) => !n.shortened),
       "a wide journey's name is whole",
     );
+  } finally {
+    await page.close();
+  }
+});
+
+// 21:00 in Ismailia, after the day's five adhans; tracking since two days before.
+const EVENING = "2026-01-17T21:00:00+02:00";
+
+for (const width of [1280, 540]) {
+  test(`${width} px: the count of unrecorded prayers stands apart from the dot before it`, async () => {
+    const page = await openDay(
+      width,
+      {
+        "salvek.config": JSON.stringify(config()),
+        "salvek.trackingStart": JSON.stringify("2026-01-15"),
+      },
+      null,
+      EVENING,
+    );
+    try {
+      await page.waitForSelector("#unregisteredFold summary", {
+        state: "attached",
+      });
+      await page.evaluate(() => document.fonts.ready);
+      const r = await page.evaluate(countAfterDot, "#unregisteredFold summary");
+      // isha asks in the prompt; the day's four others wait in the fold
+      assertCountApart(r, "صلوات غير مسجلة · ٤", "٤");
+      assert.deepEqual(page.errors, []);
+    } finally {
+      await page.close();
+    }
+  });
+}
+
+test("the footer's About button looks like its feedback link, at rest and hovered", async () => {
+  const page = await openDay(1280, {
+    "salvek.config": JSON.stringify(config()),
+  });
+  try {
+    const look = (selector) =>
+      page.evaluate((s) => {
+        const el = document.querySelector(s);
+        const cs = getComputedStyle(el);
+        return {
+          text: el.textContent,
+          height: el.getBoundingClientRect().height,
+          ...Object.fromEntries(
+            [
+              "font-family",
+              "font-size",
+              "font-weight",
+              "line-height",
+              "color",
+              "text-decoration-line",
+              "text-underline-offset",
+              "background-color",
+              "border-top-width",
+              "border-right-width",
+              "border-bottom-width",
+              "border-left-width",
+              "border-radius",
+              "padding",
+              "box-shadow",
+            ].map((p) => [p, cs.getPropertyValue(p)]),
+          ),
+        };
+      }, selector);
+    const button = "#homeFooterLinks button";
+    const link = "#homeFooterLinks a";
+    const states = [
+      // state, colour, underline
+      ["at rest", "rgb(120, 113, 108)", "none"],
+      ["hovered", "rgb(16, 46, 38)", "underline"],
+    ];
+    for (const [state, color, line] of states) {
+      const looks = {};
+      for (const selector of [button, link]) {
+        if (state === "hovered") await page.hover(selector);
+        else await page.mouse.move(0, 0);
+        looks[selector] = await look(selector);
+      }
+      const { text: buttonText, ...buttonLook } = looks[button];
+      const { text: linkText, ...linkLook } = looks[link];
+      assert.deepEqual([buttonText, linkText], ["عن ولسك", "شاركنا رأيك"]);
+      assert.deepEqual(buttonLook, linkLook, state);
+      assert.equal(buttonLook.color, color, state);
+      assert.equal(buttonLook["text-decoration-line"], line, state);
+      assert.equal(buttonLook["font-size"], "11px");
+      assert.equal(buttonLook["text-underline-offset"], "4px");
+      assert.equal(buttonLook["border-top-width"], "0px");
+      assert.equal(buttonLook["background-color"], "rgba(0, 0, 0, 0)");
+    }
+    assert.deepEqual(page.errors, []);
   } finally {
     await page.close();
   }

@@ -4,7 +4,12 @@
 import { after, before, describe, test } from "node:test";
 import assert from "node:assert/strict";
 
-import { wideIconNames } from "./browser.mjs";
+import {
+  assertCountApart,
+  countAfterDot,
+  openBrowser,
+  wideIconNames,
+} from "./browser.mjs";
 import { shots, startSettingsBrowser, widths } from "./settings_page.mjs";
 
 let browser;
@@ -557,3 +562,143 @@ for (const width of [1280, 540]) {
     assert.deepEqual(browser.errors(), []);
   });
 }
+
+// Digits from an Arabic keyboard in the number boxes, typed or pasted: the box holds 0-9, the draft a number,
+// and the range checks keep their texts.
+const LEAD = '[data-field="lead"]';
+const LEAD_RANGE = "أدخل قيمة من 0 إلى 120.";
+const IQAMAH =
+  '[data-mosque="main"][data-property="iqamah"][data-prayer="fajr"]';
+const CONGREGATION = '[data-mosque="main"][data-property="congregation"]';
+const arabicDigitCases = [
+  // tab, box, how, text, what the box holds, the draft's value (path into it), the box's error line
+  ["2", LEAD, "type", "٤٥", "45", ["lead"], 45, ""],
+  ["2", LEAD, "type", "۴۵", "45", ["lead"], 45, ""],
+  ["2", LEAD, "paste", "٤٥", "45", ["lead"], 45, ""],
+  ["2", LEAD, "type", "1٢0", "120", ["lead"], 120, ""],
+  ["2", LEAD, "type", "٤٥٠", "450", ["lead"], 450, LEAD_RANGE],
+  ["2", "#simpleTravelMinutes", "type", "۱۲", "12", null],
+  ["2", "#simplePrepareMinutes", "paste", "۲۰", "20", null],
+  ["2", IQAMAH, "type", "۲۰", "20", ["mosques", 0, "iqamah", "fajr"], 20, ""],
+  [
+    "2",
+    CONGREGATION,
+    "paste",
+    "٣٠",
+    "30",
+    ["mosques", 0, "congregation"],
+    30,
+    "",
+  ],
+  ["4", "#calendarDays", "paste", "٤٥", "45", null],
+];
+
+test("number boxes read Arabic-Indic and Eastern Arabic-Indic digits, typed or pasted, as 0-9", async () => {
+  await page.context().grantPermissions(["clipboard-read", "clipboard-write"]);
+  for (const [
+    tab,
+    box,
+    how,
+    text,
+    shown,
+    path,
+    value,
+    error,
+  ] of arabicDigitCases) {
+    const label = `${how} ${text} into ${box}`;
+    await open(1280, tab);
+    await page.evaluate((s) => {
+      const input = document.querySelector(s);
+      // a box in a folded section shows (and takes the focus) once its section is open
+      for (
+        let d = input.closest("details");
+        d;
+        d = d.parentElement.closest("details")
+      )
+        d.open = true;
+      input.value = "";
+      input.focus();
+    }, box);
+    if (how === "type") await page.keyboard.type(text);
+    else {
+      await page.evaluate((t) => navigator.clipboard.writeText(t), text);
+      await page.keyboard.press("Control+V");
+    }
+    const got = await page.evaluate(
+      ([s, p]) => {
+        const input = document.querySelector(s);
+        const line = document.getElementById(
+          input.getAttribute("aria-describedby") ?? "",
+        );
+        return {
+          shown: input.value,
+          value: p?.reduce(
+            (at, key) => at?.[key],
+            window.settingsHarness.props.draft,
+          ),
+          error: line && !line.hidden ? line.textContent : "",
+        };
+      },
+      [box, path],
+    );
+    assert.equal(got.shown, shown, label);
+    if (path) {
+      assert.equal(got.value, value, label);
+      assert.equal(got.error, error, label);
+    }
+  }
+  assert.deepEqual(browser.errors(), []);
+});
+
+test("the calendar preview's count of appointments stands apart from the dot before it", async () => {
+  await open(1280, "4");
+  await page.evaluate(() => document.fonts.ready);
+  const r = await page.evaluate(countAfterDot, "#calendarPreview");
+  const count = / · ([٠-٩]+) موعد بحالة «مشغول»\./.exec(r.text)?.[1];
+  assert.ok(count, r.text);
+  assertCountApart(r, r.text, count);
+});
+
+test("in the main window, ٤٥ typed into the lead box is saved as 45", async () => {
+  const app = await openBrowser();
+  try {
+    const main = await app.context.newPage();
+    await main.goto(`${app.url}/index.html`, { waitUntil: "load" });
+    await main.waitForSelector(".header-context > button", {
+      state: "attached",
+    });
+    await main.evaluate(() =>
+      document.querySelector(".header-context > button").click(),
+    );
+    await main.waitForSelector("#settings-tab-2", { state: "attached" });
+    await main.evaluate(() =>
+      document.querySelector("#settings-tab-2").click(),
+    );
+    const lead = '[data-field="lead"]';
+    await main.evaluate((s) => {
+      const box = document.querySelector(s);
+      box.value = "";
+      box.focus();
+    }, lead);
+    await main.keyboard.type("٤٥");
+    assert.equal(
+      await main.evaluate((s) => document.querySelector(s).value, lead),
+      "45",
+    );
+    await main.waitForFunction(
+      () => !document.querySelector("#btn-save").disabled,
+    );
+    await main.evaluate(() => document.querySelector("#btn-save").click());
+    await main.waitForFunction(
+      () =>
+        JSON.parse(localStorage.getItem("salvek.config") ?? "{}").lead === 45,
+    );
+    const stored = await main.evaluate(() =>
+      JSON.parse(localStorage.getItem("salvek.config")),
+    );
+    assert.equal(stored.lead, 45);
+    assert.equal(typeof stored.lead, "number");
+  } finally {
+    await app.close();
+  }
+});

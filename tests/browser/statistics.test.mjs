@@ -4,7 +4,12 @@ import { after, before, test } from "node:test";
 import assert from "node:assert/strict";
 import { readFileSync } from "node:fs";
 
-import { openBrowser } from "./browser.mjs";
+import {
+  assertCountApart,
+  countAfterDot,
+  openBrowser,
+  pageAt,
+} from "./browser.mjs";
 
 let browser;
 
@@ -51,9 +56,11 @@ function records() {
   return out;
 }
 
-async function openStatistics(width, stored) {
+// The statistics page at the given width with `stored` in local storage, its clock at `at` when given.
+async function openStatisticsPage(width, stored, at = undefined) {
   const page = await browser.context.newPage();
   await page.setViewportSize({ width, height: 800 });
+  if (at !== undefined) await pageAt(page, at);
   await page.addInitScript((entries) => {
     if (sessionStorage.getItem("seeded") === null) {
       localStorage.clear();
@@ -66,6 +73,12 @@ async function openStatistics(width, stored) {
   await page.evaluate(() =>
     document.querySelectorAll("header nav a")[1].click(),
   );
+  return page;
+}
+
+// The statistics page on last week.
+async function openStatistics(width, stored) {
+  const page = await openStatisticsPage(width, stored);
   await page.waitForSelector("#historyGrid .history-row", {
     state: "attached",
   });
@@ -170,3 +183,25 @@ test("the records export is a browser download of the stored records", async () 
     await page.close();
   }
 });
+
+for (const width of [1280, 540]) {
+  test(`statistics at ${width} px: the count of prayers to make up stands apart from the dot before it`, async () => {
+    // 21:00 in Cairo, after the day's adhans; tracking since two days before, nothing recorded since.
+    const page = await openStatisticsPage(
+      width,
+      { "salvek.trackingStart": '"2026-01-15"' },
+      "2026-01-17T21:00:00+02:00",
+    );
+    try {
+      await page.waitForSelector("#prayerReview summary", {
+        state: "attached",
+      });
+      await page.evaluate(() => document.fonts.ready);
+      const r = await page.evaluate(countAfterDot, "#prayerReview summary");
+      // the five prayers of each of the two days before
+      assertCountApart(r, "صلوات لم أُصلِّها · ١٠", "١٠");
+    } finally {
+      await page.close();
+    }
+  });
+}

@@ -1,6 +1,6 @@
 // @vitest-environment jsdom
 import { describe, expect, it } from 'vitest';
-import { arabicNumber, setLastText, setTextIfChanged } from './dom';
+import { arabicNumber, setLastText, setTextIfChanged, setTextWithCounts } from './dom';
 
 function html(markup: string): HTMLElement {
   const el = document.createElement('div');
@@ -46,5 +46,36 @@ describe('template text setters', () => {
   it('counts in running text use Arabic-Indic digits', () => {
     expect(arabicNumber(1234)).toBe('١٢٣٤');
     expect(arabicNumber(0)).toBe('٠');
+  });
+
+  it.each([
+    // text, the markup setTextWithCounts gives it
+    ['صلوات غير مسجلة · ٤', 'صلوات غير مسجلة · <span class="count-pill">٤</span>'],
+    ['صلوات لم أُصلِّها · ١٢', 'صلوات لم أُصلِّها · <span class="count-pill">١٢</span>'],
+    [
+      'من أ إلى ب · ٣٠ موعد\nأول · ٢ و· ٥',
+      'من أ إلى ب · <span class="count-pill">٣٠</span> موعد\nأول · <span class="count-pill">٢</span> و· ٥',
+    ],
+    // a count before the dot, Latin digits, no dot, a count in a word: left as text
+    ['قضاء: ٣ · محفوظة', 'قضاء: ٣ · محفوظة'],
+    ['مسجلة · 4', 'مسجلة · 4'],
+    ['سجّل ٤ صلوات', 'سجّل ٤ صلوات'],
+    ['<b>x</b> · ١', '&lt;b&gt;x&lt;/b&gt; · <span class="count-pill">١</span>'],
+  ])('setTextWithCounts on %j', (text, expected) => {
+    const el = html('<p>قديم</p>');
+    setTextWithCounts(el, text);
+    expect([el.innerHTML, el.textContent]).toEqual([expected, text]);
+  });
+
+  it('setTextWithCounts leaves an element alone while its text stays, and skips a missing one', () => {
+    const el = html('<p></p>');
+    setTextWithCounts(el, 'صلوات غير مسجلة · ٤');
+    const pill = el.lastChild;
+    setTextWithCounts(el, 'صلوات غير مسجلة · ٤');
+    expect(el.lastChild).toBe(pill);
+    setTextWithCounts(el, 'صلوات غير مسجلة · ٥');
+    expect(el.lastChild).not.toBe(pill);
+    expect(el.lastChild?.textContent).toBe('٥');
+    expect(() => setTextWithCounts(null, 'x')).not.toThrow();
   });
 });

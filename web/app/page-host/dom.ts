@@ -61,3 +61,26 @@ const numberFormat = new Intl.NumberFormat('ar-EG', { useGrouping: false });
 export function arabicNumber(value: number): string {
   return numberFormat.format(value);
 }
+
+// A count in Arabic-Indic digits right after a middle dot: beside the dot the digit reads as if a zero
+// stood next to it ("· ٤" as "٤٠").
+const COUNT_AFTER_DOT = /( · )([\u0660-\u0669]+)/g;
+
+export const COUNT_PILL_CLASS = 'count-pill';
+
+/**
+ * Sets the element's text (only when it differs) with every count in Arabic-Indic digits that follows
+ * " · " in a pill of its own, so that it stands apart from the dot; the text itself stays the same.
+ */
+export function setTextWithCounts(el: Element | null | undefined, text: string): void {
+  if (!el || el.textContent === text) return;
+  const parts: (string | Node)[] = [];
+  let from = 0;
+  for (const match of text.matchAll(COUNT_AFTER_DOT)) {
+    const at = (match.index ?? 0) + match[1].length;
+    parts.push(text.slice(from, at), make('span', COUNT_PILL_CLASS, match[2]));
+    from = at + match[2].length;
+  }
+  parts.push(text.slice(from));
+  el.replaceChildren(...parts.filter((part) => part !== ''));
+}

@@ -9,7 +9,7 @@ import { isAwaitingRecord, isPlanKey, type MissedMap } from '../../prayer/missed
 import { responseKind } from '../../prayer/phases';
 import { plansForDateKey, type DayPlan } from '../../prayer/plans';
 import { pageStorage, readStoredJsonOrNull, writeStoredJson, type KeyValueStorage } from '../../frame/storage';
-import { arabicNumber, make } from '../page-host/dom';
+import { arabicNumber, make, setTextWithCounts } from '../page-host/dom';
 import type { PageHostProps, Refresh } from '../page-host/props';
 import { reviewTexts } from './texts';
 
@@ -61,6 +61,13 @@ function confirmButton(text: string, key: string, getProps: () => PageHostProps)
   button.type = 'button';
   button.addEventListener('click', () => getProps().returned(key));
   return button;
+}
+
+/** A fold's caption: its text and a count, the count apart from the dot before it. */
+function summary(text: string, count: number): HTMLElement {
+  const caption = make('summary');
+  setTextWithCounts(caption, text + arabicNumber(count));
+  return caption;
 }
 
 function row(label: string, key: string, buttonText: string, getProps: () => PageHostProps): HTMLElement {
@@ -129,7 +136,7 @@ export function mountPrayerReview(container: HTMLElement, getProps: () => PageHo
       fold.id = 'unregisteredFold';
       fold.open = wasOpen && !closeFold;
       fold.append(
-        make('summary', '', reviewTexts.foldSummary + arabicNumber(view.others.length + view.missedKeys.length)),
+        summary(reviewTexts.foldSummary, view.others.length + view.missedKeys.length),
         make('p', '', reviewTexts.foldNote),
       );
       strip.append(fold);
@@ -143,10 +150,7 @@ export function mountPrayerReview(container: HTMLElement, getProps: () => PageHo
     }
     if (view.missedKeys.length > 0) {
       const missed = make('details');
-      missed.append(
-        make('summary', '', reviewTexts.missedSummary + arabicNumber(view.missedKeys.length)),
-        make('p', '', reviewTexts.missedNote),
-      );
+      missed.append(summary(reviewTexts.missedSummary, view.missedKeys.length), make('p', '', reviewTexts.missedNote));
       const plansByDate = new Map<string, DayPlan[]>();
       for (const key of view.missedKeys) {
         const date = key.slice(0, 10);

@@ -8,7 +8,8 @@ import { pageStorage } from '../../frame/storage';
 import { formatTimeOfDay } from '../../prayer/texts';
 import { validateConfig } from '../../prayer/config/validate';
 import { el, messageOf, setAttr, setDisabled, setHidden, setText } from '../frame/dom';
-import { westernDigits } from '../place/coordinates';
+import { westernDigits } from '../../frame/digits';
+import { setTextWithCounts } from '../../app/page-host/dom';
 import { buildCalendarText, calendarEventTitle } from './ics';
 import {
   buildCalendarExportPlan,
@@ -222,11 +223,14 @@ export function buildCalendarExportCard(container: HTMLElement, state: () => Cal
     try {
       const plan = buildCalendarExportPlan(config, now, options());
       if (plan.blocks.length === 0) throw new Error(CALENDAR_TEXTS.nothingToExport);
-      setText(preview, previewText(plan, validateConfig(config) as AppConfig, dateKeyInZone(now, plan.timeZone)));
+      setTextWithCounts(
+        preview,
+        previewText(plan, validateConfig(config) as AppConfig, dateKeyInZone(now, plan.timeZone)),
+      );
       setDisabled(button, running);
     } catch (error) {
       setDisabled(button, true);
-      setText(preview, messageOf(error, CALENDAR_TEXTS.previewFailed));
+      setTextWithCounts(preview, messageOf(error, CALENDAR_TEXTS.previewFailed));
     }
   };
 

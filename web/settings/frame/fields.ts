@@ -1,5 +1,7 @@
 // The settings page's building blocks: cards, buttons, planned-feature notes, labelled boxes bound
-// to a draft field, and the preview icon that sits beside a heading.
+// to a draft field, the number boxes' reading of Arabic digits, and the preview icon that sits beside
+// a heading.
+import { westernDigits } from '../../frame/digits';
 import { append, el } from './dom';
 import { COMING_BADGE_TEXT } from './texts';
 
@@ -54,6 +56,24 @@ export function fieldText(value: unknown): string {
 /** The number a box holds: NaN for a blank text, else the standard conversion (12abc gives NaN). */
 export function parseNumberField(text: string): number {
   return text.trim() === '' ? Number.NaN : Number(text);
+}
+
+/**
+ * Lets every number box under the root take digits from an Arabic keyboard, typed or pasted. The engine's
+ * number box drops Arabic-Indic digits; an insertion that holds any goes in again with 0-9 in their place,
+ * at the caret and on the box's undo list, and the box announces it as its own input.
+ */
+export function acceptArabicDigits(root: HTMLElement): void {
+  root.addEventListener('beforeinput', (event) => {
+    const box = event.target;
+    if (!(box instanceof HTMLInputElement) || box.type !== 'number') return;
+    if (event.inputType !== 'insertText' && event.inputType !== 'insertFromPaste') return;
+    const text = event.data ?? event.dataTransfer?.getData('text/plain') ?? '';
+    const plain = westernDigits(text);
+    if (plain === text) return;
+    event.preventDefault();
+    box.ownerDocument.execCommand('insertText', false, plain);
+  });
 }
 
 const SVG = 'http://www.w3.org/2000/svg';

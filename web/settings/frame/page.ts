@@ -5,7 +5,7 @@ import { copyOfDefaultConfig, type AppConfig } from '../../prayer/config/model';
 import { cloneJson } from '../../prayer/plain';
 import { settingsCards } from './cards';
 import { setAttr, setDisabled, setHidden, setText } from './dom';
-import { fieldText, parseNumberField } from './fields';
+import { acceptArabicDigits, fieldText, parseNumberField } from './fields';
 import { rememberSettingsTab, storedSettingsTab, tabForKey, TAB_COUNT, HIDDEN_TAB } from './tabs';
 import {
   SAVE_BUTTON_TEXT,
@@ -175,6 +175,9 @@ export function buildSettingsPage(container: HTMLElement, props: () => SettingsP
     const target = event.target instanceof Element ? event.target.closest('#btn-reset') : null;
     if (target && !(target as HTMLButtonElement).disabled) replaceDraft(copyOfDefaultConfig());
   });
+
+  // Number boxes read digits typed on an Arabic keyboard as 0-9.
+  acceptArabicDigits(root);
 
   // Every control marked with a top-level field writes the draft on each input.
   root.addEventListener('input', (event) => {

@@ -1,5 +1,6 @@
 // Coordinates pasted from a web map: "latitude, longitude" as two decimal numbers, also written with
 // Arabic-Indic digits, the Arabic decimal separator or the Arabic comma.
+import { westernDigits } from '../../frame/digits';
 
 export interface PastedCoordinates {
   latitude: number;
@@ -8,14 +9,6 @@ export interface PastedCoordinates {
 
 const number = '([+-]?(?:[0-9]+(?:\\.[0-9]+)?|\\.[0-9]+))';
 const pair = new RegExp(`^${number}(?:\\s*[,،;]\\s*|\\s+)${number}$`);
-
-/** Arabic-Indic and Extended Arabic-Indic digits read as ASCII digits; everything else kept. */
-export function westernDigits(text: string): string {
-  return text.replace(/[\u0660-\u0669\u06F0-\u06F9]/g, (digit) => {
-    const code = digit.charCodeAt(0);
-    return String(code >= 0x06f0 ? code - 0x06f0 : code - 0x0660);
-  });
-}
 
 /** The two numbers of a pasted text, or null when it is not exactly a valid pair. */
 export function parsePastedCoordinates(text: string): PastedCoordinates | null {

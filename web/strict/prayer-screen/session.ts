@@ -3,6 +3,7 @@
 // prayer screen shares with the ring checkpoint's emergency exits, and the unlock challenge.
 //
 // Everything lives in the web storage that all windows share; instants are ms since the Unix epoch.
+import { westernDigits } from '../../frame/digits';
 import { pageStorage, readStoredJson, readStoredText, type KeyValueStorage } from '../../frame/storage';
 import type { AppConfig, StrictFinalMethod } from '../../prayer/config/model';
 import { addDaysToDateKey, dateKeyInZone } from '../../prayer/dates';
@@ -312,10 +313,7 @@ export function makeChallengeDigits(
 
 /** Trims both ends and reads Arabic-Indic and Extended Arabic-Indic digits as ASCII digits. */
 export function normalizeChallengeInput(text: string): string {
-  return text.trim().replace(/[\u0660-\u0669\u06f0-\u06f9]/g, (digit) => {
-    const code = digit.charCodeAt(0);
-    return String(code - (code >= 0x06f0 ? 0x06f0 : 0x0660));
-  });
+  return westernDigits(text.trim());
 }
 
 const FIVE_DIGITS = /^[0-9]{5}$/;
