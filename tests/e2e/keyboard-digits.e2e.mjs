@@ -9,6 +9,7 @@ import {
   openSettings,
   present,
   press,
+  save,
   storedConfig,
   text,
   waitUntil,
@@ -60,15 +61,7 @@ test("Arabic-Indic keys go into the lead box as 0-9 and the number is saved; the
     await typeOn(["-layout", "ara", "-variant", "digits"], "٤٥"),
     "45",
   );
-  await waitUntil(
-    "the save button enabled",
-    async () =>
-      !(await app.evaluate(
-        "main",
-        () => document.querySelector("#btn-save").disabled,
-      )),
-  );
-  await press(app, "#btn-save");
+  await save(app);
   await waitUntil(
     "the saved lead",
     async () => (await storedConfig(app))?.lead === 45,

@@ -18,6 +18,7 @@ import {
   openSettings,
   present,
   press,
+  save,
   storedConfig,
   text,
   waitUntil,
@@ -39,24 +40,6 @@ async function engineTimes(app, code, config) {
       ` return Object.fromEntries(SalvekEngine.buildDayPlans(Date.now(), c)` +
       `.filter((p) => p.dateKey === ${JSON.stringify(key)})` +
       `.map((p) => [p.prayer, SalvekEngine.formatTimeOfDay(p.adhanAt, c)])); })()`,
-  );
-}
-
-async function save(app) {
-  await waitUntil(
-    "the save button enabled",
-    async () =>
-      !(await app.evaluate(
-        "main",
-        () => document.querySelector("#btn-save").disabled,
-      )),
-  );
-  await press(app, "#btn-save");
-  await waitUntil(
-    "the saved status",
-    async () =>
-      (await text(app, "#settingsSaveStatus")) ===
-      "إعدادات الصلاة والصارم محفوظة",
   );
 }
 

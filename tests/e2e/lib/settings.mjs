@@ -49,6 +49,25 @@ export const enter = (app, selector, value, type = "input") =>
 export const press = (app, selector) =>
   app.evaluate("main", (s) => document.querySelector(s).click(), selector);
 
+// Saves the settings page's draft once the save button takes it, and waits for the saved status.
+export async function save(app) {
+  await waitUntil(
+    "the save button enabled",
+    async () =>
+      !(await app.evaluate(
+        "main",
+        () => document.querySelector("#btn-save").disabled,
+      )),
+  );
+  await press(app, "#btn-save");
+  await waitUntil(
+    "the saved status",
+    async () =>
+      (await text(app, "#settingsSaveStatus")) ===
+      "إعدادات الصلاة والصارم محفوظة",
+  );
+}
+
 export const storedConfig = (app) =>
   app.evaluate("main", () => JSON.parse(localStorage.getItem("salvek.config")));
 
