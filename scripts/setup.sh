@@ -12,6 +12,7 @@ packages=(
   chromium clang clang-tidy clang-format libclang-rt-14-dev
   pulseaudio pulseaudio-utils
   python3-fonttools python3-brotli
+  faketime
 )
 missing=()
 for p in "${packages[@]}"; do
