@@ -13,6 +13,7 @@ packages=(
   pulseaudio pulseaudio-utils
   python3-fonttools python3-brotli
   desktop-file-utils appstream lintian dpkg-dev file
+  faketime
 )
 missing=()
 for p in "${packages[@]}"; do

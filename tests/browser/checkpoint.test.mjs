@@ -48,7 +48,7 @@ async function open(query, width, height, stored = {}, { host = false } = {}) {
 
 // A ring preview `offsetMs` into its 20 s work phase and 15 s preparation.
 const preview = (offsetMs) => {
-  const start = Date.now() - offsetMs;
+  const start = browser.now() - offsetMs;
   return {
     start,
     ready: start + 20000,

@@ -32,7 +32,7 @@ const PRAYERS = ["fajr", "dhuhr", "asr", "maghrib", "isha"];
 
 // Last week's Saturday gold and Sunday silver.
 function records() {
-  const today = cairoDate(Date.now());
+  const today = cairoDate(browser.now());
   const saturday = addDays(
     today,
     -((new Date(`${today}T12:00:00Z`).getUTCDay() + 1) % 7) - 7,

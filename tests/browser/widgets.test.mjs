@@ -33,7 +33,7 @@ async function open(query, width, height, stored = {}) {
 }
 
 const preview = (variant, offsetMs) => {
-  const start = Date.now() - offsetMs;
+  const start = browser.now() - offsetMs;
   return {
     start,
     ready: start + 20000,
@@ -266,7 +266,7 @@ test("a widget whose variant is not the preview's shows no countdown", async () 
 test("the coaching bubble: its shapes, and its side below the widget", async () => {
   const bubble = {
     text: "خد نَفَس هادي، وراجع اللي باقي قبل ما تقوم.",
-    until: Date.now() + 60000,
+    until: browser.now() + 60000,
     variant: "ring",
     start: 1,
   };
@@ -363,7 +363,7 @@ test("a bubble whose time is over is not drawn", async () => {
   await open("?coaching=true", 320, 112, {
     "salvek.coachingBubble": {
       text: "انتهى",
-      until: Date.now() - 1000,
+      until: browser.now() - 1000,
       variant: "ring",
       start: 1,
     },
@@ -379,7 +379,7 @@ test("a bubble whose time is over is not drawn", async () => {
 
 test("with a host: the bubble page asks once to hide its window when its time is up, unless a newer bubble came", async () => {
   await page.addInitScript(fakeBridge);
-  const until = Date.now() + 1500;
+  const until = browser.now() + 1500;
   await open("?coaching=true", 320, 112, {
     "salvek.coachingBubble": {
       text: "قوم افرد جسمك شوية.",
@@ -388,7 +388,7 @@ test("with a host: the bubble page asks once to hide its window when its time is
       start: 1,
     },
   });
-  await page.waitForTimeout(Math.max(0, until - Date.now()) + 600);
+  await page.waitForTimeout(Math.max(0, until - browser.now()) + 600);
   const hides = await page.evaluate(() =>
     window.__calls.filter(([, n]) => n === "set_coaching_bubble"),
   );
@@ -398,7 +398,7 @@ test("with a host: the bubble page asks once to hide its window when its time is
   );
   assert.ok(hides[0][0] >= until, "not before its end");
 
-  const first = Date.now() + 1500;
+  const first = browser.now() + 1500;
   await open("?coaching=true", 320, 112, {
     "salvek.coachingBubble": {
       text: "الأول",
@@ -411,7 +411,7 @@ test("with a host: the bubble page asks once to hide its window when its time is
     (b) => localStorage.setItem("salvek.coachingBubble", JSON.stringify(b)),
     { text: "الثاني", until: first + 60000, variant: "ring", start: 1 },
   );
-  await page.waitForTimeout(Math.max(0, first - Date.now()) + 600);
+  await page.waitForTimeout(Math.max(0, first - browser.now()) + 600);
   assert.deepEqual(
     await page.evaluate(() =>
       window.__calls.filter(([, n]) => n === "set_coaching_bubble"),

@@ -5,6 +5,7 @@ import assert from "node:assert/strict";
 import { mkdirSync } from "node:fs";
 import { after, before, describe, test } from "node:test";
 
+import { loadAdhanHelper } from "./lib/bundle.mjs";
 import { start } from "./lib/harness.mjs";
 
 const CAIRO = "Africa/Cairo";
@@ -144,8 +145,21 @@ describe("day page", () => {
   });
 
   test("a click on a segment selects that journey", async () => {
+    // A place where it is mid-morning now: dhuhr's journey, in today's bar, is the selected one (after
+    // isha the selected journey is tomorrow's fajr, and a click on today's fajr shows the same journey).
+    const stored = JSON.parse(
+      await app.evaluate("main", () => localStorage.getItem("salvek.config")),
+    );
+    const { configWithDhuhrAt } = await loadAdhanHelper();
+    const { config, plan } = configWithDhuhrAt(Date.now() + 2 * 3_600_000);
+    const { city, latitude, longitude, timeZone } = config;
+    await useConfig(app, { city, latitude, longitude, timeZone });
     await app.polyfill("main");
     const before = await readDay(app);
+    assert.equal(
+      before.segments.find((s) => s.pressed === "true")?.key,
+      plan.key,
+    );
     const other = before.segments.find((s) => s.pressed === "false");
     await app
       .page("main")
@@ -162,6 +176,7 @@ describe("day page", () => {
     const after = await readDay(app);
     assert.equal(after.segments.filter((s) => s.pressed === "true").length, 1);
     assert.notEqual(after.journey, before.journey);
+    await useConfig(app, stored);
   });
 
   test("the header's dates follow the configured zone", async () => {

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Runs the end-to-end tests of the real program (build/test/salvek): every tests/e2e/*.e2e.mjs file (or the
-# files given as arguments) with `node --test`, one file after the other (a file marked "@alongside" runs in
-# the background next to them). Each test starts the program in its own isolated desktop through
-# tests/e2e/lib/harness.mjs (see tests/e2e/README.md).
+# files given as arguments) with `node --test`, up to SALVEK_E2E_JOBS files side by side (by default half
+# the machine's cores, at least one; 1 runs them one after the other with their output as it comes). A file
+# marked "@alongside" runs in the background next to them. Each test starts the program in its own isolated
+# desktop (display, bus, folders, ports) through tests/e2e/lib/harness.mjs (see tests/e2e/README.md), so
+# the files do not meet.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
@@ -32,11 +34,42 @@ for f in "${alongside[@]}"; do
   pids+=($!)
 done
 
+jobs="${SALVEK_E2E_JOBS:-$(($(nproc) / 2))}"
+[ "$jobs" -ge 1 ] 2>/dev/null || jobs=1
 failed=()
-for f in "${rest[@]}"; do
-  printf '\n-- %s\n' "$f"
-  if ! node --test --test-concurrency=1 --test-reporter=spec "$f"; then failed+=("$f"); fi
-done
+if [ "$jobs" -eq 1 ]; then
+  for f in "${rest[@]}"; do
+    printf '\n-- %s\n' "$f"
+    if ! node --test --test-concurrency=1 --test-reporter=spec "$f"; then failed+=("$f"); fi
+  done
+else
+  printf 'up to %d files side by side\n' "$jobs"
+  running=()
+  for f in "${rest[@]}"; do
+    log="$logs/$(basename "$f").log"
+    (
+      begun=$SECONDS
+      node --test --test-concurrency=1 --test-reporter=spec "$f" >"$log" 2>&1
+      rc=$?
+      echo "$((SECONDS - begun))" >"$log.s"
+      echo $rc >"$log.rc"
+    ) &
+    running+=($!)
+    if [ ${#running[@]} -ge "$jobs" ]; then
+      wait -n "${running[@]}" || true
+      still=()
+      for pid in "${running[@]}"; do kill -0 "$pid" 2>/dev/null && still+=("$pid"); done
+      running=("${still[@]}")
+    fi
+  done
+  for pid in "${running[@]}"; do wait "$pid" || true; done
+  for f in "${rest[@]}"; do
+    log="$logs/$(basename "$f").log"
+    printf '\n-- %s (%ss)\n' "$f" "$(cat "$log.s" 2>/dev/null)"
+    cat "$log"
+    [ "$(cat "$log.rc" 2>/dev/null)" = 0 ] || failed+=("$f")
+  done
+fi
 for pid in "${pids[@]}"; do wait "$pid" || true; done
 for f in "${alongside[@]}"; do
   log="$logs/$(basename "$f").log"

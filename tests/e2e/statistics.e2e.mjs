@@ -20,6 +20,13 @@ const weekStartOf = (key) =>
 const PRAYERS = ["fajr", "dhuhr", "asr", "maghrib", "isha"];
 
 const today = dateKey(Date.now());
+// The main page's Date.now, shifted by sessionStorage's salvek.testClockShift (ms). The page starts at
+// midday of `today`, so the seeded weeks stay its own when a run crosses the end of a week.
+const SHIFTED_NOW = () => {
+  const real = Date.now.bind(Date);
+  Date.now = () =>
+    real() + Number(sessionStorage.getItem("salvek.testClockShift") || 0);
+};
 const lastWeek = addDays(weekStartOf(today), -7);
 const start_ = addDays(lastWeek, -1);
 
@@ -109,6 +116,12 @@ describe("statistics", () => {
         localStorage.removeItem("salvek.routeDistance.v1");
       },
       { records, start: start_ },
+    );
+    await app.page("main").addInitScript(SHIFTED_NOW);
+    await app.evaluate(
+      "main",
+      (shift) => sessionStorage.setItem("salvek.testClockShift", String(shift)),
+      Date.parse(`${today}T10:00:00Z`) - Date.now(),
     );
     await app.page("main").reload({ waitUntil: "load" });
     await app
@@ -433,11 +446,6 @@ describe("statistics", () => {
     });
     const hours = Number(offset.match(/GMT([+-]\d+)/)[1]);
     const target = Date.parse(`${friday}T23:59:57Z`) - hours * 3_600_000;
-    await page.addInitScript(() => {
-      const real = Date.now.bind(Date);
-      Date.now = () =>
-        real() + Number(sessionStorage.getItem("salvek.testClockShift") || 0);
-    });
     await page.evaluate(
       (shift) => sessionStorage.setItem("salvek.testClockShift", String(shift)),
       target - Date.now(),
