@@ -4,7 +4,7 @@ import { externalLink } from '../../frame/links';
 import { loadOpenerModule } from '../../frame/loaders';
 import { wallClockAsUtcMs } from '../../prayer/tz';
 import { footerTexts } from '../day/texts';
-import { make, setTextIfChanged } from './dom';
+import { make, setTextIfChanged } from '../../frame/ui/dom';
 import type { PageHostProps, Tab } from './props';
 
 export const OPEN_ABOUT_EVENT = 'salvek-open-about';

@@ -9,7 +9,7 @@ import { isAwaitingRecord, isPlanKey, type MissedMap } from '../../prayer/missed
 import { responseKind } from '../../prayer/phases';
 import { plansForDateKey, type DayPlan } from '../../prayer/plans';
 import { pageStorage, readStoredJsonOrNull, writeStoredJson, type KeyValueStorage } from '../../frame/storage';
-import { arabicNumber, make } from '../page-host/dom';
+import { arabicNumber, make } from '../../frame/ui/dom';
 import type { PageHostProps, Refresh } from '../page-host/props';
 import { reviewTexts } from './texts';
 

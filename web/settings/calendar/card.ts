@@ -7,7 +7,7 @@ import { addDaysToDateKey, dateKeyInZone } from '../../prayer/dates';
 import { pageStorage } from '../../frame/storage';
 import { formatTimeOfDay } from '../../prayer/texts';
 import { validateConfig } from '../../prayer/config/validate';
-import { el, messageOf, setAttr, setDisabled, setHidden, setText } from '../frame/dom';
+import { el, messageOf, setAttr, setDisabled, setHidden, setText } from '../../frame/ui/elements';
 import { westernDigits } from '../place/coordinates';
 import { buildCalendarText, calendarEventTitle } from './ics';
 import {

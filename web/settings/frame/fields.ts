@@ -1,6 +1,6 @@
 // The settings page's building blocks: cards, buttons, planned-feature notes, labelled boxes bound
 // to a draft field, and the preview icon that sits beside a heading.
-import { append, el } from './dom';
+import { append, el } from '../../frame/ui/elements';
 import { COMING_BADGE_TEXT } from './texts';
 
 /** A card: a section headed by a level-2 heading. */

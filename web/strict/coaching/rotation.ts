@@ -4,7 +4,7 @@
 import { pageStorage, readStoredJsonOrNull, type KeyValueStorage } from '../../frame/storage';
 import { isJsonObject, own } from '../../prayer/plain';
 import type { CountdownSource } from '../preview';
-import { visibleContentItems } from './library';
+import { visibleContentItems } from '../../prayer/content/library';
 import type { CoachingPreferences } from './preferences';
 import { coachingMessageItems, twoMinutesText, type CoachingGroup } from './texts';
 

@@ -9,7 +9,7 @@ import { listenEvent } from '../../frame/loaders';
 import { errorText, LAST_FINAL_FOCUS_ERROR_KEY, retryHostCall } from '../../frame/retry';
 import { pageStorage, readStoredText } from '../../frame/storage';
 import { usePageClock } from '../../frame/clock';
-import { RecordPrayerDialog } from '../../app/dialogs/RecordPrayerDialog';
+import { RecordPrayerDialog } from '../dialogs/RecordPrayerDialog';
 import type { AppConfig } from '../../prayer/config/model';
 import { dateKeyInZone } from '../../prayer/dates';
 import { buildDayPlans, plansForDateKey, type DayPlan } from '../../prayer/plans';

@@ -1,7 +1,7 @@
 // A stand-in for the host's bridge object in unit tests: records every call, answers from a table of
 // replies and delivers events the way the host does (to every handler; the page filters by name).
-import type { SalvekBridge } from './bridge';
-import { windowLabels } from './labels';
+import type { SalvekBridge } from '../bridge';
+import { windowLabels } from '../labels';
 
 export type FakeReply = unknown | ((args: Record<string, unknown>) => unknown);
 

@@ -4,7 +4,7 @@ import { arabicPrayerNames } from '../../prayer/config/texts';
 import type { DayPlan } from '../../prayer/plans';
 import { reviewDateText } from './derive';
 import { reviewTexts as t } from './texts';
-import { useModalFocus } from './useModalFocus';
+import { useModalFocus } from '../../frame/ui/useModalFocus';
 
 export interface ReviewPrayerDialogProps {
   plan: Pick<DayPlan, 'key' | 'dateKey' | 'prayer'>;

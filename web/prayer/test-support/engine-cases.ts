@@ -2,9 +2,9 @@
 // unit tests (Node) and the end-to-end test (inside the program's own web engine, whose Intl zone
 // rules are old) run this same table, so nothing here may lean on Intl's time zones.
 // Not imported by any page: the end-to-end test bundles it on its own.
-import { resolveMethod } from './methods';
-import { prayerTimesForDate, timeNames, type TimeName } from './times';
-import { wallClockInZone } from './tz';
+import { resolveMethod } from '../methods';
+import { prayerTimesForDate, timeNames, type TimeName } from '../times';
+import { wallClockInZone } from '../tz';
 
 /**
  * "HH:MM" local time on the case's date, "HH:MM+1" on the next date, "*" present (value not

@@ -14,7 +14,7 @@ import {
   type RecordDetailsState,
 } from './derive';
 import { recordTexts as t } from './texts';
-import { useModalFocus } from './useModalFocus';
+import { useModalFocus } from '../../frame/ui/useModalFocus';
 
 export interface RecordPrayerDialogProps {
   plan: Pick<DayPlan, 'key' | 'dateKey' | 'prayer' | 'adhanAt' | 'endsAt'>;

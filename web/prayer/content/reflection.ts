@@ -1,10 +1,10 @@
 // The daily reflection: one text a local day, picked at random among the enabled texts of the chosen
 // kind, kept for the day under its kind, and never the text shown last when another one exists.
-import { dateKeyInZone, parseDateKey } from '../../prayer/dates';
-import { isJsonObject, own, parseJson } from '../../prayer/plain';
+import { dateKeyInZone, parseDateKey } from '../dates';
+import { isJsonObject, own, parseJson } from '../plain';
 import { pageStorage, readStoredText, type KeyValueStorage } from '../../frame/storage';
-import { daysFromCivil } from '../../prayer/tz';
-import { visibleContentItems, type ContentItem } from '../../strict/coaching/library';
+import { daysFromCivil } from '../tz';
+import { visibleContentItems, type ContentItem } from './library';
 import { builtInReflections } from './builtins';
 
 export type ReflectionKind = 'mixed' | 'verse' | 'thought';

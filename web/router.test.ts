@@ -1,11 +1,11 @@
 import { readFileSync } from 'node:fs';
 import { describe, expect, it } from 'vitest';
-import { allWindowLabels } from './labels';
+import { allWindowLabels } from './frame/labels';
 import { routeWindow } from './router';
 
 // The host's window table: each window's label (through the host's label constants) and the address its
 // page loads.
-const source = (path: string) => readFileSync(new URL(`../../${path}`, import.meta.url), 'utf8');
+const source = (path: string) => readFileSync(new URL(`../${path}`, import.meta.url), 'utf8');
 const constants = new Map(
   [...source('src/commands/window_labels.h').matchAll(/constexpr char (k\w+)\[\] = "([^"]+)"/g)].map((m) => [
     `labels::${m[1]}`,

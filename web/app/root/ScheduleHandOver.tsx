@@ -2,8 +2,8 @@
 // whenever one of its inputs changes, and the alert shown after a run's last failed attempt.
 import { useCallback, useEffect, useRef, useState } from 'react';
 import type { CSSProperties } from 'react';
-import { syncRuntimeSchedule, type HandOverServices, type ScheduleAlert } from './schedule';
-import type { DayPlan } from './plans';
+import { syncRuntimeSchedule, type HandOverServices, type ScheduleAlert } from '../../prayer/schedule';
+import type { DayPlan } from '../../prayer/plans';
 
 export interface ScheduleSyncInputs {
   /** Today's and tomorrow's plans, rebuilt only when the settings or the shown date change. */

@@ -4,8 +4,8 @@
 import { StrictMode, type ReactElement } from 'react';
 import { createRoot } from 'react-dom/client';
 
-import { loadDayPageFonts } from '../app/day/fonts';
-import { windowLabels, type WindowLabel } from './labels';
+import { loadDayPageFonts } from './app/day/fonts';
+import { windowLabels, type WindowLabel } from './frame/labels';
 
 export type RouteFlag = 'goHint' | 'pauseWidget' | 'coaching' | 'checkpoint' | 'ringWidget' | 'strictWidget';
 
@@ -40,7 +40,7 @@ const routes: readonly Route[] = [
     flag: 'goHint',
     window: windowLabels.goHint,
     view: async () => {
-      const { default: GoHintWindow } = await import('../strict/go-hint/GoHintWindow');
+      const { default: GoHintWindow } = await import('./strict/go-hint/GoHintWindow');
       return <GoHintWindow />;
     },
   },
@@ -48,7 +48,7 @@ const routes: readonly Route[] = [
     flag: 'pauseWidget',
     window: windowLabels.pause,
     view: async () => {
-      const { default: PauseWindow } = await import('../strict/pause/PauseWindow');
+      const { default: PauseWindow } = await import('./strict/pause/PauseWindow');
       return <PauseWindow />;
     },
   },
@@ -56,7 +56,7 @@ const routes: readonly Route[] = [
     flag: 'coaching',
     window: windowLabels.coaching,
     view: async () => {
-      const { default: CoachingBubbleWindow } = await import('../strict/coaching/CoachingBubbleWindow');
+      const { default: CoachingBubbleWindow } = await import('./strict/coaching/CoachingBubbleWindow');
       return <CoachingBubbleWindow />;
     },
   },
@@ -64,7 +64,7 @@ const routes: readonly Route[] = [
     flag: 'checkpoint',
     window: windowLabels.checkpoint,
     view: async () => {
-      const { default: RingCheckpointWindow } = await import('../strict/checkpoint/RingCheckpointWindow');
+      const { default: RingCheckpointWindow } = await import('./strict/checkpoint/RingCheckpointWindow');
       return <RingCheckpointWindow />;
     },
   },
@@ -72,7 +72,7 @@ const routes: readonly Route[] = [
     flag: 'ringWidget',
     window: windowLabels.ring,
     view: async () => {
-      const { default: CountdownWidget } = await import('../strict/countdown/CountdownWidget');
+      const { default: CountdownWidget } = await import('./strict/countdown/CountdownWidget');
       return <CountdownWidget variant="ring" />;
     },
   },
@@ -80,7 +80,7 @@ const routes: readonly Route[] = [
     flag: 'strictWidget',
     window: windowLabels.strict,
     view: async () => {
-      const { default: CountdownWidget } = await import('../strict/countdown/CountdownWidget');
+      const { default: CountdownWidget } = await import('./strict/countdown/CountdownWidget');
       return <CountdownWidget />;
     },
   },
@@ -89,8 +89,8 @@ const routes: readonly Route[] = [
 const mainView: ViewLoader = async () => {
   loadDayPageFonts();
   const [{ default: AppRoot }, { default: AboutHost }] = await Promise.all([
-    import('../app/AppRoot'),
-    import('../app/about/AboutHost'),
+    import('./app/AppRoot'),
+    import('./app/about/AboutHost'),
   ]);
   return (
     <>

@@ -1,6 +1,6 @@
 import { beforeEach, describe, expect, it } from 'vitest';
-import { MemoryStorage } from '../../prayer/memoryStorage';
-import { contentLibraryKey } from '../../strict/coaching/library';
+import { MemoryStorage } from '../../frame/test-support/memoryStorage';
+import { contentLibraryKey } from './library';
 import { builtInReflections } from './builtins';
 import {
   dailyReflectionKey,

@@ -1,7 +1,7 @@
 // An in-memory stand-in for the page's local storage, for tests: it can run out of room
 // (a quota in characters, as the real one counts) and can refuse writes to chosen keys.
 
-import type { KeyValueStorage } from '../frame/storage';
+import type { KeyValueStorage } from '../storage';
 
 export class MemoryStorage implements KeyValueStorage {
   private readonly items = new Map<string, string>();

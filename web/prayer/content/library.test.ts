@@ -1,6 +1,6 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
 
-import { MemoryStorage } from '../../prayer/memoryStorage';
+import { MemoryStorage } from '../../frame/test-support/memoryStorage';
 import {
   CONTENT_CHANGED_EVENT,
   contentLibraryKey,
@@ -9,8 +9,8 @@ import {
   visibleContentItems,
   type ContentItem,
 } from './library';
-import { readCoachingPreferences } from './preferences';
-import { coachingGroups, coachingMessageItems, coachingMessages, twoMinutesText } from './texts';
+import { readCoachingPreferences } from '../../strict/coaching/preferences';
+import { coachingGroups, coachingMessageItems, coachingMessages, twoMinutesText } from '../../strict/coaching/texts';
 
 function storageWith(kind: 'coaching' | 'reflection', value: unknown): MemoryStorage {
   return new MemoryStorage({ [contentLibraryKey(kind)]: typeof value === 'string' ? value : JSON.stringify(value) });

@@ -3,11 +3,11 @@ import { act } from 'react';
 import { createRoot, type Root } from 'react-dom/client';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 // loaded up front: the bridge loads it on first use, which no fake timer can hurry
-import '../frame/event';
-import { installFakeBridge, removeFakeBridge, type FakeBridge } from '../frame/bridge.fake';
-import { windowLabels } from '../frame/labels';
-import { copyOfDefaultConfig } from './config/model';
-import { buildDayPlans } from './plans';
+import '../../frame/event';
+import { installFakeBridge, removeFakeBridge, type FakeBridge } from '../../frame/test-support/bridge.fake';
+import { windowLabels } from '../../frame/labels';
+import { copyOfDefaultConfig } from '../../prayer/config/model';
+import { buildDayPlans } from '../../prayer/plans';
 import { RuntimeScheduleAlert, useRuntimeScheduleSync, type ScheduleSyncInputs } from './ScheduleHandOver';
 
 (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;

@@ -3,7 +3,7 @@
 // "salvek.contentLibrary.<kind>"; everything read is checked and cut to the limits, so a damaged or
 // oversized value never reaches a view.
 import { pageStorage, readStoredJsonOrNull, type KeyValueStorage } from '../../frame/storage';
-import { isJsonObject, own } from '../../prayer/plain';
+import { isJsonObject, own } from '../plain';
 
 export type ContentKind = 'coaching' | 'reflection';
 
