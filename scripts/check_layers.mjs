@@ -12,9 +12,18 @@
 //   config/         src/shell, src/commands (the types and labels its tables are written in)
 //
 // Only quoted includes of project folders are checked; system and generated headers are not.
+//
+// The page set's layering. Each folder of web/ may import only itself and the folders below it:
+//
+//   web/main.tsx, web/router.tsx (the composition root: any folder)
+//     -> app -> settings -> strict -> backgrounds -> prayer -> frame
+//
+// A module of a folder never imports the composition root; the tools' own configuration (web/*.config.ts,
+// package.json) and files outside web/ stand outside the order. Static and dynamic imports, re-exports,
+// vi.mock paths and the style sheet's @import are checked; packages are not.
 // Usage: node scripts/check_layers.mjs [ROOT]   (ROOT defaults to the repository; its test passes a copy)
-import { readdirSync, readFileSync, existsSync } from "node:fs";
-import { join, relative } from "node:path";
+import { readdirSync, readFileSync, existsSync, statSync } from "node:fs";
+import { dirname, join, relative, resolve } from "node:path";
 import { fileURLToPath } from "node:url";
 
 const root =
@@ -53,6 +62,7 @@ function* sources(dir) {
 
 const problems = [];
 for (const top of ["src", "config"]) {
+  if (!existsSync(join(root, top))) continue;
   for (const path of sources(join(root, top))) {
     const file = relative(root, path).split("\\").join("/");
     const from = layerOf(file, true);
@@ -75,9 +85,78 @@ for (const top of ["src", "config"]) {
   }
 }
 
+// The page set: the folder's place in the order (0 at the bottom), or "root" for web/'s own modules.
+const pageOrder = [
+  "frame",
+  "prayer",
+  "backgrounds",
+  "strict",
+  "settings",
+  "app",
+];
+const web = join(root, "web");
+
+function pageLayerOf(path) {
+  const rel = relative(web, path).split("\\").join("/");
+  if (rel.startsWith("..")) return null;
+  const parts = rel.split("/");
+  if (parts.length === 1)
+    return /\.(ts|tsx)$/.test(rel) && !/\.config\.ts$/.test(rel)
+      ? "root"
+      : null;
+  return parts[0];
+}
+
+function* pageSources(dir) {
+  for (const entry of readdirSync(dir, { withFileTypes: true })) {
+    if (entry.name === "node_modules") continue;
+    const path = join(dir, entry.name);
+    if (entry.isDirectory()) yield* pageSources(path);
+    else if (/\.(ts|tsx|mjs|js|css)$/.test(entry.name)) yield path;
+  }
+}
+
+function resolveImport(from, spec) {
+  const base = resolve(dirname(from), spec);
+  for (const ext of ["", ".ts", ".tsx", ".mjs", ".js", ".css", "/index.ts"]) {
+    const path = base + ext;
+    if (existsSync(path) && statSync(path).isFile()) return path;
+  }
+  return base;
+}
+
+const importPattern =
+  /\b(?:from|import)\s*\(?\s*(['"])(\.{1,2}\/[^'"\n]*)\1|\bvi\.(?:mock|doMock|importActual)\s*(?:<[^>]*>)?\(\s*(['"])(\.{1,2}\/[^'"\n]*)\3|@import\s+(?:url\()?(['"])(\.{1,2}\/[^'"\n]*)\5/g;
+
+if (existsSync(web)) {
+  for (const path of pageSources(web)) {
+    const file = relative(root, path).split("\\").join("/");
+    const from = pageLayerOf(path);
+    if (from === null || from === "root") continue;
+    if (!pageOrder.includes(from)) {
+      problems.push(
+        `${file}: unknown folder web/${from} (add it to scripts/check_layers.mjs)`,
+      );
+      continue;
+    }
+    const text = readFileSync(path, "utf8");
+    for (const m of text.matchAll(importPattern)) {
+      const spec = m[2] ?? m[4] ?? m[6];
+      const to = pageLayerOf(resolveImport(path, spec));
+      if (to === null || to === from) continue;
+      if (to !== "root" && pageOrder.indexOf(to) < pageOrder.indexOf(from))
+        continue;
+      const line = text.slice(0, m.index).split("\n").length;
+      problems.push(`${file}:${line}: ${from} may not import ${spec}`);
+    }
+  }
+}
+
 if (problems.length > 0) {
   for (const p of problems) console.error(p);
-  console.error("layering: wrong includes (see docs/CONTRIBUTING.md)");
+  console.error(
+    "layering: wrong includes or imports (see docs/CONTRIBUTING.md)",
+  );
   process.exit(1);
 }
 console.log("layering: ok");

@@ -3,9 +3,19 @@
 import { pageStorage, readStoredText, writeStoredJson } from '../frame/storage';
 import { isJsonObject } from './plain';
 import type { DayPlan } from './plans';
-import { SNOOZE_REFUSED_TEXT, phaseLabels } from './notices';
+import { SNOOZE_REFUSED_TEXT } from './notices';
 
 export type PhaseName = 'free' | 'wind-down' | 'prepare' | 'leave' | 'late' | 'expired' | 'snoozed';
+
+/** What the countdown of each stage of a plan counts down to. */
+export const phaseLabels: Readonly<Record<Exclude<PhaseName, 'snoozed'>, string>> = Object.freeze({
+  free: 'تبدأ التهيئة بعد',
+  'wind-down': 'متبقي للقيام والاستعداد',
+  prepare: 'متبقي للاستعداد والوصول للمسجد',
+  leave: 'آخر مغادرة للحاق بالإقامة بعد',
+  late: 'متبقي للإقامة التقديرية',
+  expired: 'انتهى موعد الإقامة التقديري',
+});
 
 export interface PlanPhase {
   label: string;

@@ -13,6 +13,13 @@ import { UNREADABLE_RECORDS_TEXT } from './notices';
 export const PRAYER_RECORDS_KEY = 'salvek.prayers';
 
 export type RecordPlace = 'mosque' | 'home' | 'other';
+
+/** The names the views give to each place of a record. */
+export const recordPlaceLabels: Readonly<Record<RecordPlace, string>> = Object.freeze({
+  mosque: 'المسجد',
+  home: 'البيت',
+  other: 'مكان آخر',
+});
 export type RecordTiming = 'on-time' | 'makeup';
 
 export interface RecordRoute {

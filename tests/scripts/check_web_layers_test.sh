@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# The page set's import check passes on a copy of web/, and fails, naming the file and line, on each import
+# against the folders' order put into that copy; an allowed import put there keeps it passing.
+set -euo pipefail
+repo="$(cd "$(dirname "$0")/../.." && pwd)"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+
+fresh_copy() {
+  rm -rf "$work/tree"
+  mkdir -p "$work/tree"
+  tar -C "$repo" --exclude=web/node_modules --exclude=web/backgrounds/media -cf - web | tar -C "$work/tree" -xf -
+}
+
+fresh_copy
+node "$repo/scripts/check_layers.mjs" "$work/tree" >/dev/null
+
+failures=0
+# file that gets the line | the line | the import it names | expected: pass or fail
+while IFS='|' read -r file line spec expect; do
+  [ -n "$file" ] || continue
+  fresh_copy
+  printf '%s\n' "$line" >>"$work/tree/$file"
+  if out=$(node "$repo/scripts/check_layers.mjs" "$work/tree" 2>&1); then got=pass; else got=fail; fi
+  if [ "$got" != "$expect" ]; then
+    echo "FAIL: $file with $line: expected $expect, got $got" >&2
+    failures=$((failures + 1))
+  elif [ "$expect" = fail ] && ! grep -qF "$file:$(wc -l <"$work/tree/$file" | tr -d ' '): " <<<"$out"; then
+    echo "FAIL: $file with $line: the report does not name the line: $out" >&2
+    failures=$((failures + 1))
+  elif [ "$expect" = fail ] && ! grep -qF "may not import $spec" <<<"$out"; then
+    echo "FAIL: $file with $line: the report does not name the import: $out" >&2
+    failures=$((failures + 1))
+  fi
+done <<'CASES'
+web/frame/storage.ts|import { isJsonObject } from '../prayer/plain';|../prayer/plain|fail
+web/prayer/plain.ts|export { mountWindowView } from '../router';|../router|fail
+web/prayer/dates.ts|import '../main';|../main|fail
+web/backgrounds/library.ts|import type { AppConfig } from '../strict/preview';|../strict/preview|fail
+web/strict/preview.ts|const lazy = () => import('../settings/frame/page');|../settings/frame/page|fail
+web/settings/frame/page.ts|import { AppRoot } from "../../app/AppRoot";|../../app/AppRoot|fail
+web/frame/clock.test.ts|vi.mock('../app/root/files', () => ({}));|../app/root/files|fail
+web/backgrounds/styles/index.css|@import '../../strict/dialogs/texts.ts';|../../strict/dialogs/texts.ts|fail
+web/app/AppRoot.tsx|import { pageStorage } from '../frame/storage';|../frame/storage|pass
+web/settings/frame/page.ts|import { recordTexts } from '../../strict/dialogs/texts';|../../strict/dialogs/texts|pass
+web/router.tsx|import { AppRoot } from './app/AppRoot';|./app/AppRoot|pass
+web/backgrounds/theme.test.ts|import config from '../tailwind.config';|../tailwind.config|pass
+web/prayer/plain.ts|import identity from '../../config/identity.json';|../../config/identity.json|pass
+CASES
+
+# A folder the order does not know is refused too.
+fresh_copy
+mkdir -p "$work/tree/web/extra"
+echo "export const x = 1;" >"$work/tree/web/extra/x.ts"
+if out=$(node "$repo/scripts/check_layers.mjs" "$work/tree" 2>&1) || ! grep -qF "web/extra/x.ts: unknown folder web/extra" <<<"$out"; then
+  echo "FAIL: an unknown folder of web/ passed: $out" >&2
+  failures=$((failures + 1))
+fi
+
+[ "$failures" -eq 0 ] || exit 1
+echo "page layering check: every case as expected"
