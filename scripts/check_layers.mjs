@@ -1,15 +1,20 @@
 #!/usr/bin/env node
 // The host's include layering. Each folder may include only itself and the folders listed for it:
 //
-//   config/ -> src/lib -> src/frame -> subsystems -> src/commands -> src/shell
+//   src/program -> src/frame -> subsystems -> src/commands -> src/shell
+//   src/program -> config/ -> src/commands, src/shell
 //
-//   src/shell       nothing outside src/shell (identity, windows, assets, permissions reach it as values)
-//   src/commands    src/shell
-//   subsystems      src/commands, src/shell, other subsystems; never src/frame
-//   src/frame       subsystems, src/commands, src/shell
-//   src/lib         everything; the only folder of src/ that includes config/
-//   src/engine      src/shell (the engine's helper program: its own executable, beside the program)
-//   config/         src/shell, src/commands (the types and labels its tables are written in)
+//   src/shell        the port: nothing outside it, and none of its backends (identity, windows, assets,
+//                    permissions and the host's own events reach it as values)
+//   src/shell/linux  the Linux stand-ins (autostart, user dirs, user files, new file, file pages): the port
+//   src/shell/memory the in-memory backend: the port and the Linux stand-ins
+//   src/shell/qt     the Qt backend and its bridge: the port and the Linux stand-ins
+//   src/commands     src/shell
+//   subsystems       src/commands, src/shell, src/shell/linux, other subsystems; never src/frame
+//   src/frame        subsystems, src/commands, src/shell, src/shell/linux
+//   src/program      everything; the only folder of src/ that includes config/ or a shell backend
+//   src/engine       src/shell, src/shell/linux (the engine's helper program, beside the program)
+//   config/          src/shell, src/commands (the types and labels its tables are written in)
 //
 // Only quoted includes of project folders are checked; system and generated headers are not.
 //
@@ -30,26 +35,34 @@ const root =
   process.argv[2] ?? join(fileURLToPath(new URL(".", import.meta.url)), "..");
 
 const subsystems = new Set(["schedule", "focus", "calendar", "startup"]);
+const backends = ["shell/linux", "shell/memory", "shell/qt"];
 const rules = {
   shell: new Set(),
+  "shell/linux": new Set(["shell"]),
+  "shell/memory": new Set(["shell", "shell/linux"]),
+  "shell/qt": new Set(["shell", "shell/linux"]),
   commands: new Set(["shell"]),
-  frame: new Set(["commands", "shell", ...subsystems]),
-  lib: new Set(["config", "frame", "commands", "shell", ...subsystems]),
+  frame: new Set(["commands", "shell", "shell/linux", ...subsystems]),
+  program: new Set(["config", "frame", "commands", "shell", ...backends, ...subsystems]),
   config: new Set(["shell", "commands"]),
-  engine: new Set(["shell"]),
+  engine: new Set(["shell", "shell/linux"]),
 };
 for (const s of subsystems)
-  rules[s] = new Set(["commands", "shell", ...subsystems]);
+  rules[s] = new Set(["commands", "shell", "shell/linux", ...subsystems]);
 
 // The folder of a file ("src/focus/x.cpp", "config/x.h") or of an include ("focus/x.h", "config/x.h");
 // null for anything else (generated headers, tests).
 function layerOf(path, isFile) {
   const parts = path.split("/");
   if (parts[0] === "config" && parts.length > 1) return "config";
-  if (isFile) return parts[0] === "src" && parts.length > 2 ? parts[1] : null;
-  return parts.length > 1 && existsSync(join(root, "src", parts[0]))
-    ? parts[0]
-    : null;
+  const [folder, sub] = isFile ? [parts[1], parts[2]] : [parts[0], parts[1]];
+  const depth = isFile ? parts.length - 1 : parts.length;
+  if (isFile ? parts[0] !== "src" || parts.length <= 2 : parts.length <= 1)
+    return null;
+  if (!isFile && !existsSync(join(root, "src", folder))) return null;
+  if (folder === "shell" && depth > 2 && backends.includes(`shell/${sub}`))
+    return `shell/${sub}`;
+  return folder;
 }
 
 function* sources(dir) {

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "shell/host_events.h"
-#include "shell/memory_shell.h"
+#include "shell/memory/shell.h"
 #include "shell/page_calls.h"
 #include "tests/support/application_app.h"
 

@@ -15,7 +15,7 @@
 #include "config/external_links.h"
 #include "config/identity.h"
 #include "config/window_definitions.h"
-#include "lib/compiled_values.h"
+#include "program/compiled_values.h"
 
 namespace salvek::test_fixture {
 const shell::PageAssets& fixture_page_assets();

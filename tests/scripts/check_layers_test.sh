@@ -31,7 +31,7 @@ while IFS='|' read -r file include expect; do
   fi
 done <<'CASES'
 src/shell/shell.h|config/identity.h|fail
-src/shell/memory_shell.cpp|frame/dispatcher.h|fail
+src/shell/memory/shell.cpp|frame/dispatcher.h|fail
 src/shell/page_calls.cpp|focus/final_pause.h|fail
 src/shell/page_calls.cpp|commands/command.h|fail
 src/commands/command.cpp|focus/commands.h|fail
@@ -39,11 +39,20 @@ src/commands/command.cpp|frame/dispatcher.h|fail
 src/focus/commands.cpp|frame/main_window.h|fail
 src/schedule/commands.cpp|frame/dispatcher.h|fail
 src/frame/setup.cpp|config/identity.h|fail
-src/frame/setup.cpp|lib/entry.h|fail
+src/frame/setup.cpp|program/entry.h|fail
 config/permissions.cpp|frame/dispatcher.h|fail
 src/schedule/reminder_presentation.cpp|focus/widget_commands.h|pass
 src/frame/setup.cpp|calendar/commands.h|pass
-src/lib/entry.cpp|config/permissions.h|pass
+src/program/entry.cpp|config/permissions.h|pass
+src/shell/page_calls.cpp|shell/qt/app.h|fail
+src/shell/shell.h|shell/memory/shell.h|fail
+src/shell/linux/new_file.cpp|shell/qt/window.h|fail
+src/shell/memory/shell.cpp|shell/qt/scheme.h|fail
+src/commands/command.cpp|shell/linux/new_file.h|fail
+src/frame/setup.cpp|shell/qt/app.h|fail
+src/program/entry.cpp|shell/qt/app.h|pass
+src/shell/qt/app.cpp|shell/linux/user_files.h|pass
+src/calendar/calendar_save.cpp|shell/linux/new_file.h|pass
 CASES
 
 [ "$failures" -eq 0 ] || exit 1

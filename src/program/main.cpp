@@ -1,4 +1,4 @@
-#include "lib/entry.h"
+#include "program/entry.h"
 #include "shell/start_instants.h"
 
 int main(int argc, char** argv) {

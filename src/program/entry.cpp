@@ -1,4 +1,4 @@
-#include "lib/entry.h"
+#include "program/entry.h"
 
 #include <pthread.h>
 
@@ -23,17 +23,17 @@
 #include "frame/position.h"
 #include "frame/setup.h"
 #include "frame/test_hooks.h"
-#include "lib/compiled_values.h"
-#include "lib/host_test_hooks.h"
+#include "program/compiled_values.h"
+#include "program/host_test_hooks.h"
 #include "shell/embedded_assets.h"
+#include "shell/linux/autostart.h"
+#include "shell/linux/user_dirs.h"
 #include "shell/permissions.h"
-#include "shell/qt_app.h"
-#include "shell/qt_notifications.h"
-#include "shell/qt_single_instance.h"
-#include "shell/qt_tray.h"
+#include "shell/qt/app.h"
+#include "shell/qt/notifications.h"
+#include "shell/qt/single_instance.h"
+#include "shell/qt/tray.h"
 #include "shell/start_instants.h"
-#include "shell/xdg_autostart.h"
-#include "shell/xdg_user_dirs.h"
 
 namespace salvek::lib {
 namespace {

@@ -1,4 +1,4 @@
-#include "shell/user_files.h"
+#include "shell/linux/user_files.h"
 
 #include <fcntl.h>
 #include <sys/socket.h>

@@ -1,4 +1,4 @@
-#include "shell/qt_position.h"
+#include "shell/qt/position.h"
 
 #include <memory>
 

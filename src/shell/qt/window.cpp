@@ -1,4 +1,4 @@
-#include "shell/qt_window.h"
+#include "shell/qt/window.h"
 
 #include <algorithm>
 #include <chrono>
@@ -26,10 +26,10 @@
 #endif
 
 #include "shell/page_calls.h"
-#include "shell/qt_app.h"
-#include "shell/qt_bridge.h"
-#include "shell/qt_position.h"
-#include "shell/qt_scheme.h"
+#include "shell/qt/app.h"
+#include "shell/qt/bridge.h"
+#include "shell/qt/position.h"
+#include "shell/qt/scheme.h"
 #include "shell/start_instants.h"
 
 namespace salvek::shell {

@@ -1,4 +1,4 @@
-#include "shell/qt_notifications.h"
+#include "shell/qt/notifications.h"
 
 #include <QDBusConnection>
 #include <QDBusError>

@@ -17,10 +17,10 @@
 #include <QWebEnginePage>
 
 #include "shell/host_events.h"
-#include "shell/new_file.h"
-#include "shell/qt_app.h"
-#include "shell/qt_scheme.h"
-#include "shell/qt_window.h"
+#include "shell/linux/new_file.h"
+#include "shell/qt/app.h"
+#include "shell/qt/scheme.h"
+#include "shell/qt/window.h"
 
 namespace salvek::shell {
 

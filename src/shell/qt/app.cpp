@@ -1,4 +1,4 @@
-#include "shell/qt_app.h"
+#include "shell/qt/app.h"
 
 #include <malloc.h>
 #include <unistd.h>
@@ -23,13 +23,13 @@
 #include <QWebEngineSettings>
 
 #include "shell/engine_switches.h"
-#include "shell/file_pages.h"
 #include "shell/host_events.h"
-#include "shell/qt_scheme.h"
-#include "shell/qt_signals.h"
-#include "shell/qt_window.h"
+#include "shell/linux/file_pages.h"
+#include "shell/linux/user_files.h"
+#include "shell/qt/scheme.h"
+#include "shell/qt/signals.h"
+#include "shell/qt/window.h"
 #include "shell/start_instants.h"
-#include "shell/user_files.h"
 
 namespace salvek::shell {
 namespace {

@@ -1,4 +1,4 @@
-#include "shell/qt_signals.h"
+#include "shell/qt/signals.h"
 
 #include <fcntl.h>
 #include <unistd.h>

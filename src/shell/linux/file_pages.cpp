@@ -1,4 +1,4 @@
-#include "shell/file_pages.h"
+#include "shell/linux/file_pages.h"
 
 #include <elf.h>
 #include <link.h>

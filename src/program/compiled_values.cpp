@@ -1,4 +1,4 @@
-#include "lib/compiled_values.h"
+#include "program/compiled_values.h"
 
 #include "config/content_security_policy.h"
 #include "config/external_links.h"

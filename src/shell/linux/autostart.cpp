@@ -1,4 +1,4 @@
-#include "shell/xdg_autostart.h"
+#include "shell/linux/autostart.h"
 
 #include <cerrno>
 #include <cstring>

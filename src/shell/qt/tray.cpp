@@ -1,4 +1,4 @@
-#include "shell/qt_tray.h"
+#include "shell/qt/tray.h"
 
 #include <QCoreApplication>
 #include <QIcon>

@@ -1,4 +1,4 @@
-#include "shell/xdg_user_dirs.h"
+#include "shell/linux/user_dirs.h"
 
 #include <fstream>
 #include <sstream>

@@ -1,4 +1,4 @@
-#include "lib/host_test_hooks.h"
+#include "program/host_test_hooks.h"
 
 namespace salvek::lib {
 

@@ -1,4 +1,4 @@
-#include "shell/qt_single_instance.h"
+#include "shell/qt/single_instance.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -15,8 +15,8 @@
 #include <QThread>
 #include <QTimer>
 
+#include "shell/linux/user_files.h"
 #include "shell/page_json.h"
-#include "shell/user_files.h"
 
 namespace salvek::shell {
 

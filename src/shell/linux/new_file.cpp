@@ -1,4 +1,4 @@
-#include "shell/new_file.h"
+#include "shell/linux/new_file.h"
 
 #include <cerrno>
 

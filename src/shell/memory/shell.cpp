@@ -1,4 +1,4 @@
-#include "shell/memory_shell.h"
+#include "shell/memory/shell.h"
 
 #include <chrono>
 

@@ -1,4 +1,4 @@
-#include "shell/qt_bridge.h"
+#include "shell/qt/bridge.h"
 
 #include <atomic>
 #include <memory>
@@ -10,9 +10,9 @@
 #include <QThread>
 #include <QWebEngineScript>
 
-#include "shell/qt_app.h"
-#include "shell/qt_scheme.h"
-#include "shell/qt_window.h"
+#include "shell/qt/app.h"
+#include "shell/qt/scheme.h"
+#include "shell/qt/window.h"
 
 namespace salvek::shell {
 namespace {

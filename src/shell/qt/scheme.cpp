@@ -1,4 +1,4 @@
-#include "shell/qt_scheme.h"
+#include "shell/qt/scheme.h"
 
 #include <QBuffer>
 #include <QMetaObject>
