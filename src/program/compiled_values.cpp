@@ -6,7 +6,7 @@
 #include "config/permissions.h"
 #include "config/window_definitions.h"
 
-namespace salvek::lib {
+namespace salvek::program {
 
 frame::CompiledValues compiled_values() {
   frame::CompiledValues v;
@@ -21,4 +21,4 @@ frame::CompiledValues compiled_values() {
   return v;
 }
 
-}  // namespace salvek::lib
+}  // namespace salvek::program

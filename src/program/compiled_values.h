@@ -3,8 +3,8 @@
 
 #include "frame/app_context.h"
 
-namespace salvek::lib {
+namespace salvek::program {
 
 frame::CompiledValues compiled_values();
 
-}  // namespace salvek::lib
+}  // namespace salvek::program

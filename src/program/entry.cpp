@@ -13,6 +13,7 @@
 
 #include <QCoreApplication>
 
+#include "commands/host_events.h"
 #include "commands/window_labels.h"
 #include "config/content_security_policy.h"
 #include "config/external_links.h"
@@ -35,7 +36,7 @@
 #include "shell/qt/tray.h"
 #include "shell/start_instants.h"
 
-namespace salvek::lib {
+namespace salvek::program {
 namespace {
 
 constexpr size_t kContextThreadStack = size_t{8} * 1024 * 1024;
@@ -200,6 +201,7 @@ void run() {
     return shell::serve_asset(ctx->assets, ctx->config.security.release_policy, path);
   };
   // The shell-command check reads the permission table expanded with the context.
+  options.host_only_events = events::host_only_event_list();
   options.command_allowed = [ctx](std::string_view label, std::string_view key) {
     return shell::command_allowed(ctx->authority.table, label, key);
   };
@@ -212,4 +214,4 @@ void run() {
   std::_Exit(code);
 }
 
-}  // namespace salvek::lib
+}  // namespace salvek::program

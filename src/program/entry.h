@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-namespace salvek::lib {
+namespace salvek::program {
 
 // Remembers the process's command line (argv as given); called by main before program_entry.
 void set_command_line(int argc, char** argv);
@@ -15,4 +15,4 @@ void set_command_line(int argc, char** argv);
 // Builds the application on the Qt shell, runs its loop and ends the process with the loop's exit code.
 [[noreturn]] void run();
 
-}  // namespace salvek::lib
+}  // namespace salvek::program

@@ -1,6 +1,6 @@
 #include "program/host_test_hooks.h"
 
-namespace salvek::lib {
+namespace salvek::program {
 
 #ifdef SALVEK_TEST_HOOKS
 bool handle_host_test_command(const shell::AppPtr& app, shell::CommandRequest& request) {
@@ -25,4 +25,4 @@ bool handle_host_test_command(const shell::AppPtr& app, shell::CommandRequest& r
 bool handle_host_test_command(const shell::AppPtr&, shell::CommandRequest&) { return false; }
 #endif
 
-}  // namespace salvek::lib
+}  // namespace salvek::program

@@ -3,6 +3,6 @@
 
 int main(int argc, char** argv) {
   salvek::shell::start_instant("main");
-  salvek::lib::set_command_line(argc, argv);
-  salvek::lib::program_entry();
+  salvek::program::set_command_line(argc, argv);
+  salvek::program::program_entry();
 }

@@ -2,7 +2,7 @@
 
 #include <chrono>
 
-#include "shell/host_events.h"
+#include "shell/event_names.h"
 
 namespace salvek::shell {
 

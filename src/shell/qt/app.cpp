@@ -23,7 +23,7 @@
 #include <QWebEngineSettings>
 
 #include "shell/engine_switches.h"
-#include "shell/host_events.h"
+#include "shell/event_names.h"
 #include "shell/linux/file_pages.h"
 #include "shell/linux/user_files.h"
 #include "shell/qt/scheme.h"
@@ -359,6 +359,7 @@ void QtApp::handle_page_call(const std::string& label, bool local_page, const st
   routing.commands = options_.commands;
   routing.allowed = options_.command_allowed;
   routing.refusal = options_.command_refusal;
+  routing.host_only_events = options_.host_only_events;
   routing.local_page = local_page;
   route_page_call(shared_from_this(), label, name, args_json, routing, *this, std::move(reply));
 }

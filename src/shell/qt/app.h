@@ -75,6 +75,8 @@ struct QtAppOptions {
   // Shell-command permissions per window label, and the refusal text.
   PermissionCheck command_allowed;
   RefusalText command_refusal;
+  // The events only the host sends; a page may not emit them.
+  std::vector<std::string> host_only_events;
   // Which pages may ask the user for the device position, and the question; unset: every request refused.
   PositionPermission position;
 };
@@ -126,7 +128,7 @@ class QtApp final : public App, public ShellCommandHost {
   void create_profile();
   Status create_windows();
   // A download the engine asks about: accepted into a private folder, then saved into the download
-  // folder under a free name (qt_downloads.cpp); refused unless one of our pages allowed to asked.
+  // folder under a free name (downloads.cpp); refused unless one of our pages allowed to asked.
   void on_download_requested(QWebEngineDownloadRequest* request);
   std::string label_of_page(const QObject* page) const;
 

@@ -16,7 +16,7 @@
 #include <QWebEngineDownloadRequest>
 #include <QWebEnginePage>
 
-#include "shell/host_events.h"
+#include "shell/event_names.h"
 #include "shell/linux/new_file.h"
 #include "shell/qt/app.h"
 #include "shell/qt/scheme.h"
