@@ -5,8 +5,6 @@ import { isFiniteNumber, isJsonObject, own } from '../../prayer/plain';
 
 export const COACHING_BUBBLE_KEY = 'salvek.coachingBubble';
 export const COACHING_APPEARANCE_KEY = 'salvek.coachingAppearance';
-/** Sent by the host when it brings the bubble window up. */
-export const COACHING_PRESENTED_EVENT = 'coaching-presented';
 export const SET_COACHING_BUBBLE = 'set_coaching_bubble';
 
 export interface CoachingBubbleState {
