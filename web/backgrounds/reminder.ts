@@ -9,6 +9,7 @@ import {
   reminderBackgroundIds,
   sunriseImage,
 } from './library';
+import { REMINDER_BACKGROUNDS_KEY, BACKGROUND_LAST_PREFIX } from '../frame/keys';
 
 export interface ReminderBackgroundSetting {
   main: string;
@@ -19,9 +20,6 @@ export interface ReminderBackgroundSetting {
   mainPool?: string[];
   sidePool?: string[];
 }
-
-export const REMINDER_BACKGROUNDS_KEY = 'salvek.notificationBackgrounds';
-export const BACKGROUND_LAST_PREFIX = 'salvek.backgroundLast.';
 
 export const defaultReminderBackgrounds: Readonly<ReminderBackgroundSetting> = Object.freeze({
   main: 'aurora',
@@ -161,3 +159,5 @@ export function applyReminderBackground(
       element.style.setProperty('--notification-art', art);
   }
 }
+
+export { REMINDER_BACKGROUNDS_KEY, BACKGROUND_LAST_PREFIX };

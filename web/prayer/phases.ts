@@ -4,6 +4,7 @@ import { pageStorage, readStoredText, writeStoredJson } from '../frame/storage';
 import { isJsonObject } from './plain';
 import type { DayPlan } from './plans';
 import { SNOOZE_REFUSED_TEXT } from './notices';
+import { RESPONSES_STORAGE_KEY } from '../frame/keys';
 
 export type PhaseName = 'free' | 'wind-down' | 'prepare' | 'leave' | 'late' | 'expired' | 'snoozed';
 
@@ -38,8 +39,6 @@ export interface PrayerResponse {
 }
 
 export type ResponsesMap = Record<string, PrayerResponse>;
-
-export const RESPONSES_STORAGE_KEY = 'salvek.responses';
 
 type PlanInstants = Pick<
   DayPlan,
@@ -179,3 +178,5 @@ export function readResponses(storage: Pick<Storage, 'getItem'> | null = pageSto
 export function writeResponses(map: ResponsesMap, storage: Pick<Storage, 'setItem'> | null = pageStorage()): boolean {
   return writeStoredJson(RESPONSES_STORAGE_KEY, map, storage);
 }
+
+export { RESPONSES_STORAGE_KEY };

@@ -9,8 +9,7 @@ import { pageStorage, readStoredText, type KeyValueStorage } from '../frame/stor
 import { cloneJson, isFiniteNumber, isJsonObject, own, parseJson, present, setOwn } from './plain';
 import { guardedWrites, UNREADABLE_PRAYERS_BACKUP_KEY, type StoredWrite } from './stored';
 import { UNREADABLE_RECORDS_TEXT } from './notices';
-
-export const PRAYER_RECORDS_KEY = 'salvek.prayers';
+import { PRAYER_RECORDS_KEY } from '../frame/keys';
 
 export type RecordPlace = 'mosque' | 'home' | 'other';
 
@@ -203,3 +202,5 @@ export function createPrayerRecord(
   }
   return record;
 }
+
+export { PRAYER_RECORDS_KEY };

@@ -12,8 +12,8 @@ import { pageStorage, readStoredJsonOrNull, writeStoredJson, type KeyValueStorag
 import { arabicNumber, make } from '../../frame/ui/dom';
 import type { PageHostProps, Refresh } from '../page-host/props';
 import { reviewTexts } from './texts';
+import { DEFERRED_REVIEWS_KEY } from '../../frame/keys';
 
-export const DEFERRED_REVIEWS_KEY = 'salvek.prayerReviewDeferred';
 const DEFERRED_KEEP = 400;
 
 /** The put-off prompts: the well-formed plan keys of the stored array; anything else reads as none. */
@@ -195,3 +195,5 @@ export function mountPrayerReview(container: HTMLElement, getProps: () => PageHo
 
   return refresh;
 }
+
+export { DEFERRED_REVIEWS_KEY };

@@ -4,6 +4,7 @@
 // oversized value never reaches a view.
 import { pageStorage, readStoredJsonOrNull, type KeyValueStorage } from '../../frame/storage';
 import { isJsonObject, own } from '../plain';
+import { CONTENT_LIBRARY_PREFIX } from '../../frame/keys';
 
 export type ContentKind = 'coaching' | 'reflection';
 
@@ -39,7 +40,7 @@ export const CUSTOM_ID_PREFIX = 'custom:';
 export const CONTENT_CHANGED_EVENT = 'salvek-content-changed';
 
 export function contentLibraryKey(kind: ContentKind): string {
-  return `salvek.contentLibrary.${kind}`;
+  return `${CONTENT_LIBRARY_PREFIX}${kind}`;
 }
 
 // An id the reflection list no longer uses: a hidden "reflection:14" meant the item now numbered 13.

@@ -6,6 +6,7 @@ import { pageStorage, readStoredText, type KeyValueStorage } from '../../frame/s
 import { daysFromCivil } from '../tz';
 import { visibleContentItems, type ContentItem } from './library';
 import { builtInReflections } from './builtins';
+import { DAILY_REFLECTION_PREFIX } from '../../frame/keys';
 
 export type ReflectionKind = 'mixed' | 'verse' | 'thought';
 
@@ -37,7 +38,7 @@ export const reflectionPlaceholder: Omit<Reflection, 'theme'> = Object.freeze({
 });
 
 export function dailyReflectionKey(kind: string): string {
-  return `salvek.dailyReflection.${kind}`;
+  return `${DAILY_REFLECTION_PREFIX}${kind}`;
 }
 
 // Picks whose write failed, by storage name, for as long as the page lives. Read before storage, so a
