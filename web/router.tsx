@@ -104,10 +104,6 @@ function routeOf(search: string): Route | null {
   return routes.find((route) => isFlagSet(search, route.flag)) ?? null;
 }
 
-export function routeFlag(search: string): RouteFlag | null {
-  return routeOf(search)?.flag ?? null;
-}
-
 /** The window an address belongs to, by the same rule that picks its view. */
 export function routeWindow(search: string): WindowLabel {
   return routeOf(search)?.window ?? windowLabels.main;

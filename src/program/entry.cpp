@@ -107,8 +107,6 @@ void set_command_line(int argc, char** argv) {
   frame::set_process_arguments(command_line());
 }
 
-void program_entry() { run(); }
-
 void run() {
   // 1. The builder: everything the shell is given before it runs.
   shell::QtAppOptions options;

@@ -6,11 +6,8 @@
 
 namespace salvek::program {
 
-// Remembers the process's command line (argv as given); called by main before program_entry.
+// Remembers the process's command line (argv as given); called by main before run.
 void set_command_line(int argc, char** argv);
-
-// The process entry: calls run and nothing else.
-[[noreturn]] void program_entry();
 
 // Builds the application on the Qt shell, runs its loop and ends the process with the loop's exit code.
 [[noreturn]] void run();

@@ -4,5 +4,5 @@
 int main(int argc, char** argv) {
   salvek::shell::start_instant("main");
   salvek::program::set_command_line(argc, argv);
-  salvek::program::program_entry();
+  salvek::program::run();
 }

@@ -1,5 +1,6 @@
 // The stage of a plan's journey at an instant, whether the plan needs the user now, the snooze
 // answer within its limits, and the stored answers map.
+// The answer model is kept as specified although under the strict preset the main window gives no answer of its own.
 import { pageStorage, readStoredText, writeStoredJson } from '../frame/storage';
 import { isJsonObject } from './plain';
 import type { DayPlan } from './plans';
@@ -97,11 +98,6 @@ export function responseCount(answer: PrayerResponse | null | undefined): number
 /** When a snooze ends; missing means it is already over. */
 export function responseUntil(answer: PrayerResponse | null | undefined): number {
   return finiteOr(answer?.until, 0);
-}
-
-/** Before this instant the main window does not ask whether the prayer was performed. */
-export function responseConfirmAfter(answer: PrayerResponse | null | undefined): number {
-  return finiteOr(answer?.confirmAfter, 0);
 }
 
 export function needsIntervention(plan: PlanInstants, t: number, answer: PrayerResponse | null | undefined): boolean {

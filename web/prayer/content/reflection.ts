@@ -8,8 +8,6 @@ import { visibleContentItems, type ContentItem } from './library';
 import { builtInReflections } from './builtins';
 import { DAILY_REFLECTION_PREFIX } from '../../frame/keys';
 
-export type ReflectionKind = 'mixed' | 'verse' | 'thought';
-
 export interface Reflection {
   id: string;
   /** The item's group: "verse" or "thought" (a user's item may carry another group, shown as a verse). */

@@ -15,10 +15,6 @@ export const coachingGroups = Object.freeze([
 
 export type CoachingGroup = (typeof coachingGroups)[number];
 
-export function isCoachingGroup(value: unknown): value is CoachingGroup {
-  return typeof value === 'string' && (coachingGroups as readonly string[]).includes(value);
-}
-
 export const coachingMessages: Readonly<Record<CoachingGroup, readonly string[]>> = Object.freeze({
   intention: Object.freeze([
     'استعن بربنا… وخد أول خطوة.',
