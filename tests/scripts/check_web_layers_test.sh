@@ -2,9 +2,8 @@
 # The page set's import check passes on a copy of web/, and fails, naming the file and line, on each import
 # against the folders' order put into that copy; an allowed import put there keeps it passing.
 set -euo pipefail
-repo="$(cd "$(dirname "$0")/../.." && pwd)"
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
+# shellcheck source=tests/scripts/layers_cases.sh
+source "$(dirname "$0")/layers_cases.sh"
 
 fresh_copy() {
   rm -rf "$work/tree"
@@ -12,27 +11,8 @@ fresh_copy() {
   tar -C "$repo" --exclude=web/node_modules --exclude=web/backgrounds/media -cf - web | tar -C "$work/tree" -xf -
 }
 
-fresh_copy
-node "$repo/scripts/check_layers.mjs" "$work/tree" >/dev/null
-
-failures=0
 # file that gets the line | the line | the import it names | expected: pass or fail
-while IFS='|' read -r file line spec expect; do
-  [ -n "$file" ] || continue
-  fresh_copy
-  printf '%s\n' "$line" >>"$work/tree/$file"
-  if out=$(node "$repo/scripts/check_layers.mjs" "$work/tree" 2>&1); then got=pass; else got=fail; fi
-  if [ "$got" != "$expect" ]; then
-    echo "FAIL: $file with $line: expected $expect, got $got" >&2
-    failures=$((failures + 1))
-  elif [ "$expect" = fail ] && ! grep -qF "$file:$(wc -l <"$work/tree/$file" | tr -d ' '): " <<<"$out"; then
-    echo "FAIL: $file with $line: the report does not name the line: $out" >&2
-    failures=$((failures + 1))
-  elif [ "$expect" = fail ] && ! grep -qF "may not import $spec" <<<"$out"; then
-    echo "FAIL: $file with $line: the report does not name the import: $out" >&2
-    failures=$((failures + 1))
-  fi
-done <<'CASES'
+run_cases import <<'CASES'
 web/frame/storage.ts|import { isJsonObject } from '../prayer/plain';|../prayer/plain|fail
 web/prayer/plain.ts|export { mountWindowView } from '../router';|../router|fail
 web/prayer/dates.ts|import '../main';|../main|fail
