@@ -1,6 +1,6 @@
 // Backgrounds of the day page's reminder card: the preparation card and the side reminder. The setting is
 // only read; a varied background is picked when its element comes into view, not at every refresh.
-// Kept as specified although the strict preset, which every stored configuration carries, never opens either card.
+// Both stay although the strict preset, which every stored configuration carries, never opens either card.
 import { pageSessionStorage, pageStorage, readStoredText, type KeyValueStorage } from '../frame/storage';
 import {
   auroraImage,

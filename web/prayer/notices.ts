@@ -1,5 +1,5 @@
-// The texts the prayer models hand to the views: notices, refusals, names and labels (the labels of a
-// model's own kinds stand beside their type, in phases.ts and records.ts).
+// The texts the prayer models hand to the views: notices, refusals, names and labels.
+import type { PhaseName, RecordPlace } from './kinds';
 
 // places
 export const PLACES_UNREADABLE_TEXT = 'تعذر قراءة أماكنك المحفوظة؛ لم نغيّرها.';
@@ -16,10 +16,24 @@ export const PLACES_RECOVERED_TEXT = 'استعدنا أماكنك المحفوظ
 export const PLACES_NOTHING_TO_RECOVER_TEXT = 'لا توجد أماكن محفوظة سابقًا يمكن استعادتها.';
 
 // records
+export const recordPlaceLabels: Readonly<Record<RecordPlace, string>> = Object.freeze({
+  mosque: 'المسجد',
+  home: 'البيت',
+  other: 'مكان آخر',
+});
 /** Notice at start when some stored records could not be read; they are kept apart. */
 export const UNREADABLE_RECORDS_TEXT = 'تعذر قراءة بعض سجلات صلواتك، فاحتفظنا بها جانبًا ولم نحذفها.';
 
 // phases
+/** What the countdown of each stage of a plan counts down to. */
+export const phaseLabels: Readonly<Record<Exclude<PhaseName, 'snoozed'>, string>> = Object.freeze({
+  free: 'تبدأ التهيئة بعد',
+  'wind-down': 'متبقي للقيام والاستعداد',
+  prepare: 'متبقي للاستعداد والوصول للمسجد',
+  leave: 'آخر مغادرة للحاق بالإقامة بعد',
+  late: 'متبقي للإقامة التقديرية',
+  expired: 'انتهى موعد الإقامة التقديري',
+});
 /** The text the main window shows when `snoozeResponse` refuses. */
 export const SNOOZE_REFUSED_TEXT = 'التأجيل غير متاح؛ يمكنك القيام أو اختيار عذر.';
 

@@ -1,23 +1,14 @@
 // The stage of a plan's journey at an instant, whether the plan needs the user now, the snooze
 // answer within its limits, and the stored answers map.
-// The answer model is kept as specified although under the strict preset the main window gives no answer of its own.
+// The answer model stays although, under the strict preset, the main window gives no answer of its own.
 import { pageStorage, readStoredText, writeStoredJson } from '../frame/storage';
 import { isJsonObject } from './plain';
 import type { DayPlan } from './plans';
-import { SNOOZE_REFUSED_TEXT } from './notices';
+import type { PhaseName } from './kinds';
+import { SNOOZE_REFUSED_TEXT, phaseLabels } from './notices';
 import { RESPONSES_STORAGE_KEY } from '../frame/keys';
 
-export type PhaseName = 'free' | 'wind-down' | 'prepare' | 'leave' | 'late' | 'expired' | 'snoozed';
-
-/** What the countdown of each stage of a plan counts down to. */
-export const phaseLabels: Readonly<Record<Exclude<PhaseName, 'snoozed'>, string>> = Object.freeze({
-  free: 'تبدأ التهيئة بعد',
-  'wind-down': 'متبقي للقيام والاستعداد',
-  prepare: 'متبقي للاستعداد والوصول للمسجد',
-  leave: 'آخر مغادرة للحاق بالإقامة بعد',
-  late: 'متبقي للإقامة التقديرية',
-  expired: 'انتهى موعد الإقامة التقديري',
-});
+export type { PhaseName };
 
 export interface PlanPhase {
   label: string;

@@ -6,12 +6,11 @@ import {
   PRAYER_RECORDS_KEY,
   prayerRecordWrites,
   readPrayerRecords,
-  recordPlaceLabels,
   validatePrayerRecords,
   type PrayerRecord,
   type RecordablePlan,
 } from './records';
-import { UNREADABLE_RECORDS_TEXT } from './notices';
+import { recordPlaceLabels, UNREADABLE_RECORDS_TEXT } from './notices';
 import { readSetAside, UNREADABLE_PRAYERS_BACKUP_KEY, writeStoredTexts } from './stored';
 
 const record = (extra: Record<string, unknown> = {}) => ({

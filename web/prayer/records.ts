@@ -8,17 +8,11 @@ import { isPrayerId, type PrayerId } from './config/model';
 import { pageStorage, readStoredText, type KeyValueStorage } from '../frame/storage';
 import { cloneJson, isFiniteNumber, isJsonObject, own, parseJson, present, setOwn } from './plain';
 import { guardedWrites, UNREADABLE_PRAYERS_BACKUP_KEY, type StoredWrite } from './stored';
+import type { RecordPlace } from './kinds';
 import { UNREADABLE_RECORDS_TEXT } from './notices';
 import { PRAYER_RECORDS_KEY } from '../frame/keys';
 
-export type RecordPlace = 'mosque' | 'home' | 'other';
-
-/** The names the views give to each place of a record. */
-export const recordPlaceLabels: Readonly<Record<RecordPlace, string>> = Object.freeze({
-  mosque: 'المسجد',
-  home: 'البيت',
-  other: 'مكان آخر',
-});
+export type { RecordPlace };
 export type RecordTiming = 'on-time' | 'makeup';
 
 export interface RecordRoute {

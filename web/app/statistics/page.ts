@@ -2,7 +2,7 @@
 // redraws only when its inputs changed (at most once a minute from the clock alone).
 import { arabicPrayerNames } from '../../prayer/config/texts';
 import { dateKeyInZone } from '../../prayer/dates';
-import { recordPlaceLabels } from '../../prayer/records';
+import { recordPlaceLabels } from '../../prayer/notices';
 import { plansForDateKey } from '../../prayer/plans';
 import { formatTimeOfDay } from '../../prayer/texts';
 import { applyBadgeMotion, buildAchievementBadge } from '../celebrations/badge';

@@ -2,7 +2,7 @@
 // hands the answer to its caller.
 import { useRef, useState } from 'react';
 import { arabicPrayerNames } from '../../prayer/config/texts';
-import { recordPlaceLabels } from '../../prayer/records';
+import { recordPlaceLabels } from '../../prayer/notices';
 import type { DayPlan } from '../../prayer/plans';
 import type { PrayerRecord, RecordPlace, RecordTiming } from '../../prayer/records';
 import {
