@@ -32,7 +32,7 @@ std::set<std::string> exported_texts(const std::string& text) {
 // The values of the `windowLabels` object, in their order.
 std::vector<std::string> label_values(const std::string& text) {
   const auto begin = text.find("windowLabels = Object.freeze({");
-  const auto end = text.find("})", begin);
+  const auto end = text.find('}', begin);
   if (begin == std::string::npos || end == std::string::npos) return {};
   const std::string body = text.substr(begin, end - begin);
   static const std::regex kEntry(R"re(\n\s*[A-Za-z]+: '([^']*)',)re");
