@@ -354,14 +354,14 @@ Status QtApp::start_resize_dragging(Window& window, ResizeDirection direction) {
 }
 
 void QtApp::handle_page_call(const std::string& label, bool local_page, const std::string& name,
-                             const std::string& args_json, Responder reply) {
+                             const std::string& args_json, const Responder& reply) {
   PageCallRouting routing;
   routing.commands = options_.commands;
   routing.allowed = options_.command_allowed;
   routing.refusal = options_.command_refusal;
   routing.host_only_events = options_.host_only_events;
   routing.local_page = local_page;
-  route_page_call(shared_from_this(), label, name, args_json, routing, *this, std::move(reply));
+  route_page_call(shared_from_this(), label, name, args_json, routing, *this, reply);
 }
 
 Status QtApp::create_windows() {

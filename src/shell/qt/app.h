@@ -110,7 +110,7 @@ class QtApp final : public App, public ShellCommandHost {
 
   // Called by a window's host object for every page call.
   void handle_page_call(const std::string& label, bool local_page, const std::string& name,
-                        const std::string& args_json, Responder reply);
+                        const std::string& args_json, const Responder& reply);
   const PositionPermission& position_permission() const { return options_.position; }
   // A window was hidden: once the pages have loaded, the code pages that showing it touched go a moment
   // later.

@@ -64,8 +64,7 @@ void HostObject::call(int id, const QString& name, const QString& argsJson) {
   // none), so the origin of that document, now, is the caller's.
   bool local_page = false;
   if (auto* view = window_.view()) local_page = is_page_origin(view->page()->url());
-  window_.app().handle_page_call(window_.label(), local_page, name.toStdString(), argsJson.toStdString(),
-                                 std::move(respond));
+  window_.app().handle_page_call(window_.label(), local_page, name.toStdString(), argsJson.toStdString(), respond);
 }
 
 QString bridge_script_source(const std::string& label, bool storage_writable) {

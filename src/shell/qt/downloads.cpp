@@ -61,7 +61,9 @@ Json save_download(App& app, const std::string& temporary_file, const std::strin
   }
   const auto [stem, extension] = split_extension(name);
   const auto saved = save_new_file(
-      folder.value(), [&](int attempt) { return numbered_file_name(stem, extension, attempt); }, content);
+      folder.value(),
+      [&stem = stem, &extension = extension](int attempt) { return numbered_file_name(stem, extension, attempt); },
+      content);
   switch (saved.outcome) {
     case NewFileOutcome::Saved:
       payload["path"] = path_text(saved.path);
