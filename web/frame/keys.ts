@@ -1,6 +1,8 @@
 // Every key the pages store under in web storage, each declared once: the modules that own a key read and
 // write it through this name (docs/ARCHITECTURE.md, "Stored keys", lists each key's owner and readers). A
-// key's text never changes: it names what is already stored on the user's machine.
+// key's text never changes: it names what is already stored on the user's machine. One key stands apart:
+// the personal audio's selection, "salvek.audioSelection", is declared in strict/audio/store.ts, a module of no
+// imports that its browser test compiles on its own.
 
 /** Owner: frame/retry.ts. */
 export const LAST_RUNTIME_SCHEDULE_ERROR_KEY = 'salvek.lastRuntimeScheduleError';
@@ -44,8 +46,6 @@ export const REMINDER_BACKGROUNDS_KEY = 'salvek.notificationBackgrounds';
 export const BACKGROUND_LAST_PREFIX = 'salvek.backgroundLast.';
 /** Owner: strict/audio/attention.ts; also app/root/stored.ts. */
 export const MUTED_KEY = 'salvek.muted';
-/** Owner: strict/audio/store.ts. */
-export const AUDIO_SELECTION_KEY = 'salvek.audioSelection';
 /** Owner: strict/checkpoint/acknowledgement.ts. */
 export const RING_ACKNOWLEDGEMENT_KEY = 'salvek.ringAcknowledgement';
 /** Owner: strict/coaching/bubble.ts. */

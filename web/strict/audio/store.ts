@@ -2,10 +2,10 @@
 // chosen ("salvek.audioSelection", plain text). Each operation opens the database, runs one request in
 // one transaction and closes the database when the transaction ends.
 
-import { AUDIO_SELECTION_KEY } from '../../frame/keys';
 export const AUDIO_DB_NAME = 'salvek-personal-audio';
 export const AUDIO_DB_VERSION = 1;
 export const AUDIO_STORE = 'tracks';
+export const AUDIO_SELECTION_KEY = 'salvek.audioSelection';
 export const MAX_AUDIO_BYTES = 30 * 1024 * 1024;
 
 export const NOT_AUDIO_TEXT = 'اختر ملفًا صوتيًا.';
@@ -143,5 +143,3 @@ export function readAudioSelection(
     return null;
   }
 }
-
-export { AUDIO_SELECTION_KEY };
