@@ -1,15 +1,15 @@
 # The Qt program `salvek` (build/<config>/salvek) and the Qt test executable for tests/native/qt_*_test.cpp.
 #
-# The Qt backend (files named qt_*.cpp) is the static library `salvek_qt`, so the Qt tests link the same
-# code the program runs; the entry and start-up (src/lib) and the embedded page set go into the program.
+# The Qt backend (src/shell/qt/) is the static library `salvek_qt`, so the Qt tests link the same code the
+# program runs; the entry and start-up (src/program) and the embedded page set go into the program.
 find_package(Qt6 REQUIRED COMPONENTS Core Gui Widgets Network DBus WebEngineCore WebEngineWidgets WebChannel)
 
 set(SALVEK_QT_LIB_SOURCES ${SALVEK_QT_SOURCES})
-list(FILTER SALVEK_QT_LIB_SOURCES EXCLUDE REGEX "/src/lib/")
+list(FILTER SALVEK_QT_LIB_SOURCES EXCLUDE REGEX "/src/program/")
 set(SALVEK_ENTRY_SOURCES ${SALVEK_QT_SOURCES})
-list(FILTER SALVEK_ENTRY_SOURCES INCLUDE REGEX "/src/lib/")
+list(FILTER SALVEK_ENTRY_SOURCES INCLUDE REGEX "/src/program/")
 
-file(GLOB_RECURSE SALVEK_QT_HEADERS CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/src/*/qt_*.h")
+file(GLOB_RECURSE SALVEK_QT_HEADERS CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/src/shell/qt/*.h")
 
 add_library(salvek_qt STATIC ${SALVEK_QT_LIB_SOURCES} ${SALVEK_QT_HEADERS})
 salvek_strict_warnings(salvek_qt)
@@ -25,8 +25,8 @@ if(XCB_FOUND)
 endif()
 qt_add_resources(salvek_qt salvek_bridge_resources
   PREFIX "/salvek"
-  BASE "${CMAKE_SOURCE_DIR}/src/shell/bridge"
-  FILES "${CMAKE_SOURCE_DIR}/src/shell/bridge/salvek_bridge.js")
+  BASE "${CMAKE_SOURCE_DIR}/src/shell/qt"
+  FILES "${CMAKE_SOURCE_DIR}/src/shell/qt/salvek_bridge.js")
 
 add_executable(salvek ${SALVEK_ENTRY_SOURCES})
 salvek_strict_warnings(salvek)
@@ -36,7 +36,7 @@ set_target_properties(salvek PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY
 # The engine's helper processes run this small program instead of the engine's own: the same process
 # main, with a handler that gives back their start-up's code pages when the host asks. The host points
 # the engine at it when it sits beside the program.
-add_executable(salvek-engine "${CMAKE_SOURCE_DIR}/src/engine/main.cpp" "${CMAKE_SOURCE_DIR}/src/shell/file_pages.cpp")
+add_executable(salvek-engine "${CMAKE_SOURCE_DIR}/src/engine/main.cpp" "${CMAKE_SOURCE_DIR}/src/shell/linux/file_pages.cpp")
 salvek_strict_warnings(salvek-engine)
 target_include_directories(salvek-engine PRIVATE "${CMAKE_SOURCE_DIR}/src")
 target_link_libraries(salvek-engine PRIVATE Qt6::Core Qt6::WebEngineCore)

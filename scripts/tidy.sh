@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# clang-tidy with the repository's .clang-tidy over the project's Qt-free sources (src/ and config/ but the
-# qt_*.cpp backend, whose Qt headers would make the run several times longer; the backend still builds
-# with warnings as errors), in parallel, against a build's compile commands (default: the test build).
+# clang-tidy with the repository's .clang-tidy over the project's sources (src/ and config/, the Qt backend
+# in src/shell/qt/ included: its Qt headers make it about half of the run), in parallel, against a build's
+# compile commands (default: the test build).
 # Fails on any finding.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -9,7 +9,7 @@ build="${1:-build/test}"
 out="$(mktemp)"
 trap 'rm -f "$out"' EXIT
 status=0
-run-clang-tidy -quiet -extra-arg=-Wno-unknown-warning-option -p "$build" -j "$(nproc)" "^$(pwd)/(src|config)/([^/]+/)*[^q/][^/]*\.cpp$|^$(pwd)/(src|config)/([^/]+/)*q[^t][^/]*\.cpp$" >"$out" 2>&1 || status=$?
+run-clang-tidy -quiet -extra-arg=-Wno-unknown-warning-option -p "$build" -j "$(nproc)" "^$(pwd)/(src|config)/([^/]+/)*[^/]*\.cpp$" >"$out" 2>&1 || status=$?
 # The findings only, without the per-file progress lines.
 grep -v -E '^[0-9]+ warnings?( and [0-9]+ errors?)? generated\.$|^Suppressed [0-9]+ warnings|^Use -header-filter|^Enabled checks|^clang-tidy(-14)? |^\s*$|^Running clang-tidy' "$out" || true
 exit "$status"

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "schedule/runtime_schedule.h"
-#include "shell/memory_shell.h"
+#include "shell/memory/shell.h"
 
 namespace {
 

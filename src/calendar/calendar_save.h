@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "shell/new_file.h"
+#include "shell/linux/new_file.h"
 #include "shell/result.h"
 #include "shell/shell.h"
 

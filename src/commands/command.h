@@ -17,10 +17,6 @@ namespace salvek::commands {
 
 inline constexpr const char* kMainWindowOnlyText = "This command is restricted to the main window";
 
-// The reply of a body that arrives with a later subsystem: its inputs are already read and checked
-// exactly, so the pages see the final refusals; until then the body refuses rather than pretend to work.
-inline constexpr const char* kNotAvailableText = "not available yet";
-
 // Success only for the label "main", byte for byte.
 shell::Status ensure_main_window(std::string_view window_label);
 

@@ -8,7 +8,7 @@
 
 #include <QCoreApplication>
 
-#include "shell/file_pages.h"
+#include "shell/linux/file_pages.h"
 
 namespace QtWebEngineCore {
 int processMain(int argc, const char** argv);

@@ -8,8 +8,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "commands/host_events.h"
 #include "commands/window_labels.h"
-#include "shell/host_events.h"
 
 namespace salvek::focus {
 
@@ -240,7 +240,7 @@ Status return_final_pause(const AppPtr& app, const FinalPauseState& state) {
   // The main page learns of the return first: when it cannot be told, the unlock stays as it is and
   // the user can press return again.
   const Json returned = Json::parse(serialize_final_pause_returned(now));
-  if (auto sent = app->emit_to_window(labels::kMain, std::string(shell::kFinalPauseReturnedEvent), returned); !sent)
+  if (auto sent = app->emit_to_window(labels::kMain, std::string(events::kFinalPauseReturnedEvent), returned); !sent)
     return sent;
   const int64_t seen = *running.value();
   auto cleared = state.final_pause->with([&](FinalPause& p) {

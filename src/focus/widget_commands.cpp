@@ -6,10 +6,10 @@
 #include <nlohmann/json.hpp>
 
 #include "commands/command.h"
+#include "commands/host_events.h"
 #include "commands/window_labels.h"
 #include "focus/final_pause.h"
 #include "focus/widget_geometry.h"
-#include "shell/host_events.h"
 
 namespace salvek::focus {
 
@@ -170,7 +170,7 @@ Status set_go_hint(const shell::AppPtr& app, bool visible, double progress, cons
     if (!ring_visible) return query_failed(std::move(ring_visible));
     shown = ring_visible.value() && !is_focus_locked(app);
   }
-  if (auto sent = app->emit_json_text_to_all(std::string(shell::kGoHintStateEvent),
+  if (auto sent = app->emit_json_text_to_all(std::string(events::kGoHintStateEvent),
                                              go_hint_state_json(message, progress, shown));
       !sent) {
     return sent;
@@ -216,7 +216,7 @@ Status set_coaching_bubble(const shell::AppPtr& app, const std::string& variant,
   auto was_visible = bubble->is_visible();
   if (!was_visible) return query_failed(std::move(was_visible));
   if (auto s = bubble->show(); !s) return s;
-  if (!was_visible.value()) return app->emit_to_all(std::string(shell::kCoachingPresentedEvent), nullptr);
+  if (!was_visible.value()) return app->emit_to_all(std::string(events::kCoachingPresentedEvent), nullptr);
   return {};
 }
 

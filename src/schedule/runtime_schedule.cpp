@@ -10,8 +10,8 @@
 #include <thread>
 
 #include "commands/command_args.h"
+#include "commands/host_events.h"
 #include "schedule/reminder_presentation.h"
-#include "shell/host_events.h"
 
 namespace salvek::schedule {
 
@@ -21,7 +21,7 @@ using shell::Status;
 
 namespace {
 
-const std::string kRuntimeEvent{shell::kPrayerRuntimeEvent};
+const std::string kRuntimeEvent{events::kPrayerRuntimeEvent};
 
 void print_diagnostic(const std::string& text) { std::fprintf(stderr, "reminder presentation: %s\n", text.c_str()); }
 

@@ -1,10 +1,11 @@
 #include "shell/page_calls.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <map>
 
-#include "shell/host_events.h"
+#include "shell/event_names.h"
 #include "shell/page_json.h"
 
 namespace salvek::shell {
@@ -91,8 +92,8 @@ Json to_json(const Monitor& m) {
               {"workArea", {{"position", to_json(m.work_area.position)}, {"size", to_json(m.work_area.size)}}}};
 }
 
-Result<Json> run_shell_command(App& app, Window& window, ShellCommandHost& host, std::string_view key,
-                               const Json& args) {
+Result<Json> run_shell_command(App& app, Window& window, ShellCommandHost& host, std::string_view key, const Json& args,
+                               const std::vector<std::string>& host_only_events) {
   // Event listeners live in the page: the host sends every event to every page it is addressed to and
   // the page filters by name, so listen and unlisten only validate and acknowledge.
   if (key == "plugin:event|listen" || key == "plugin:event|unlisten") {
@@ -107,7 +108,7 @@ Result<Json> run_shell_command(App& app, Window& window, ShellCommandHost& host,
     if (!event) return make_error(event.error());
     if (event.value().empty()) return invalid_arg("emit", "event", "empty event name");
     if (!is_valid_event_name(event.value())) return make_error(std::string(kInvalidEventNameText));
-    if (is_host_only_event(event.value())) {
+    if (std::find(host_only_events.begin(), host_only_events.end(), event.value()) != host_only_events.end()) {
       return make_error("event `" + event.value() + "` is sent by the host only");
     }
     auto payload = args.find("payload");
@@ -202,7 +203,7 @@ void route_page_call(const AppPtr& app, const std::string& window_label, const s
     reply(make_error(window_label + " window not found"));
     return;
   }
-  reply(run_shell_command(*app, *window, host, name, args));
+  reply(run_shell_command(*app, *window, host, name, args, routing.host_only_events));
 }
 
 }  // namespace salvek::shell

@@ -36,6 +36,8 @@ struct PageCallRouting {
   CommandHandler commands;
   PermissionCheck allowed;  // unset: every shell command is refused
   RefusalText refusal;      // unset: "<key> not allowed"
+  // The events only the host sends: a page's emit of one of these exact names is refused.
+  std::vector<std::string> host_only_events;
   // False when the calling document is not on the application's own origin: it gets no command at all,
   // neither a shell command nor one of the application's.
   bool local_page = true;
@@ -47,9 +49,10 @@ void route_page_call(const AppPtr& app, const std::string& window_label, const s
                      const std::string& args_json, const PageCallRouting& routing, ShellCommandHost& host,
                      const Responder& reply);
 
-// Runs one shell command for the window (permission already granted). Exposed for tests.
-Result<Json> run_shell_command(App& app, Window& window, ShellCommandHost& host, std::string_view key,
-                               const Json& args);
+// Runs one shell command for the window (permission already granted), refusing an emit of one of
+// `host_only_events`. Exposed for tests.
+Result<Json> run_shell_command(App& app, Window& window, ShellCommandHost& host, std::string_view key, const Json& args,
+                               const std::vector<std::string>& host_only_events);
 
 // JSON forms the pages read.
 Json to_json(PhysicalSize size);

@@ -10,7 +10,7 @@ import { start } from "./lib/harness.mjs";
 
 test("the engine table passes in the real web engine, in every kind of window", async () => {
   const code = await bundleScript(
-    "prayer/engine-cases.ts",
+    "prayer/test-support/engine-cases.ts",
     "SalvekEngineCases",
   );
   // Evaluated as a DevTools expression, which the page's content policy does not govern.

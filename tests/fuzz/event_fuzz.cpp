@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <string>
 
-#include "shell/host_events.h"
-#include "shell/memory_shell.h"
+#include "commands/host_events.h"
+#include "shell/memory/shell.h"
 #include "shell/page_calls.h"
 #include "tests/support/application_app.h"
 
@@ -55,6 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   NoHost host;
   salvek::shell::PageCallRouting routing;
   routing.local_page = !(flags & 0x20);
+  routing.host_only_events = salvek::events::host_only_event_list();
   routing.allowed = [](std::string_view, std::string_view key) { return key.rfind("plugin:event|", 0) == 0; };
 
   int replies = 0;
@@ -71,7 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   check(emitted.size() == (emit && ok ? 1u : 0u));
   for (const auto& e : emitted) {
     check(salvek::shell::is_valid_event_name(e.event));
-    check(!salvek::shell::is_host_only_event(e.event));
+    check(!salvek::events::is_host_only_event(e.event));
     // What went out can be written and read back within the nesting limit.
     check(salvek::shell::read_json_text(e.payload.dump(-1, ' ', false, Json::error_handler_t::replace)).ok());
   }

@@ -17,7 +17,7 @@
 #include "config/external_links.h"
 #include "config/identity.h"
 #include "config/window_definitions.h"
-#include "lib/compiled_values.h"
+#include "program/compiled_values.h"
 
 namespace salvek::test_fixture {
 const shell::PageAssets& fixture_page_assets();
@@ -33,7 +33,7 @@ std::map<std::string, std::string> as_map(const shell::ContentSecurityPolicy& p)
 }
 
 TEST(AppContext, IdentityAndPackage) {
-  const ApplicationContext ctx = build_app_context(lib::compiled_values(), test_fixture::fixture_page_assets());
+  const ApplicationContext ctx = build_app_context(program::compiled_values(), test_fixture::fixture_page_assets());
   EXPECT_EQ(ctx.config.identity.product_name, "Salvek");
   EXPECT_EQ(ctx.config.identity.version, "0.1.5");
   EXPECT_EQ(ctx.config.identity.identifier, "local.salvek.companion");
@@ -46,7 +46,7 @@ TEST(AppContext, IdentityAndPackage) {
 }
 
 TEST(AppContext, SettingsFromTheConstants) {
-  const ApplicationContext ctx = build_app_context(lib::compiled_values(), test_fixture::fixture_page_assets());
+  const ApplicationContext ctx = build_app_context(program::compiled_values(), test_fixture::fixture_page_assets());
   const auto& c = ctx.config;
   ASSERT_EQ(c.windows.size(), 7u);
   EXPECT_EQ(c.windows.front().label, "main");
@@ -85,7 +85,7 @@ TEST(AppContext, PackagingIconsAreTheInstallersList) {
 
 TEST(AppContext, HoldsItsOwnCopyOfThePageAssets) {
   shell::PageAssets assets = test_fixture::fixture_page_assets();
-  const ApplicationContext ctx = build_app_context(lib::compiled_values(), assets);
+  const ApplicationContext ctx = build_app_context(program::compiled_values(), assets);
   assets = {};  // the caller's value goes away; the context's copy still serves
   auto r = shell::serve_asset(ctx.assets, ctx.config.security.release_policy, "/");
   EXPECT_EQ(r.status, 200);

@@ -9,7 +9,7 @@
 
 #include "focus/final_pause.h"
 #include "schedule/runtime_schedule.h"
-#include "shell/memory_shell.h"
+#include "shell/memory/shell.h"
 #include "tests/support/application_app.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // Giving back the start-up's code pages: only whole pages of read-only segments, and everything the
 // process wrote (data, relocated tables, the heap) reads as before while code keeps running.
-#include "shell/file_pages.h"
+#include "shell/linux/file_pages.h"
 
 #include <poll.h>
 #include <signal.h>

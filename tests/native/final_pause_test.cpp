@@ -6,7 +6,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "shell/memory_shell.h"
+#include "shell/memory/shell.h"
 #include "tests/support/application_app.h"
 #include "tests/support/dispatch_call.h"
 

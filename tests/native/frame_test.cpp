@@ -10,7 +10,7 @@
 #include "frame/placement.h"
 #include "frame/setup.h"
 #include "frame/tray.h"
-#include "shell/memory_shell.h"
+#include "shell/memory/shell.h"
 #include "tests/support/application_app.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // Names of saved downloads: what a page may suggest, and the free name beside files already there.
-#include "shell/new_file.h"
+#include "shell/linux/new_file.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "shell/memory_shell.h"
+#include "commands/host_events.h"
+#include "shell/memory/shell.h"
 #include "tests/support/application_app.h"
 
 namespace salvek::shell {
@@ -47,6 +48,7 @@ class PageCalls : public ::testing::Test {
                                    "strict plugin:window|available_monitors"};
 
   void SetUp() override {
+    routing.host_only_events = salvek::events::host_only_event_list();
     routing.allowed = [this](std::string_view label, std::string_view key) {
       const std::string k = std::string(label) + " " + std::string(key);
       return std::find(granted.begin(), granted.end(), k) != granted.end();

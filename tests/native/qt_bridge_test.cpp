@@ -1,8 +1,8 @@
 // The injected bridge script and the pixel conversion of the Qt backend (offscreen platform).
 #include <gtest/gtest.h>
 
-#include "shell/qt_bridge.h"
-#include "shell/qt_window.h"
+#include "shell/qt/bridge.h"
+#include "shell/qt/window.h"
 
 namespace salvek::shell {
 namespace {

@@ -18,7 +18,7 @@
 #include <memory>
 #include <optional>
 
-#include "shell/qt_notifications.h"
+#include "shell/qt/notifications.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <QPointer>
 #include <QPushButton>
 
-#include "shell/qt_position.h"
+#include "shell/qt/position.h"
 
 namespace salvek::shell {
 namespace {

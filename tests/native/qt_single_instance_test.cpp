@@ -14,7 +14,7 @@
 #include <QLockFile>
 #include <QTemporaryDir>
 
-#include "shell/qt_single_instance.h"
+#include "shell/qt/single_instance.h"
 
 namespace {
 

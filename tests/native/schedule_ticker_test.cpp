@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "schedule/runtime_schedule.h"
-#include "shell/memory_shell.h"
+#include "shell/memory/shell.h"
 #include "tests/support/application_app.h"
 
 namespace {

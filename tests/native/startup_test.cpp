@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <map>
 
-#include "shell/memory_shell.h"
+#include "shell/memory/shell.h"
 
 namespace salvek::startup {
 namespace {

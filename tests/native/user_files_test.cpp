@@ -1,6 +1,6 @@
 // The folders the shell keeps for the user: the single-instance folder must be the user's alone, and the
 // profile folder is found out when it cannot be written.
-#include "shell/user_files.h"
+#include "shell/linux/user_files.h"
 
 #include <sys/socket.h>
 #include <sys/stat.h>

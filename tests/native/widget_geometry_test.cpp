@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "focus/final_pause.h"
-#include "shell/memory_shell.h"
+#include "shell/memory/shell.h"
 #include "tests/support/application_app.h"
 #include "tests/support/dispatch_call.h"
 

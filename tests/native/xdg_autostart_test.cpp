@@ -1,5 +1,5 @@
 // The XDG autostart entry that stands for start at login.
-#include "shell/xdg_autostart.h"
+#include "shell/linux/autostart.h"
 
 #include <gtest/gtest.h>
 

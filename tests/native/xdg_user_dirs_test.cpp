@@ -1,5 +1,5 @@
 // The download folder from user-dirs.dirs, read as data, never run.
-#include "shell/xdg_user_dirs.h"
+#include "shell/linux/user_dirs.h"
 
 #include <gtest/gtest.h>
 

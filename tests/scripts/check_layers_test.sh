@@ -2,9 +2,8 @@
 # The layering check passes on a copy of the tree, and fails, naming the file and line, on each wrong
 # include put into that copy; an allowed include put there keeps it passing.
 set -euo pipefail
-repo="$(cd "$(dirname "$0")/../.." && pwd)"
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
+# shellcheck source=tests/scripts/layers_cases.sh
+source "$(dirname "$0")/layers_cases.sh"
 
 fresh_copy() {
   rm -rf "$work/tree"
@@ -12,38 +11,31 @@ fresh_copy() {
   cp -r "$repo/src" "$repo/config" "$work/tree/"
 }
 
-fresh_copy
-node "$repo/scripts/check_layers.mjs" "$work/tree" >/dev/null
-
-failures=0
-# file that gets the include | the include | expected: pass or fail
-while IFS='|' read -r file include expect; do
-  [ -n "$file" ] || continue
-  fresh_copy
-  printf '#include "%s"\n' "$include" >>"$work/tree/$file"
-  if out=$(node "$repo/scripts/check_layers.mjs" "$work/tree" 2>&1); then got=pass; else got=fail; fi
-  if [ "$got" != "$expect" ]; then
-    echo "FAIL: $file including $include: expected $expect, got $got" >&2
-    failures=$((failures + 1))
-  elif [ "$expect" = fail ] && ! grep -q "^$file:[0-9]*: .* may not include $include" <<<"$out"; then
-    echo "FAIL: $file including $include: the report does not name the line: $out" >&2
-    failures=$((failures + 1))
-  fi
-done <<'CASES'
-src/shell/shell.h|config/identity.h|fail
-src/shell/memory_shell.cpp|frame/dispatcher.h|fail
-src/shell/page_calls.cpp|focus/final_pause.h|fail
-src/shell/page_calls.cpp|commands/command.h|fail
-src/commands/command.cpp|focus/commands.h|fail
-src/commands/command.cpp|frame/dispatcher.h|fail
-src/focus/commands.cpp|frame/main_window.h|fail
-src/schedule/commands.cpp|frame/dispatcher.h|fail
-src/frame/setup.cpp|config/identity.h|fail
-src/frame/setup.cpp|lib/entry.h|fail
-config/permissions.cpp|frame/dispatcher.h|fail
-src/schedule/reminder_presentation.cpp|focus/widget_commands.h|pass
-src/frame/setup.cpp|calendar/commands.h|pass
-src/lib/entry.cpp|config/permissions.h|pass
+# file that gets the include | the include line | the include | expected: pass or fail
+run_cases include <<'CASES'
+src/shell/shell.h|#include "config/identity.h"|config/identity.h|fail
+src/shell/memory/shell.cpp|#include "frame/dispatcher.h"|frame/dispatcher.h|fail
+src/shell/page_calls.cpp|#include "focus/final_pause.h"|focus/final_pause.h|fail
+src/shell/page_calls.cpp|#include "commands/command.h"|commands/command.h|fail
+src/commands/command.cpp|#include "focus/commands.h"|focus/commands.h|fail
+src/commands/command.cpp|#include "frame/dispatcher.h"|frame/dispatcher.h|fail
+src/focus/commands.cpp|#include "frame/main_window.h"|frame/main_window.h|fail
+src/schedule/commands.cpp|#include "frame/dispatcher.h"|frame/dispatcher.h|fail
+src/frame/setup.cpp|#include "config/identity.h"|config/identity.h|fail
+src/frame/setup.cpp|#include "program/entry.h"|program/entry.h|fail
+config/permissions.cpp|#include "frame/dispatcher.h"|frame/dispatcher.h|fail
+src/schedule/reminder_presentation.cpp|#include "focus/widget_commands.h"|focus/widget_commands.h|pass
+src/frame/setup.cpp|#include "calendar/commands.h"|calendar/commands.h|pass
+src/program/entry.cpp|#include "config/permissions.h"|config/permissions.h|pass
+src/shell/page_calls.cpp|#include "shell/qt/app.h"|shell/qt/app.h|fail
+src/shell/shell.h|#include "shell/memory/shell.h"|shell/memory/shell.h|fail
+src/shell/linux/new_file.cpp|#include "shell/qt/window.h"|shell/qt/window.h|fail
+src/shell/memory/shell.cpp|#include "shell/qt/scheme.h"|shell/qt/scheme.h|fail
+src/commands/command.cpp|#include "shell/linux/new_file.h"|shell/linux/new_file.h|fail
+src/frame/setup.cpp|#include "shell/qt/app.h"|shell/qt/app.h|fail
+src/program/entry.cpp|#include "shell/qt/app.h"|shell/qt/app.h|pass
+src/shell/qt/app.cpp|#include "shell/linux/user_files.h"|shell/linux/user_files.h|pass
+src/calendar/calendar_save.cpp|#include "shell/linux/new_file.h"|shell/linux/new_file.h|pass
 CASES
 
 [ "$failures" -eq 0 ] || exit 1

@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "config/window_definitions.h"
-#include "shell/memory_shell.h"
+#include "shell/memory/shell.h"
 
 namespace salvek::testing {
 

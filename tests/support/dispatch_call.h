@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "frame/dispatcher.h"
-#include "shell/memory_shell.h"
+#include "shell/memory/shell.h"
 
 namespace salvek::testing {
 

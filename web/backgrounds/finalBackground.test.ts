@@ -1,7 +1,7 @@
 // @vitest-environment jsdom
 // The prayer screen's background setting: read, derived, written, and picked per appearance.
 import { describe, expect, it } from 'vitest';
-import { MemoryStorage } from '../prayer/memoryStorage';
+import { MemoryStorage } from '../frame/test-support/memoryStorage';
 import {
   dressFinalBackgroundCard,
   FINAL_BACKGROUND_KEY,

@@ -11,6 +11,7 @@ import {
 } from '../frame/storage';
 import { cssUrl, finalBackgroundChoices, type BackgroundEntry } from './library';
 import { nextBackgroundIndex, readReminderBackgrounds } from './reminder';
+import { FINAL_BACKGROUND_KEY, FINAL_LAST_KEY, FINAL_PREVIEW_KEY } from '../frame/keys';
 
 export interface FinalBackgroundSetting {
   choice: string;
@@ -24,10 +25,6 @@ export interface FinalBackgroundConfig {
   strictFinalBackground?: unknown;
   strictFinalBackgroundMotion?: unknown;
 }
-
-export const FINAL_BACKGROUND_KEY = 'salvek.finalBackgroundLibrary';
-export const FINAL_LAST_KEY = 'salvek.finalBackground.last';
-export const FINAL_PREVIEW_KEY = 'salvek.finalBackground.preview';
 
 const defaultPool = ['sage', 'cream', 'sunrise', 'aurora18', 'soft8', 'arch16', 'horizon17', 'steps19'];
 
@@ -144,3 +141,5 @@ export function dressFinalBackgroundCard(
   card.classList.toggle('notification-background-motion', setting.motion);
   card.classList.toggle('notification-motion-override', setting.motion && setting.forceMotion);
 }
+
+export { FINAL_BACKGROUND_KEY, FINAL_LAST_KEY, FINAL_PREVIEW_KEY };

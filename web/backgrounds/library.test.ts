@@ -1,7 +1,7 @@
 // The uploaded list, the library list, the upload preparation and run, and the built-in pictures' files.
 import { readFileSync } from 'node:fs';
 import { describe, expect, it } from 'vitest';
-import { MemoryStorage } from '../prayer/memoryStorage';
+import { MemoryStorage } from '../frame/test-support/memoryStorage';
 import {
   addUploadedBackgrounds,
   auroraImage,

@@ -9,6 +9,7 @@ import soft8 from './pictures/soft8.webp?inline';
 import steps19 from './pictures/steps19.webp?inline';
 import sunrise from './pictures/sunrise.webp?inline';
 import { UPLOAD_TEXTS } from './texts';
+import { UPLOADED_BACKGROUNDS_KEY } from '../frame/keys';
 
 export interface BackgroundEntry {
   id: string;
@@ -47,7 +48,6 @@ export const photoBackgrounds: readonly BackgroundEntry[] = Object.freeze([
   { id: 'steps19', label: 'الصورة ١٩ • الضوء المدرّج', image: steps19, light: false },
 ]);
 
-export const UPLOADED_BACKGROUNDS_KEY = 'salvek.uploadedBackgrounds';
 export const UPLOAD_LIMIT = 12;
 export const UPLOADED_TEXT_LIMIT = 3_000_000;
 const MAX_FILE_BYTES = 10_000_000;
@@ -205,3 +205,5 @@ export async function addUploadedBackgrounds(
 export function cssUrl(address: string): string {
   return `url("${address.replace(/[\\"]/g, '\\$&').replace(/[\n\r\f]/g, (c) => `\\${c.charCodeAt(0).toString(16)} `)}")`;
 }
+
+export { UPLOADED_BACKGROUNDS_KEY };

@@ -2,7 +2,7 @@
 // The reminder card's backgrounds: the setting as read, the next position, and the dressing of the
 // preparation card and the side reminder across refreshes.
 import { describe, expect, it } from 'vitest';
-import { MemoryStorage } from '../prayer/memoryStorage';
+import { MemoryStorage } from '../frame/test-support/memoryStorage';
 import { auroraImage, cssUrl, sunriseImage, UPLOADED_BACKGROUNDS_KEY } from './library';
 import {
   applyReminderBackground,

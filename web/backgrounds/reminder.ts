@@ -1,5 +1,6 @@
 // Backgrounds of the day page's reminder card: the preparation card and the side reminder. The setting is
 // only read; a varied background is picked when its element comes into view, not at every refresh.
+// Both stay although the strict preset, which every stored configuration carries, never opens either card.
 import { pageSessionStorage, pageStorage, readStoredText, type KeyValueStorage } from '../frame/storage';
 import {
   auroraImage,
@@ -9,6 +10,7 @@ import {
   reminderBackgroundIds,
   sunriseImage,
 } from './library';
+import { REMINDER_BACKGROUNDS_KEY, BACKGROUND_LAST_PREFIX } from '../frame/keys';
 
 export interface ReminderBackgroundSetting {
   main: string;
@@ -19,9 +21,6 @@ export interface ReminderBackgroundSetting {
   mainPool?: string[];
   sidePool?: string[];
 }
-
-export const REMINDER_BACKGROUNDS_KEY = 'salvek.notificationBackgrounds';
-export const BACKGROUND_LAST_PREFIX = 'salvek.backgroundLast.';
 
 export const defaultReminderBackgrounds: Readonly<ReminderBackgroundSetting> = Object.freeze({
   main: 'aurora',
@@ -161,3 +160,5 @@ export function applyReminderBackground(
       element.style.setProperty('--notification-art', art);
   }
 }
+
+export { REMINDER_BACKGROUNDS_KEY, BACKGROUND_LAST_PREFIX };

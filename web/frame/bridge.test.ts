@@ -1,5 +1,5 @@
 import { afterEach, describe, expect, it } from 'vitest';
-import { installFakeBridge, removeFakeBridge } from './bridge.fake';
+import { installFakeBridge, removeFakeBridge } from './test-support/bridge.fake';
 import { invokeCommand, isDesktopApp, NO_HOST_TEXT } from './bridge';
 
 afterEach(removeFakeBridge);

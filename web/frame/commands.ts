@@ -33,7 +33,3 @@ export type ShellCommandName = `plugin:${string}|${string}`;
 
 /** Anything `invokeCommand` may be given. */
 export type HostCommandName = CommandName | ShellCommandName;
-
-export function isCommandName(value: unknown): value is CommandName {
-  return typeof value === 'string' && (commandNames as readonly string[]).includes(value);
-}

@@ -11,16 +11,6 @@ export interface PhysicalPosition {
   y: number;
 }
 
-/** A size from any two numbers, rounded to whole pixels. */
-export function physicalSize(width: number, height: number): PhysicalSize {
-  return { width: Math.round(width), height: Math.round(height) };
-}
-
-/** A position from any two numbers, rounded to whole pixels. */
-export function physicalPosition(x: number, y: number): PhysicalPosition {
-  return { x: Math.round(x), y: Math.round(y) };
-}
-
 function hasExactly(value: unknown, keys: readonly string[]): value is Record<string, unknown> {
   if (typeof value !== 'object' || value === null || Array.isArray(value)) return false;
   const own = Object.keys(value);

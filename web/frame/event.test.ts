@@ -1,5 +1,5 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import { HostRefusal, installFakeBridge, removeFakeBridge } from './bridge.fake';
+import { HostRefusal, installFakeBridge, removeFakeBridge } from './test-support/bridge.fake';
 import { emitEvent, listenEvent } from './event';
 import { NO_HOST_TEXT } from './bridge';
 import * as loaders from './loaders';

@@ -15,7 +15,3 @@ export type WindowLabel = (typeof windowLabels)[keyof typeof windowLabels];
 
 /** Every label, in the host's window-table order. */
 export const allWindowLabels: readonly WindowLabel[] = Object.freeze(Object.values(windowLabels));
-
-export function isWindowLabel(value: unknown): value is WindowLabel {
-  return typeof value === 'string' && (allWindowLabels as readonly string[]).includes(value);
-}

@@ -1,5 +1,5 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import { installFakeBridge, removeFakeBridge } from './bridge.fake';
+import { installFakeBridge, removeFakeBridge } from './test-support/bridge.fake';
 import { windowLabels } from './labels';
 
 const { loads, counted } = vi.hoisted(() => {

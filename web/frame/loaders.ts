@@ -4,7 +4,6 @@ import type { HostEvent, Unlisten } from './bridge';
 
 export const loadWindowModule = () => import('./window');
 export const loadEventModule = () => import('./event');
-export const loadDpiModule = () => import('./dpi');
 export const loadOpenerModule = () => import('./opener');
 export const loadAutostartModule = () => import('./autostart');
 

@@ -1,6 +1,6 @@
 import { afterEach, describe, expect, it } from 'vitest';
 import linkList from '../../config/external-links.json';
-import { installFakeBridge, removeFakeBridge } from './bridge.fake';
+import { installFakeBridge, removeFakeBridge } from './test-support/bridge.fake';
 import { windowLabels } from './labels';
 import { externalLink, externalLinkAddresses, isAllowedExternalLink, type ExternalLinkName } from './links';
 import { openExternal, REFUSED_LINK_TEXT } from './opener';

@@ -3,13 +3,14 @@
 // failure try again in 600 ms, after a second failure in 1,200 ms, then give up. Every failed attempt
 // overwrites the call's diagnosis key, so the last failure is what remains stored.
 import { pageStorage, writeStoredJson } from './storage';
+import {
+  LAST_RUNTIME_SCHEDULE_ERROR_KEY,
+  LAST_FINAL_FOCUS_ERROR_KEY,
+  LAST_REMINDER_WINDOW_ERROR_KEY,
+  LAST_CHECKPOINT_ERROR_KEY,
+} from './keys';
 
 export const RETRY_DELAYS_MS: readonly number[] = Object.freeze([600, 1200]);
-
-export const LAST_RUNTIME_SCHEDULE_ERROR_KEY = 'salvek.lastRuntimeScheduleError';
-export const LAST_FINAL_FOCUS_ERROR_KEY = 'salvek.lastFinalFocusError';
-export const LAST_REMINDER_WINDOW_ERROR_KEY = 'salvek.lastReminderWindowError';
-export const LAST_CHECKPOINT_ERROR_KEY = 'salvek.lastCheckpointError';
 
 /** A failure as text: an Error's message (the host's error text), a string as it is, else its JSON. */
 export function errorText(error: unknown): string {
@@ -103,3 +104,10 @@ export function retryHostCall<T>(call: (attempt: number) => Promise<T>, options:
     },
   };
 }
+
+export {
+  LAST_RUNTIME_SCHEDULE_ERROR_KEY,
+  LAST_FINAL_FOCUS_ERROR_KEY,
+  LAST_REMINDER_WINDOW_ERROR_KEY,
+  LAST_CHECKPOINT_ERROR_KEY,
+};

@@ -5,9 +5,7 @@ import { addDaysToDateKey, isValidDateKey, parseDateKey } from './dates';
 import { isFiniteNumber, isJsonObject, own, setOwn } from './plain';
 import { plansForDateKey } from './plans';
 import type { AppConfig } from './config/model';
-
-export const MISSED_PRAYERS_KEY = 'salvek.missedPrayers';
-export const TRACKING_START_KEY = 'salvek.trackingStart';
+import { MISSED_PRAYERS_KEY, TRACKING_START_KEY } from '../frame/keys';
 
 export interface MissedMark {
   at: number;
@@ -94,3 +92,5 @@ export function planExists(config: AppConfig): (key: string) => boolean {
     return keys.has(key);
   };
 }
+
+export { MISSED_PRAYERS_KEY, TRACKING_START_KEY };

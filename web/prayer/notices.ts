@@ -1,6 +1,5 @@
 // The texts the prayer models hand to the views: notices, refusals, names and labels.
-import type { PhaseName } from './phases';
-import type { RecordPlace } from './records';
+import type { PhaseName, RecordPlace } from './kinds';
 
 // places
 export const PLACES_UNREADABLE_TEXT = 'تعذر قراءة أماكنك المحفوظة؛ لم نغيّرها.';

@@ -1,11 +1,14 @@
 // The stage of a plan's journey at an instant, whether the plan needs the user now, the snooze
 // answer within its limits, and the stored answers map.
+// The answer model stays although, under the strict preset, the main window gives no answer of its own.
 import { pageStorage, readStoredText, writeStoredJson } from '../frame/storage';
 import { isJsonObject } from './plain';
 import type { DayPlan } from './plans';
+import type { PhaseName } from './kinds';
 import { SNOOZE_REFUSED_TEXT, phaseLabels } from './notices';
+import { RESPONSES_STORAGE_KEY } from '../frame/keys';
 
-export type PhaseName = 'free' | 'wind-down' | 'prepare' | 'leave' | 'late' | 'expired' | 'snoozed';
+export type { PhaseName };
 
 export interface PlanPhase {
   label: string;
@@ -28,8 +31,6 @@ export interface PrayerResponse {
 }
 
 export type ResponsesMap = Record<string, PrayerResponse>;
-
-export const RESPONSES_STORAGE_KEY = 'salvek.responses';
 
 type PlanInstants = Pick<
   DayPlan,
@@ -88,11 +89,6 @@ export function responseCount(answer: PrayerResponse | null | undefined): number
 /** When a snooze ends; missing means it is already over. */
 export function responseUntil(answer: PrayerResponse | null | undefined): number {
   return finiteOr(answer?.until, 0);
-}
-
-/** Before this instant the main window does not ask whether the prayer was performed. */
-export function responseConfirmAfter(answer: PrayerResponse | null | undefined): number {
-  return finiteOr(answer?.confirmAfter, 0);
 }
 
 export function needsIntervention(plan: PlanInstants, t: number, answer: PrayerResponse | null | undefined): boolean {
@@ -169,3 +165,5 @@ export function readResponses(storage: Pick<Storage, 'getItem'> | null = pageSto
 export function writeResponses(map: ResponsesMap, storage: Pick<Storage, 'setItem'> | null = pageStorage()): boolean {
   return writeStoredJson(RESPONSES_STORAGE_KEY, map, storage);
 }
+
+export { RESPONSES_STORAGE_KEY };

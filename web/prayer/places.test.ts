@@ -1,7 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import { type AppConfig, copyOfDefaultConfig, defaultConfig } from './config/model';
 import { CONFIG_KEY } from './config/storage';
-import { MemoryStorage } from './memoryStorage';
+import { MemoryStorage } from '../frame/test-support/memoryStorage';
 import {
   addSavedPlace,
   applySavedPlace,

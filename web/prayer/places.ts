@@ -30,8 +30,8 @@ import {
   PLACE_NAME_TAKEN_TEXT,
   PLACE_NAME_TEXT,
 } from './notices';
+import { savedPlacesKey } from '../frame/keys';
 
-export const savedPlacesKey = 'salvek.savedPlaces.v1';
 export const MAX_SAVED_PLACES = 100;
 export const MAX_PLACE_NAME_LENGTH = 80;
 
@@ -262,3 +262,5 @@ export function recoverSetAsidePlaces(
     },
   };
 }
+
+export { savedPlacesKey };

@@ -1,6 +1,6 @@
 import { describe, expect, expectTypeOf, it } from 'vitest';
 import type { DayPlan } from './plans';
-import { MemoryStorage } from './memoryStorage';
+import { MemoryStorage } from '../frame/test-support/memoryStorage';
 import {
   createPrayerRecord,
   PRAYER_RECORDS_KEY,

@@ -8,11 +8,11 @@ import { isPrayerId, type PrayerId } from './config/model';
 import { pageStorage, readStoredText, type KeyValueStorage } from '../frame/storage';
 import { cloneJson, isFiniteNumber, isJsonObject, own, parseJson, present, setOwn } from './plain';
 import { guardedWrites, UNREADABLE_PRAYERS_BACKUP_KEY, type StoredWrite } from './stored';
+import type { RecordPlace } from './kinds';
 import { UNREADABLE_RECORDS_TEXT } from './notices';
+import { PRAYER_RECORDS_KEY } from '../frame/keys';
 
-export const PRAYER_RECORDS_KEY = 'salvek.prayers';
-
-export type RecordPlace = 'mosque' | 'home' | 'other';
+export type { RecordPlace };
 export type RecordTiming = 'on-time' | 'makeup';
 
 export interface RecordRoute {
@@ -196,3 +196,5 @@ export function createPrayerRecord(
   }
   return record;
 }
+
+export { PRAYER_RECORDS_KEY };

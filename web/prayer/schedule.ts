@@ -9,6 +9,7 @@ import { pageStorage } from '../frame/storage';
 import { listenEvent } from '../frame/loaders';
 import { errorText, LAST_RUNTIME_SCHEDULE_ERROR_KEY, retryHostCall } from '../frame/retry';
 import { STAGE_LISTEN, STAGE_SEND, reminderEventBody, reminderEventTitle } from './notices';
+import { RUNTIME_EVENT } from '../frame/events';
 
 /** One reminder event as the page sends it; `sound` is never sent (the host reads it as none). */
 export interface RuntimeScheduledEvent {
@@ -83,7 +84,6 @@ export function buildRuntimeSchedule(
 // --- Hand-over ----------------------------------------------------------------------------------
 
 export const SYNC_COMMAND = 'sync_runtime_schedule_command';
-export const RUNTIME_EVENT = 'prayer-runtime-event';
 
 export interface ScheduleAlert {
   stage: string;

@@ -8,6 +8,7 @@
 
 import { readStoredText, type KeyValueStorage } from '../frame/storage';
 import { parseJson } from './plain';
+import { REFUSED_CONFIG_BACKUP_KEY, UNREADABLE_PRAYERS_BACKUP_KEY, UNREADABLE_PLACES_BACKUP_KEY } from '../frame/keys';
 
 /** One write of a group: the key's new text, or null to remove the key. */
 export interface StoredWrite {
@@ -16,13 +17,6 @@ export interface StoredWrite {
 }
 
 export type WriteOutcome = { ok: true } | { ok: false; message: string };
-
-/** Refused stored configurations, kept before the default overwrites them. */
-export const REFUSED_CONFIG_BACKUP_KEY = 'salvek.refusedConfig';
-/** Stored prayer-record maps that held records the reader had to leave out. */
-export const UNREADABLE_PRAYERS_BACKUP_KEY = 'salvek.unreadablePrayers';
-/** Saved-place lists that could not be read, kept for a later recovery. */
-export const UNREADABLE_PLACES_BACKUP_KEY = 'salvek.unreadableSavedPlaces';
 
 /**
  * Writes every entry in order. On the first failure the keys touched so far are put back to
@@ -88,3 +82,5 @@ export function guardedWrites(
   writes.push({ key, text });
   return writes;
 }
+
+export { REFUSED_CONFIG_BACKUP_KEY, UNREADABLE_PRAYERS_BACKUP_KEY, UNREADABLE_PLACES_BACKUP_KEY };

@@ -1,7 +1,7 @@
 import { readFileSync } from 'node:fs';
 import { describe, expect, test } from 'vitest';
 import * as Astronomy from 'astronomy-engine';
-import { runEngineCases } from './engine-cases';
+import { runEngineCases } from './test-support/engine-cases';
 import { calculationMethods, findMethod } from './methods';
 import {
   addDaysToCivilDate,
@@ -34,7 +34,7 @@ test('the worked examples, to the minute', () => {
 
 describe('published timetables', () => {
   const load = (file: string) =>
-    JSON.parse(readFileSync(new URL(`./fixtures/timetables/${file}`, import.meta.url), 'utf8'));
+    JSON.parse(readFileSync(new URL(`./test-support/fixtures/timetables/${file}`, import.meta.url), 'utf8'));
   const minutes = (text: string) => {
     const [hm, half] = text.split(' ');
     const [h, m] = hm.split(':').map(Number);

@@ -3,10 +3,7 @@
 // preview runs ("salvek.nativeDemoActive") and the instant of the last attention test.
 import { pageStorage, readStoredJsonOrNull, type KeyValueStorage } from '../frame/storage';
 import { isFiniteNumber, isJsonObject, own } from '../prayer/plain';
-
-export const STRICT_PREVIEW_KEY = 'salvek.strictPreview';
-export const NATIVE_DEMO_ACTIVE_KEY = 'salvek.nativeDemoActive';
-export const STRICT_ATTENTION_TEST_KEY = 'salvek.strictAttentionTest';
+import { STRICT_PREVIEW_KEY, NATIVE_DEMO_ACTIVE_KEY, STRICT_ATTENTION_TEST_KEY } from '../frame/keys';
 
 export const PREVIEW_STARTED_EVENT = 'strict-preview-started';
 export const PREVIEW_CANCELLED_EVENT = 'strict-preview-cancelled';
@@ -91,3 +88,5 @@ export function readAttentionTestAt(storage: KeyValueStorage | null = pageStorag
   const value = readStoredJsonOrNull(STRICT_ATTENTION_TEST_KEY, storage);
   return isFiniteNumber(value) ? value : 0;
 }
+
+export { STRICT_PREVIEW_KEY, NATIVE_DEMO_ACTIVE_KEY, STRICT_ATTENTION_TEST_KEY };

@@ -2,7 +2,12 @@
 import { act } from 'react';
 import { createRoot, type Root } from 'react-dom/client';
 import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
-import { HostRefusal, installFakeBridge, removeFakeBridge, type FakeBridge } from '../../frame/bridge.fake';
+import {
+  HostRefusal,
+  installFakeBridge,
+  removeFakeBridge,
+  type FakeBridge,
+} from '../../frame/test-support/bridge.fake';
 import { loadOpenerModule, loadWindowModule } from '../../frame/loaders';
 import { isAllowedExternalLink } from '../../frame/links';
 import { START_TOUR_EVENT } from '../../settings/frame/page';

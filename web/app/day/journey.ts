@@ -1,6 +1,6 @@
 // The journey section: the five stages of the shown plan as a compact row or as detail cards.
 import { arabicPrayerNames } from '../../prayer/config/texts';
-import { arabicNumber, make, setAttrIfChanged, setHidden, setTextIfChanged } from '../page-host/dom';
+import { arabicNumber, make, setAttrIfChanged, setHidden, setTextIfChanged } from '../../frame/ui/dom';
 import type { PageHostProps } from '../page-host/props';
 import type { DayPlan } from '../../prayer/plans';
 import { activeJourneyStage, journeyStageStarts, minutesBetween, STAGE_COUNT } from './model';

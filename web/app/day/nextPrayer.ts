@@ -1,6 +1,6 @@
 // The next-prayer card and the reflection card of the day page.
 import { arabicPrayerNames } from '../../prayer/config/texts';
-import { arabicNumber, setAttrIfChanged, setHidden, setTextIfChanged } from '../page-host/dom';
+import { arabicNumber, setAttrIfChanged, setHidden, setTextIfChanged } from '../../frame/ui/dom';
 import type { PageHostProps } from '../page-host/props';
 import { minutesBetween } from './model';
 import { dayTexts } from './texts';

@@ -1,6 +1,6 @@
 // The quick notice pinned at the top of the window and the status strip at the top of the day page.
 import { isDesktopApp } from '../../frame/bridge';
-import { make, setTextIfChanged } from '../page-host/dom';
+import { make, setTextIfChanged } from '../../frame/ui/dom';
 import type { PageHostProps } from '../page-host/props';
 import { statusTexts } from './texts';
 

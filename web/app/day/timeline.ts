@@ -3,7 +3,7 @@
 import { arabicPrayerNames } from '../../prayer/config/texts';
 import { minuteOfDayInZone } from '../../prayer/dates';
 import { formatMinuteOfDay } from '../../prayer/texts';
-import { arabicNumber, make, setAttrIfChanged, setLastText, setTextIfChanged } from '../page-host/dom';
+import { arabicNumber, make, setAttrIfChanged, setLastText, setTextIfChanged } from '../../frame/ui/dom';
 import type { PageHostProps } from '../page-host/props';
 import { gapChips, timelinePieces, timelineSignature } from './model';
 import { dayTexts } from './texts';

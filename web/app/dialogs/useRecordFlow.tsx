@@ -8,9 +8,9 @@ import type { ResponsesMap } from '../../prayer/phases';
 import { plansForDateKey } from '../../prayer/plans';
 import { createPrayerRecord, isRecordPlace, type PrayerRecordMap } from '../../prayer/records';
 import { setFocusMode } from '../../strict/prayer-screen/StrictFinalController';
-import { RecordPrayerDialog } from './RecordPrayerDialog';
-import { ReviewPrayerDialog } from './ReviewPrayerDialog';
-import { recordFlowTexts } from './texts';
+import { RecordPrayerDialog } from '../../strict/dialogs/RecordPrayerDialog';
+import { ReviewPrayerDialog } from '../../strict/dialogs/ReviewPrayerDialog';
+import { recordFlowTexts } from '../../strict/dialogs/texts';
 
 export interface RecordFlowInputs {
   config: AppConfig;

@@ -2,7 +2,7 @@
 import { act } from 'react';
 import { createRoot, type Root } from 'react-dom/client';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { installFakeBridge, removeFakeBridge } from '../../frame/bridge.fake';
+import { installFakeBridge, removeFakeBridge } from '../../frame/test-support/bridge.fake';
 import { copyOfDefaultConfig, type AppConfig } from '../../prayer/config/model';
 import { buildDayPlans } from '../../prayer/plans';
 import { formatTimeOfDay } from '../../prayer/texts';

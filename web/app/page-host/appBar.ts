@@ -4,11 +4,11 @@ import { externalLink } from '../../frame/links';
 import { loadOpenerModule } from '../../frame/loaders';
 import { wallClockAsUtcMs } from '../../prayer/tz';
 import { footerTexts } from '../day/texts';
-import { make, setTextIfChanged } from './dom';
+import { make, setTextIfChanged } from '../../frame/ui/dom';
 import type { PageHostProps, Tab } from './props';
+import { SETTINGS_TAB_KEY } from '../../frame/keys';
 
 export const OPEN_ABOUT_EVENT = 'salvek-open-about';
-export const SETTINGS_TAB_KEY = 'salvek.settingsTab';
 
 const openAbout = () => window.dispatchEvent(new Event(OPEN_ABOUT_EVENT));
 
@@ -141,3 +141,5 @@ export function refreshAppBar(container: HTMLElement, props: PageHostProps): voi
   setTextIfChanged(container.querySelector('#headerGregorian'), gregorian);
   setTextIfChanged(container.querySelector('#headerLocation'), props.config.city);
 }
+
+export { SETTINGS_TAB_KEY };

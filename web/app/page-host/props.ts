@@ -56,6 +56,3 @@ export interface PageHostProps {
 
 /** A page builder's refresh, run after every render of the root. */
 export type Refresh = () => void;
-
-/** Builds a page inside the container and returns its refresh. */
-export type PageBuilder = (container: HTMLElement, props: () => PageHostProps) => Refresh;

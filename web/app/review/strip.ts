@@ -9,11 +9,11 @@ import { isAwaitingRecord, isPlanKey, type MissedMap } from '../../prayer/missed
 import { responseKind } from '../../prayer/phases';
 import { plansForDateKey, type DayPlan } from '../../prayer/plans';
 import { pageStorage, readStoredJsonOrNull, writeStoredJson, type KeyValueStorage } from '../../frame/storage';
-import { arabicNumber, make, setTextWithCounts } from '../page-host/dom';
+import { arabicNumber, make, setTextWithCounts } from '../../frame/ui/dom';
 import type { PageHostProps, Refresh } from '../page-host/props';
 import { reviewTexts } from './texts';
+import { DEFERRED_REVIEWS_KEY } from '../../frame/keys';
 
-export const DEFERRED_REVIEWS_KEY = 'salvek.prayerReviewDeferred';
 const DEFERRED_KEEP = 400;
 
 /** The put-off prompts: the well-formed plan keys of the stored array; anything else reads as none. */
@@ -199,3 +199,5 @@ export function mountPrayerReview(container: HTMLElement, getProps: () => PageHo
 
   return refresh;
 }
+
+export { DEFERRED_REVIEWS_KEY };

@@ -1,6 +1,6 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { defaultConfig } from '../../prayer/config/model';
-import { MemoryStorage } from '../../prayer/memoryStorage';
+import { MemoryStorage } from '../../frame/test-support/memoryStorage';
 import { jsonFileText, MAX_SETTINGS_FILE_BYTES, restoreSettingsFile } from './files';
 
 const INVALID = 'ملف الإعدادات غير صالح.';

@@ -7,6 +7,7 @@ import { isDesktopApp, type Unlisten } from '../../frame/bridge';
 import { listenEvent } from '../../frame/loaders';
 import { settingsFromFile } from '../../prayer/config/storage';
 import { SETTINGS_FILE_REFUSED_TEXT } from '../../prayer/config/texts';
+import { DOWNLOAD_EVENT } from '../../frame/events';
 
 export const RECORDS_FILE_NAME = 'salvek-prayers.json';
 export const SETTINGS_FILE_NAME = 'salvek-settings.json';
@@ -85,8 +86,6 @@ export async function restoreSettingsFile(file: Blob): Promise<RestoreOutcome> {
   }
 }
 
-/** What the desktop host tells the page once it has saved (or failed to save) a download. */
-export const DOWNLOAD_EVENT = 'download-finished';
 export const DOWNLOAD_SAVED_TEXT = 'حُفظ الملف في مجلد التنزيلات: ';
 export const DOWNLOAD_FAILED_TEXT = 'تعذر حفظ الملف في مجلد التنزيلات.';
 

@@ -4,7 +4,7 @@ import { createRoot } from 'react-dom/client';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 // loaded up front: the bridge loads it on first use
 import '../../frame/event';
-import { installFakeBridge, removeFakeBridge } from '../../frame/bridge.fake';
+import { installFakeBridge, removeFakeBridge } from '../../frame/test-support/bridge.fake';
 import { useWidgetPreviewEvents, type WidgetPreviewHandlers } from './previewEvents';
 
 (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;

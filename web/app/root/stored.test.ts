@@ -1,7 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import { CONFIG_KEY } from '../../prayer/config/storage';
 import { copyOfDefaultConfig } from '../../prayer/config/model';
-import { MemoryStorage } from '../../prayer/memoryStorage';
+import { MemoryStorage } from '../../frame/test-support/memoryStorage';
 import { MISSED_PRAYERS_KEY, TRACKING_START_KEY } from '../../prayer/missed';
 import { RESPONSES_STORAGE_KEY } from '../../prayer/phases';
 import { PRAYER_RECORDS_KEY } from '../../prayer/records';

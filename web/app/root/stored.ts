@@ -11,20 +11,22 @@ import { isFiniteNumber, isJsonObject, own, parseJson } from '../../prayer/plain
 import { prayerRecordWrites, readPrayerRecords, type PrayerRecordMap } from '../../prayer/records';
 import { guardedWrites, writeStoredTexts, type StoredWrite } from '../../prayer/stored';
 import { readStoredText, type KeyValueStorage } from '../../frame/storage';
+import {
+  LOGS_KEY,
+  ROUTE_DISTANCE_KEY,
+  MUTED_KEY,
+  NATIVE_DEMO_ACTIVE_KEY,
+  UNREADABLE_RESPONSES_KEY,
+  UNREADABLE_LOGS_KEY,
+  UNREADABLE_MISSED_KEY,
+  UNREADABLE_TRACKING_START_KEY,
+  UNREADABLE_ROUTE_KEY,
+} from '../../frame/keys';
 
-export const LOGS_KEY = 'salvek.logs';
-export const ROUTE_DISTANCE_KEY = 'salvek.routeDistance.v1';
-export const MUTED_KEY = 'salvek.muted';
-export const NATIVE_DEMO_ACTIVE_KEY = 'salvek.nativeDemoActive';
 /** How many answer-log entries are stored, newest first. */
 export const MAX_LOG_ENTRIES = 500;
 
 // Backup keys of stored texts that could not be read, one per key.
-export const UNREADABLE_RESPONSES_KEY = 'salvek.unreadableResponses';
-export const UNREADABLE_LOGS_KEY = 'salvek.unreadableLogs';
-export const UNREADABLE_MISSED_KEY = 'salvek.unreadableMissedPrayers';
-export const UNREADABLE_TRACKING_START_KEY = 'salvek.unreadableTrackingStart';
-export const UNREADABLE_ROUTE_KEY = 'salvek.unreadableRouteDistance';
 
 /** Shown once at start when some stored data could not be read; it is kept apart, not deleted. */
 export const UNREADABLE_DATA_TEXT = 'تعذر قراءة بعض بياناتك المحفوظة، فاحتفظنا بها جانبًا ولم نحذفها.';
@@ -192,3 +194,15 @@ export function writePreviewFlag(storage: KeyValueStorage | null, active: boolea
     return false;
   }
 }
+
+export {
+  LOGS_KEY,
+  ROUTE_DISTANCE_KEY,
+  MUTED_KEY,
+  NATIVE_DEMO_ACTIVE_KEY,
+  UNREADABLE_RESPONSES_KEY,
+  UNREADABLE_LOGS_KEY,
+  UNREADABLE_MISSED_KEY,
+  UNREADABLE_TRACKING_START_KEY,
+  UNREADABLE_ROUTE_KEY,
+};

@@ -3,7 +3,7 @@
 import { useEffect, useState } from 'react';
 import { isDesktopApp } from '../../frame/bridge';
 import { isStartupEnabledByService } from './startup';
-import { startupTexts } from './texts';
+import { startupTexts } from '../../settings/startup/texts';
 
 export interface StartupPromptProps {
   /** The stored configuration's `launchAtLogin`. */

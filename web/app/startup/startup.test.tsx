@@ -2,14 +2,19 @@
 import { act } from 'react';
 import { createRoot, type Root } from 'react-dom/client';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { HostRefusal, installFakeBridge, removeFakeBridge, type FakeBridge } from '../../frame/bridge.fake';
+import {
+  HostRefusal,
+  installFakeBridge,
+  removeFakeBridge,
+  type FakeBridge,
+} from '../../frame/test-support/bridge.fake';
 import { copyOfDefaultConfig } from '../../prayer/config/model';
 import { CONFIG_KEY } from '../../prayer/config/storage';
 import { CONFIG_WRITE_FAILED_TEXT } from '../../prayer/config/texts';
 import { mountSettings } from '../../settings/testing/harness';
 import { enableStartup, startupCheckNotice, type EnableStartupContext } from './startup';
 import StartupPrompt from './StartupPrompt';
-import { startupCardTexts, startupTexts } from './texts';
+import { startupCardTexts, startupTexts } from '../../settings/startup/texts';
 
 (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
 

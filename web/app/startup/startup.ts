@@ -6,7 +6,7 @@ import { loadAutostartModule } from '../../frame/loaders';
 import type { KeyValueStorage } from '../../frame/storage';
 import type { AppConfig } from '../../prayer/config/model';
 import { storeLaunchAtLogin } from '../../prayer/config/storage';
-import { startupTexts } from './texts';
+import { startupTexts } from '../../settings/startup/texts';
 
 export interface StartupStatus {
   enabled: boolean;

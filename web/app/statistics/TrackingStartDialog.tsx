@@ -3,7 +3,7 @@
 import { useRef, useState } from 'react';
 import { addDaysToDateKey } from '../../prayer/dates';
 import { isAllowedTrackingStart } from '../../prayer/missed';
-import { useModalFocus } from '../dialogs/useModalFocus';
+import { useModalFocus } from '../../frame/ui/useModalFocus';
 import { formatLongDate } from './format';
 
 export const trackingTexts = {

@@ -7,7 +7,7 @@ import { plansForDateKey } from '../../prayer/plans';
 import { formatTimeOfDay } from '../../prayer/texts';
 import { applyBadgeMotion, buildAchievementBadge } from '../celebrations/badge';
 import type { DayAward } from '../celebrations/awards';
-import { make, setAttrIfChanged, setTextIfChanged } from '../page-host/dom';
+import { make, setAttrIfChanged, setTextIfChanged } from '../../frame/ui/dom';
 import type { PageHostProps, Refresh } from '../page-host/props';
 import { DistanceField } from './distance';
 import {

@@ -3,7 +3,7 @@ import { act } from 'react';
 import { createRoot, type Root } from 'react-dom/client';
 import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
 import { loadWindowModule } from '../../frame/loaders';
-import { installFakeBridge, removeFakeBridge, type FakeBridge } from '../../frame/bridge.fake';
+import { installFakeBridge, removeFakeBridge, type FakeBridge } from '../../frame/test-support/bridge.fake';
 import { defaultConfig } from '../../prayer/config/model';
 import { START_TOUR_EVENT } from '../../settings/frame/page';
 import type { Tab } from '../page-host/props';

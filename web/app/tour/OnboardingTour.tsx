@@ -15,8 +15,8 @@ import type { Tab } from '../page-host/props';
 import StartupPrompt from '../startup/StartupPrompt';
 import { CLOSING_STEP, highlightRect, INTRO_STEP, tourCardPosition, tourSteps, type Rect } from './steps';
 import { tourTexts as t } from './texts';
+import { ONBOARDING_KEY } from '../../frame/keys';
 
-export const ONBOARDING_KEY = 'salvek.onboarding.v1';
 const AUTO_START_MS = 650;
 const SEARCH_EVERY_MS = 100;
 const SEARCH_TIMES = 26;
@@ -463,3 +463,5 @@ export default function OnboardingTour({ tab, navigate, suspended, startup }: On
     document.body,
   );
 }
+
+export { ONBOARDING_KEY };

@@ -13,7 +13,7 @@ import {
 } from './storage';
 import { arabicPrayerNames, CONFIG_WRITE_FAILED_TEXT, STORED_CONFIG_REFUSED_TEXT } from './texts';
 import { validateConfig } from './validate';
-import { MemoryStorage } from '../memoryStorage';
+import { MemoryStorage } from '../../frame/test-support/memoryStorage';
 import { readSetAside, REFUSED_CONFIG_BACKUP_KEY } from '../stored';
 
 type Json = Record<string, any>;

@@ -5,8 +5,7 @@ import type { KeyValueStorage } from '../../frame/storage';
 import { pageStorage } from '../../frame/storage';
 import { notificationStylePreset, type AppConfig } from './model';
 import { validateConfig } from './validate';
-
-export const LEGACY_ARCHIVE_KEY = 'salvek.archivedLegacyConfig';
+import { LEGACY_ARCHIVE_KEY } from '../../frame/keys';
 
 /**
  * The main window's loader: validation, then the one-time archive of a legacy configuration,
@@ -25,3 +24,5 @@ export function migrateConfig(value?: unknown, storage: KeyValueStorage | null =
   }
   return Object.assign(config, notificationStylePreset('strict'));
 }
+
+export { LEGACY_ARCHIVE_KEY };

@@ -20,8 +20,7 @@ import {
   STORED_CONFIG_REFUSED_TEXT,
 } from './texts';
 import { isRefusedConfigText, validateConfig } from './validate';
-
-export const CONFIG_KEY = 'salvek.config';
+import { CONFIG_KEY } from '../../frame/keys';
 
 /** The stored text parsed, or undefined when it is absent, empty, null or not JSON. */
 function parseStored(text: string | null): unknown {
@@ -110,3 +109,5 @@ export function storeLaunchAtLogin(
   const outcome = writeConfig(storage, config);
   return outcome.ok ? { ok: true, config } : outcome;
 }
+
+export { CONFIG_KEY };

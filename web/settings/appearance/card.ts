@@ -1,5 +1,5 @@
 // The appearance card (start-up tab): how times are written everywhere, 12 or 24 hours.
-import { el } from '../frame/dom';
+import { el } from '../../frame/ui/elements';
 import { comingFeature, settingsCard } from '../frame/fields';
 
 export const appearanceTexts = Object.freeze({

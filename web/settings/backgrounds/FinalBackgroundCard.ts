@@ -17,7 +17,7 @@ import {
   type UploadedBackground,
 } from '../../backgrounds/library';
 import { CARD_TEXTS as t } from '../../backgrounds/texts';
-import { el, setHidden, setText } from '../frame/dom';
+import { el, setHidden, setText } from '../../frame/ui/elements';
 
 interface UndoSlot {
   record: UploadedBackground;

@@ -2,7 +2,12 @@
 // The calendar export card on the settings page: preview, refusals, the export through a stand-in host,
 // the export id and the failure message.
 import { afterEach, beforeEach, describe, expect, it, onTestFinished } from 'vitest';
-import { installFakeBridge, HostRefusal, removeFakeBridge, type FakeBridge } from '../../frame/bridge.fake';
+import {
+  installFakeBridge,
+  HostRefusal,
+  removeFakeBridge,
+  type FakeBridge,
+} from '../../frame/test-support/bridge.fake';
 import { EXPORT_ID_KEY } from './save';
 import { mountSettings, type SettingsHarness } from '../testing/harness';
 

@@ -7,9 +7,9 @@ import { addDaysToDateKey, dateKeyInZone } from '../../prayer/dates';
 import { pageStorage } from '../../frame/storage';
 import { formatTimeOfDay } from '../../prayer/texts';
 import { validateConfig } from '../../prayer/config/validate';
-import { el, messageOf, setAttr, setDisabled, setHidden, setText } from '../frame/dom';
+import { el, messageOf, setAttr, setDisabled, setHidden, setText } from '../../frame/ui/elements';
 import { westernDigits } from '../../frame/digits';
-import { setTextWithCounts } from '../../app/page-host/dom';
+import { setTextWithCounts } from '../../frame/ui/dom';
 import { buildCalendarText, calendarEventTitle } from './ics';
 import {
   buildCalendarExportPlan,

@@ -5,8 +5,8 @@ import type { KeyValueStorage } from '../../frame/storage';
 import { readStoredText } from '../../frame/storage';
 import { isExportId } from './ics';
 import type { CalendarExportPlan } from './plan';
+import { EXPORT_ID_KEY } from '../../frame/keys';
 
-export const EXPORT_ID_KEY = 'salvek.calendarExportId.v1';
 export const CALENDAR_MIME_TYPE = 'text/calendar;charset=utf-8';
 /** How long a browser download's object address lives after the click. */
 export const OBJECT_URL_LIFETIME_MS = 10_000;
@@ -76,3 +76,5 @@ export async function saveCalendarFile(text: string, plan: CalendarExportPlan): 
     browserDownload: false,
   };
 }
+
+export { EXPORT_ID_KEY };

@@ -23,7 +23,7 @@ import {
   type AudioTrack,
 } from '../../strict/audio/store';
 import { openContentManager } from '../content/ContentManager';
-import { el, messageOf, setDisabled, setHidden, setText } from '../frame/dom';
+import { el, messageOf, setDisabled, setHidden, setText } from '../../frame/ui/elements';
 import { actionButton, settingsCard } from '../frame/fields';
 import { audioTexts, coachingTexts } from './texts';
 

@@ -4,7 +4,7 @@
 import { act } from 'react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { FINAL_BLOCKING_EVENT } from '../../strict/prayer-screen/StrictFinalController';
-import { CONTENT_CHANGED_EVENT, contentLibraryKey, readContentLibrary } from '../../strict/coaching/library';
+import { CONTENT_CHANGED_EVENT, contentLibraryKey, readContentLibrary } from '../../prayer/content/library';
 import { openContentManager } from './ContentManager';
 import { managerTexts as t } from './texts';
 

@@ -3,7 +3,7 @@
 // deleted. Everything happens on a draft of the library, stored only by the dialog's save.
 import { useEffect, useRef, useState, type FormEvent } from 'react';
 import { createRoot } from 'react-dom/client';
-import { useModalFocus } from '../../app/dialogs/useModalFocus';
+import { useModalFocus } from '../../frame/ui/useModalFocus';
 import {
   MAX_CONTENT_TEXT_LENGTH,
   readContentLibrary,
@@ -11,7 +11,7 @@ import {
   type ContentItem,
   type ContentKind,
   type ContentLibrary,
-} from '../../strict/coaching/library';
+} from '../../prayer/content/library';
 import { FINAL_BLOCKING_EVENT } from '../../strict/prayer-screen/StrictFinalController';
 import { cloneJson } from '../../prayer/plain';
 import {

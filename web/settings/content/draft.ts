@@ -1,6 +1,6 @@
 // The content manager's draft of one library: what the list shows, the checks of an item before it is
 // committed or saved, and the edits (hide, add, delete). Every edit returns a new draft.
-import { builtInReflections } from '../../app/reflection/builtins';
+import { builtInReflections } from '../../prayer/content/builtins';
 import { coachingMessageItems } from '../../strict/coaching/texts';
 import {
   CUSTOM_ID_PREFIX,
@@ -8,7 +8,7 @@ import {
   type ContentItem,
   type ContentKind,
   type ContentLibrary,
-} from '../../strict/coaching/library';
+} from '../../prayer/content/library';
 import { managerGroups } from './texts';
 
 export const MAX_SOURCE_LENGTH = 120;

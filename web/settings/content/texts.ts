@@ -1,5 +1,5 @@
 // Texts of the content manager.
-import type { ContentKind } from '../../strict/coaching/library';
+import type { ContentKind } from '../../prayer/content/library';
 
 export const managerTitles: Readonly<Record<ContentKind, string>> = Object.freeze({
   coaching: 'إدارة رسائل التايمر',

@@ -1,7 +1,7 @@
 // The data card, last on the data tab: the settings backup (the saved configuration as a file), the
 // import of a settings file into the draft through a hidden file picker, and the reset to the defaults
 // (the page's delegated `btn-reset` handler replaces the draft; nothing is stored before a save).
-import { el, icon } from '../frame/dom';
+import { el, icon } from '../../frame/ui/elements';
 import type { SettingsPage } from '../frame/types';
 
 export const dataCardTexts = {

@@ -2,7 +2,7 @@
 // to a draft field, the number boxes' reading of Arabic digits, and the preview icon that sits beside
 // a heading.
 import { westernDigits } from '../../frame/digits';
-import { append, el } from './dom';
+import { append, el } from '../../frame/ui/elements';
 import { COMING_BADGE_TEXT } from './texts';
 
 /** A card: a section headed by a level-2 heading. */

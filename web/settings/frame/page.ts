@@ -4,7 +4,7 @@
 import { copyOfDefaultConfig, type AppConfig } from '../../prayer/config/model';
 import { cloneJson } from '../../prayer/plain';
 import { settingsCards } from './cards';
-import { setAttr, setDisabled, setHidden, setText } from './dom';
+import { setAttr, setDisabled, setHidden, setText } from '../../frame/ui/elements';
 import { acceptArabicDigits, fieldText, parseNumberField } from './fields';
 import { rememberSettingsTab, storedSettingsTab, tabForKey, TAB_COUNT, HIDDEN_TAB } from './tabs';
 import {

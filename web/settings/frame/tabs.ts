@@ -1,6 +1,6 @@
 // The settings tabs: the open one is remembered in session storage for the window's session.
 
-export const SETTINGS_TAB_KEY = 'salvek.settingsTab';
+import { SETTINGS_TAB_KEY } from '../../frame/keys';
 export const TAB_COUNT = 5;
 /** Kept for its index, never shown: asking for it opens the next tab. */
 export const HIDDEN_TAB = 1;
@@ -54,3 +54,5 @@ export function tabForKey(current: number, key: string): number | null {
       return null;
   }
 }
+
+export { SETTINGS_TAB_KEY };

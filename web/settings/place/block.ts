@@ -1,7 +1,7 @@
 // The place card: four ways to choose the place (ready cities, city search, device position, pasted
 // coordinates), the saved places, the review of the chosen place with its own save, the advanced
 // calculation settings and the note on the cities' data source. Every way only fills the draft.
-import { append, el, icon, setAttr, setHidden } from '../frame/dom';
+import { append, el, icon, setAttr, setHidden } from '../../frame/ui/elements';
 import { settingsCard, settingsField } from '../frame/fields';
 import type { SettingsCardRefresh, SettingsPage } from '../frame/types';
 import { builtInCities } from './cities';

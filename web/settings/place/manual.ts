@@ -1,7 +1,7 @@
 // The manual panel: coordinates pasted from a web map, the editable time zone, and the draft's
 // coordinates shown in a collapsed section.
 import { externalLink } from '../../frame/links';
-import { append, el, setAttr, setText } from '../frame/dom';
+import { append, el, setAttr, setText } from '../../frame/ui/elements';
 import { fieldText } from '../frame/fields';
 import { openOutside } from '../frame/outside';
 import type { SettingsPage } from '../frame/types';

@@ -1,7 +1,7 @@
 // The device-position panel: one reading of the platform's geolocation, checked for plausibility and
 // accuracy and shown for review before it goes into the draft.
 import { isValidTimeZone } from '../../prayer/tz';
-import { append, el, setHidden, setText } from '../frame/dom';
+import { append, el, setHidden, setText } from '../../frame/ui/elements';
 import { actionButton } from '../frame/fields';
 import {
   LOCATION_MODE_EVENT,

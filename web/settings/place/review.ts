@@ -6,7 +6,7 @@ import { dateKeyInZone } from '../../prayer/dates';
 import { arabicMethodNames } from '../../prayer/notices';
 import { buildDayPlans } from '../../prayer/plans';
 import { formatTimeOfDay } from '../../prayer/texts';
-import { append, el, messageOf, setAttr, setDisabled, setHidden, setText } from '../frame/dom';
+import { append, el, messageOf, setAttr, setDisabled, setHidden, setText } from '../../frame/ui/elements';
 import type { PlaceBlock } from './events';
 import { buildSavedPlacesCard } from './saved';
 import {

@@ -12,7 +12,7 @@ import {
   writeSavedPlaces,
   type SavedPlace,
 } from '../../prayer/places';
-import { el, messageOf, setHidden, setText } from '../frame/dom';
+import { el, messageOf, setHidden, setText } from '../../frame/ui/elements';
 import { actionButton } from '../frame/fields';
 import { SAVED_PLACE_SELECTED_EVENT, type PlaceBlock } from './events';
 import {

@@ -3,7 +3,7 @@
 import { isDesktopApp } from '../../frame/bridge';
 import { externalLink } from '../../frame/links';
 import { methodForCountry } from '../../prayer/methods';
-import { append, el, icon, setAttr, setText } from '../frame/dom';
+import { append, el, icon, setAttr, setText } from '../../frame/ui/elements';
 import { openOutside } from '../frame/outside';
 import { LABEL_SEPARATOR, normalizeSearchText, searchBuiltInCities } from './cities';
 import { LOCATION_MODE_EVENT, SEARCH_TAB, type PlaceBlock } from './events';

@@ -1,6 +1,6 @@
 // Notes on planned features: texts only, nothing on the page acts on them.
 import { platformName } from '../../frame/platform';
-import { el } from '../frame/dom';
+import { el } from '../../frame/ui/elements';
 import { comingFeature, settingsCard } from '../frame/fields';
 import { COMING_BADGE_TEXT } from '../frame/texts';
 

@@ -2,9 +2,9 @@
 // The daily reflection card: the preview follows the draft's kind at once, the shuffle picks another text
 // for the rest of the day and tells the main window, and is refused while fewer than two texts are shown.
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { builtInReflections } from '../../app/reflection/builtins';
-import { dailyReflectionKey, forgetReflectionPicks } from '../../app/reflection/reflection';
-import { CONTENT_CHANGED_EVENT, contentLibraryKey } from '../../strict/coaching/library';
+import { builtInReflections } from '../../prayer/content/builtins';
+import { dailyReflectionKey, forgetReflectionPicks } from '../../prayer/content/reflection';
+import { CONTENT_CHANGED_EVENT, contentLibraryKey } from '../../prayer/content/library';
 import { mountSettings, type SettingsHarness } from '../testing/harness';
 import { reflectionCardTexts as t } from './texts';
 

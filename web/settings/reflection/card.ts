@@ -1,11 +1,11 @@
 // The daily reflection card (first tab): the kind of text shown, a preview of the day's text for the
 // draft's kind, a shuffle that picks another text for the rest of the day, and the content manager.
-import { builtInReflections } from '../../app/reflection/builtins';
-import { reflectionOfDay } from '../../app/reflection/reflection';
+import { builtInReflections } from '../../prayer/content/builtins';
+import { reflectionOfDay } from '../../prayer/content/reflection';
 import { validateConfig } from '../../prayer/config/validate';
-import { CONTENT_CHANGED_EVENT, visibleContentItems, type ContentItem } from '../../strict/coaching/library';
+import { CONTENT_CHANGED_EVENT, visibleContentItems, type ContentItem } from '../../prayer/content/library';
 import { openContentManager } from '../content/ContentManager';
-import { el, setAttr, setDisabled, setText } from '../frame/dom';
+import { el, setAttr, setDisabled, setText } from '../../frame/ui/elements';
 import { actionButton, settingsCard } from '../frame/fields';
 import type { SettingsPage } from '../frame/types';
 import { reflectionCardTexts as t, reflectionKindOptions } from './texts';

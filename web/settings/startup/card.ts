@@ -2,8 +2,8 @@
 // in the desktop application) with what it means, and the planned battery saving. The save of the page
 // registers or removes the start at login.
 import { isDesktopApp } from '../../frame/bridge';
-import { startupCardTexts } from '../../app/startup/texts';
-import { el } from '../frame/dom';
+import { startupCardTexts } from './texts';
+import { el } from '../../frame/ui/elements';
 import { comingFeature, settingsCard } from '../frame/fields';
 
 export function buildStartupCard(panel: HTMLElement): void {

@@ -5,7 +5,7 @@ import { pageStorage } from '../../frame/storage';
 import type { AppConfig, StrictFinalMethod } from '../../prayer/config/model';
 import { validateConfig } from '../../prayer/config/validate';
 import { buildFinalBackgroundCard } from '../backgrounds/FinalBackgroundCard';
-import { append, el, setAttr, setText, svgEl } from '../frame/dom';
+import { append, el, setAttr, setText, svgEl } from '../../frame/ui/elements';
 import { actionButton, previewIconAction, settingsCard } from '../frame/fields';
 import type { SettingsCardRefresh, SettingsPage } from '../frame/types';
 import { hostPreviewDeps, LONG_PREVIEW_MS, SHORT_PREVIEW_MS, startWidgetPreview, type PreviewDeps } from './preview';

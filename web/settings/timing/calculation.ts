@@ -5,7 +5,7 @@ import { prayerIds } from '../../prayer/config/model';
 import { arabicPrayerNames } from '../../prayer/config/texts';
 import { calculationMethods } from '../../prayer/methods';
 import { arabicMethodNames } from '../../prayer/notices';
-import { append, el, setText } from '../frame/dom';
+import { append, el, setText } from '../../frame/ui/elements';
 import type { SettingsCardRefresh, SettingsPage } from '../frame/types';
 import {
   MADHAB_CAPTION,

@@ -5,7 +5,7 @@ import { prayerIds, type AppConfig, type Mosque, type PrayerId } from '../../pra
 import { arabicPrayerNames } from '../../prayer/config/texts';
 import { isReal } from '../../prayer/plain';
 import { simpleJourneyOf, splitJourneyMinutes, usesCustomMosques } from '../../prayer/plans';
-import { append, el, setAttr, setDisabled, setHidden, setText, svgEl } from '../frame/dom';
+import { append, el, setAttr, setDisabled, setHidden, setText, svgEl } from '../../frame/ui/elements';
 import { comingFeature, fieldText, parseNumberField, settingsCard } from '../frame/fields';
 import type { SettingsCardRefresh, SettingsPage } from '../frame/types';
 import {

@@ -1,7 +1,7 @@
 // Number controls: every number box of the page that is bound to a field, once, when the refresh first
 // meets it, gets its caption as accessible name, its step and bounds and a control group; the mosque
 // durations also get a slider and the wind-down box its preset minutes.
-import { el, setAttr } from '../frame/dom';
+import { el, setAttr } from '../../frame/ui/elements';
 import { BY_DRAGGING, CUSTOM_PRESET, MINUTE_UNIT, presetCaption } from './texts';
 
 const SLIDER_PROPERTIES = ['prepare', 'travel', 'returnMinutes', 'congregation'];

@@ -1,5 +1,5 @@
 // The texts of the calculation rows, the timing card, the mosque editor and the route preview.
-import { arabicNumber } from '../../app/page-host/dom';
+import { arabicNumber } from '../../frame/ui/dom';
 
 // Calculation rows (inside the place card's advanced section).
 export const METHOD_CAPTION = 'طريقة الحساب الفلكية المعتمدة';

@@ -1,6 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 
-import { MemoryStorage } from '../../prayer/memoryStorage';
+import { MemoryStorage } from '../../frame/test-support/memoryStorage';
 
 const played = vi.fn<(kind: string, strength?: string) => Promise<void>>(async () => undefined);
 vi.mock('./tones', () => ({

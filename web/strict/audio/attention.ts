@@ -7,9 +7,9 @@ import { listenEvent } from '../../frame/loaders';
 import { readStoredJson } from '../../frame/storage';
 import { isJsonObject, own } from '../../prayer/plain';
 import { playAttentionTone, resumeAudio } from './tones';
+import { MUTED_KEY } from '../../frame/keys';
 
 export const STRICT_ATTENTION_EVENT = 'strict-attention';
-export const MUTED_KEY = 'salvek.muted';
 export const ATTENTION_TONE_FAILED_TEXT = 'تعذر صوت التنبيه؛ جرّب الاستماع للنغمة أولًا.';
 
 export interface StrictAttention {
@@ -62,3 +62,5 @@ export function listenStrictAttention(onFailure: (text: string) => void = ignore
 export function useStrictAttention(onFailure: (text: string) => void = ignoreFailure): void {
   useEffect(() => listenStrictAttention(onFailure), [onFailure]);
 }
+
+export { MUTED_KEY };

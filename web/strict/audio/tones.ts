@@ -2,7 +2,6 @@
 // reminder, the listen buttons) and the attention tone (a widget's or the checkpoint's attention
 // moment). This module imports nothing, so that the tones can be rendered offline on their own.
 
-export type AttentionKind = 'prepare' | 'entry';
 export const AUDIO_REQUIRES_INTERACTION = 'Audio requires interaction';
 
 /** How long `resumeAudio` waits for a suspended context to run before the tone gives up. */

@@ -5,7 +5,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 // loaded up front: the bridge loads them on first use, which no fake timer can hurry
 import '../../frame/event';
 import '../../frame/window';
-import { installFakeBridge, removeFakeBridge, type FakeBridge } from '../../frame/bridge.fake';
+import { installFakeBridge, removeFakeBridge, type FakeBridge } from '../../frame/test-support/bridge.fake';
 import { copyOfDefaultConfig } from '../../prayer/config/model';
 import { buildDayPlans, type DayPlan } from '../../prayer/plans';
 import { USAGE_KEY } from '../prayer-screen/session';

@@ -2,8 +2,7 @@
 // A countdown counts as answered when the record's `key` equals its start; nothing else of it is checked.
 import { pageStorage, readStoredJsonOrNull, type KeyValueStorage } from '../../frame/storage';
 import { isJsonObject, own } from '../../prayer/plain';
-
-export const RING_ACKNOWLEDGEMENT_KEY = 'salvek.ringAcknowledgement';
+import { RING_ACKNOWLEDGEMENT_KEY } from '../../frame/keys';
 
 export type AcknowledgementKind = 'going' | 'emergency';
 
@@ -33,3 +32,5 @@ export function writeRingAcknowledgement(
   if (!storage) throw new Error('local storage is not available');
   storage.setItem(RING_ACKNOWLEDGEMENT_KEY, JSON.stringify(answer));
 }
+
+export { RING_ACKNOWLEDGEMENT_KEY };

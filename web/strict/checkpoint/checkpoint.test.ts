@@ -1,7 +1,7 @@
 import { describe, expect, it, vi } from 'vitest';
 
 import { copyOfDefaultConfig, type AppConfig } from '../../prayer/config/model';
-import { MemoryStorage } from '../../prayer/memoryStorage';
+import { MemoryStorage } from '../../frame/test-support/memoryStorage';
 import { buildDayPlans, type DayPlan } from '../../prayer/plans';
 import { COACHING_BUBBLE_KEY } from '../coaching/bubble';
 import { coachingMessages } from '../coaching/texts';

@@ -11,9 +11,9 @@ import { createPlanSpanMemo } from '../countdown/countdown';
 import type { CountdownSource, StrictPreview } from '../preview';
 import { EXITS_SPENT_TEXT, LEDGER_UNREADABLE_TEXT } from '../prayer-screen/texts';
 import { readRingAcknowledgement, writeRingAcknowledgement, type AcknowledgementKind } from './acknowledgement';
+import { LAST_CHECKPOINT_ERROR_KEY } from '../../frame/keys';
 
 export const SET_RING_CHECKPOINT = 'set_ring_checkpoint';
-export const CHECKPOINT_ERROR_KEY = 'salvek.lastCheckpointError';
 
 /** A confirming hold lasts this long. */
 export const HOLD_MS = 5000;
@@ -183,7 +183,7 @@ export async function answerCheckpoint(
   } catch (reason) {
     const record: CheckpointError = { at: now, stage, detail: errorText(reason), preview, start: source.start };
     try {
-      deps.storage?.setItem(CHECKPOINT_ERROR_KEY, JSON.stringify(record));
+      deps.storage?.setItem(LAST_CHECKPOINT_ERROR_KEY, JSON.stringify(record));
     } catch {
       // the message on screen is what matters
     }
@@ -215,3 +215,5 @@ export function showsGoButton(
   const answer = readRingAcknowledgement(storage);
   return answer !== null && answer.key === source.start && answer.kind === 'emergency';
 }
+
+export { LAST_CHECKPOINT_ERROR_KEY as CHECKPOINT_ERROR_KEY };

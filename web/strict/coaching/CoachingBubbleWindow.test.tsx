@@ -3,7 +3,7 @@ import { act, Profiler } from 'react';
 import { createRoot, type Root } from 'react-dom/client';
 import { afterEach, beforeEach, expect, it, vi } from 'vitest';
 import '../../frame/event';
-import { installFakeBridge, removeFakeBridge, type FakeBridge } from '../../frame/bridge.fake';
+import { installFakeBridge, removeFakeBridge, type FakeBridge } from '../../frame/test-support/bridge.fake';
 import { COACHING_BUBBLE_KEY } from './bubble';
 import CoachingBubbleWindow from './CoachingBubbleWindow';
 

@@ -1,6 +1,7 @@
 // The page of the coaching window: draws the bubble that a widget stored, opens it with its entry
 // animation, closes it by playing that animation backwards, and asks the host to hide the window when
 // its time is up. The host tells the page on which side of the widget it sits (data-bubble-side).
+import { COACHING_PRESENTED_EVENT } from '../../frame/events';
 import { useEffect, useRef, useState } from 'react';
 
 import { invokeCommand } from '../../frame/bridge';
@@ -11,7 +12,6 @@ import {
   bubbleAnimationMs,
   bubbleEasing,
   bubbleKeyframes,
-  COACHING_PRESENTED_EVENT,
   readCoachingAppearance,
   readCoachingBubble,
   SET_COACHING_BUBBLE,

@@ -2,11 +2,8 @@
 // the last writer wins), the user's choice of its shape and motion, and its enter animation.
 import { pageStorage, readStoredJsonOrNull, type KeyValueStorage } from '../../frame/storage';
 import { isFiniteNumber, isJsonObject, own } from '../../prayer/plain';
+import { COACHING_BUBBLE_KEY, COACHING_APPEARANCE_KEY } from '../../frame/keys';
 
-export const COACHING_BUBBLE_KEY = 'salvek.coachingBubble';
-export const COACHING_APPEARANCE_KEY = 'salvek.coachingAppearance';
-/** Sent by the host when it brings the bubble window up. */
-export const COACHING_PRESENTED_EVENT = 'coaching-presented';
 export const SET_COACHING_BUBBLE = 'set_coaching_bubble';
 
 export interface CoachingBubbleState {
@@ -95,3 +92,5 @@ export function bubbleKeyframes(motion: BubbleMotion, side: BubbleSide, shape?: 
     { opacity: 1, clipPath: `inset(0 0 0 0${round}` },
   ];
 }
+
+export { COACHING_BUBBLE_KEY, COACHING_APPEARANCE_KEY };

@@ -1,10 +1,10 @@
 import { describe, expect, it } from 'vitest';
 
-import { MemoryStorage } from '../../prayer/memoryStorage';
+import { MemoryStorage } from '../../frame/test-support/memoryStorage';
 import type { CountdownSource } from '../preview';
 import { readCoachingBubble } from './bubble';
 import { bubbleLifetimeMs, CoachingBubbleDriver, type DriverDeps } from './driver';
-import { contentLibraryKey } from './library';
+import { contentLibraryKey } from '../../prayer/content/library';
 import { coachingMessages, twoMinutesText } from './texts';
 
 const MIN = 60_000;

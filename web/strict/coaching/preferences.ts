@@ -2,8 +2,7 @@
 // countdown widgets on every tick. Each field falls back to its default on its own.
 import { pageStorage, readStoredJsonOrNull, type KeyValueStorage } from '../../frame/storage';
 import { isJsonObject, isReal, own } from '../../prayer/plain';
-
-export const COACHING_PREFERENCES_KEY = 'salvek.coachingPreferences';
+import { COACHING_PREFERENCES_KEY } from '../../frame/keys';
 
 export type CoachingMode = 'repeat' | 'stage';
 
@@ -43,3 +42,5 @@ export function readCoachingPreferences(storage: KeyValueStorage | null = pageSt
       : defaultCoachingPreferences.duration,
   };
 }
+
+export { COACHING_PREFERENCES_KEY };

@@ -1,9 +1,9 @@
 import { describe, expect, it } from 'vitest';
 
-import { MemoryStorage } from '../../prayer/memoryStorage';
+import { MemoryStorage } from '../../frame/test-support/memoryStorage';
 import type { CountdownSource } from '../preview';
 import { bubbleKeyframes, readCoachingAppearance, readCoachingBubble } from './bubble';
-import { contentLibraryKey } from './library';
+import { contentLibraryKey } from '../../prayer/content/library';
 import { defaultCoachingPreferences, type CoachingPreferences } from './preferences';
 import { coachingRotationKey, coachingSlotAt, enabledCoachingTexts, pickCoachingText } from './rotation';
 import { coachingMessages, twoMinutesText } from './texts';

@@ -4,9 +4,10 @@
 import { pageStorage, readStoredJsonOrNull, type KeyValueStorage } from '../../frame/storage';
 import { isJsonObject, own } from '../../prayer/plain';
 import type { CountdownSource } from '../preview';
-import { visibleContentItems } from './library';
+import { visibleContentItems } from '../../prayer/content/library';
 import type { CoachingPreferences } from './preferences';
 import { coachingMessageItems, twoMinutesText, type CoachingGroup } from './texts';
+import { COACHING_ROTATION_PREFIX } from '../../frame/keys';
 
 export interface CoachingSlot {
   /** Identifies the slot within one countdown. */
@@ -29,7 +30,7 @@ const PREVIEW_MIN_INTERVAL_MS = 8000;
 const rotatingGroups: readonly CoachingGroup[] = Object.freeze(['intention', 'finish', 'detach', 'move']);
 
 export function coachingRotationKey(group: CoachingGroup, preview: boolean): string {
-  return `salvek.coachingRotation.v1.${preview ? 'preview' : 'live'}.${group}`;
+  return `${COACHING_ROTATION_PREFIX}${preview ? 'preview' : 'live'}.${group}`;
 }
 
 /** The enabled texts of a group: the built-ins and the user's own, less the hidden ones. */

@@ -1,7 +1,7 @@
 // The built-in coaching texts, by group. The countdown's coaching bubble picks from the first six groups
 // (filtered by the user's content library); the ring checkpoint takes its heading from `checkpoint`
 // directly.
-import type { ContentItem } from './library';
+import type { ContentItem } from '../../prayer/content/library';
 
 export const coachingGroups = Object.freeze([
   'intention',
@@ -14,10 +14,6 @@ export const coachingGroups = Object.freeze([
 ] as const);
 
 export type CoachingGroup = (typeof coachingGroups)[number];
-
-export function isCoachingGroup(value: unknown): value is CoachingGroup {
-  return typeof value === 'string' && (coachingGroups as readonly string[]).includes(value);
-}
 
 export const coachingMessages: Readonly<Record<CoachingGroup, readonly string[]>> = Object.freeze({
   intention: Object.freeze([

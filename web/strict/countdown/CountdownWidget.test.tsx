@@ -4,7 +4,7 @@ import { createRoot, type Root } from 'react-dom/client';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import '../../frame/event';
 import '../../frame/window';
-import { installFakeBridge, removeFakeBridge, type FakeBridge } from '../../frame/bridge.fake';
+import { installFakeBridge, removeFakeBridge, type FakeBridge } from '../../frame/test-support/bridge.fake';
 import { copyOfDefaultConfig } from '../../prayer/config/model';
 import { buildDayPlans, type DayPlan } from '../../prayer/plans';
 import CountdownWidget, { type CountdownVariant } from './CountdownWidget';

@@ -3,7 +3,7 @@ import { describe, expect, it } from 'vitest';
 import { copyOfDefaultConfig, type AppConfig } from '../../prayer/config/model';
 import { validateConfig } from '../../prayer/config/validate';
 import { CONFIG_KEY, readStoredConfig } from '../../prayer/config/storage';
-import { MemoryStorage } from '../../prayer/memoryStorage';
+import { MemoryStorage } from '../../frame/test-support/memoryStorage';
 import { deepFreeze } from '../../prayer/plain';
 import { buildDayPlans, type DayPlan } from '../../prayer/plans';
 import type { CountdownSource, StrictPreview } from '../preview';

@@ -2,7 +2,7 @@ import { describe, expect, it, vi } from 'vitest';
 
 import type { PhysicalPosition, PhysicalSize } from '../../frame/dpi';
 import type { Monitor } from '../../frame/window';
-import { MemoryStorage } from '../../prayer/memoryStorage';
+import { MemoryStorage } from '../../frame/test-support/memoryStorage';
 import { COMPACT_GO_SIZE_MIGRATED_KEY, memoryKeys, restoreWindowMemory } from './memory';
 
 const monitor = (x: number, y: number, width: number, height: number, taskbar = 40): Monitor => ({

@@ -7,8 +7,8 @@ import type { Monitor } from '../../frame/window';
 import { readStoredJsonOrNull, readStoredText, type KeyValueStorage } from '../../frame/storage';
 import { isFiniteNumber, isJsonObject, own } from '../../prayer/plain';
 import type { WidgetVariant } from '../preview';
+import { COMPACT_GO_SIZE_MIGRATED_KEY, RING_WIDGET_KEY_BASE, STRICT_WIDGET_KEY_BASE } from '../../frame/keys';
 
-export const COMPACT_GO_SIZE_MIGRATED_KEY = 'salvek.compactGoSizeMigrated';
 export const WINDOW_MEMORY_FAILED_TEXT = 'تعذر حفظ موضع النافذة.';
 
 /** The host's own placement of the widgets: this far from the work area's right and bottom edges. */
@@ -20,7 +20,7 @@ const MIN_HEIGHT: Readonly<Record<WidgetVariant, number>> = Object.freeze({ ring
 const MAX_HEIGHT = 600;
 
 export function memoryKeys(variant: WidgetVariant): { size: string; position: string } {
-  const base = variant === 'ring' ? 'salvek.ringWidget' : 'salvek.strictWidget';
+  const base = variant === 'ring' ? RING_WIDGET_KEY_BASE : STRICT_WIDGET_KEY_BASE;
   return { size: `${base}Size`, position: `${base}Position` };
 }
 
@@ -137,3 +137,5 @@ export async function restoreWindowMemory(
   keep(await deps.onMoved((p) => writeIgnoringFailure(storage, keys.position, { x: p.x, y: p.y })));
   keep(await deps.onResized((s) => writeIgnoringFailure(storage, keys.size, { width: s.width, height: s.height })));
 }
+
+export { COMPACT_GO_SIZE_MIGRATED_KEY };

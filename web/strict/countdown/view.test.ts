@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 
-import { MemoryStorage } from '../../prayer/memoryStorage';
+import { MemoryStorage } from '../../frame/test-support/memoryStorage';
 import { widgetViewAt, type WidgetView } from './view';
 
 // A preview's start between two seconds, so that the clock's turns are not the wall clock's seconds.

@@ -1,6 +1,6 @@
 import { describe, expect, it, vi } from 'vitest';
 
-import { MemoryStorage } from '../../prayer/memoryStorage';
+import { MemoryStorage } from '../../frame/test-support/memoryStorage';
 import { isNativeDemoActive, markNativeDemoActive, NATIVE_DEMO_ACTIVE_KEY, STRICT_PREVIEW_KEY } from '../preview';
 import { showHideSteps, startShowHide, type ShowHideDeps, type ShowHideInput } from './visibility';
 

@@ -7,7 +7,6 @@ import { useEffect, useEffectEvent, useRef } from 'react';
 import { invokeCommand, isDesktopApp } from '../../frame/bridge';
 
 export const SET_GO_HINT = 'set_go_hint';
-export const GO_HINT_STATE_EVENT = 'go-hint-state';
 /** The sender's pace: no two sends start closer than this. */
 export const GO_HINT_INTERVAL_MS = 50;
 

@@ -1,9 +1,7 @@
 // The pause window's rules: the host's status as it arrives, the time left, the strip's scale, and which
 // remembered size and position may be applied.
 import { isFiniteNumber, isJsonObject, own } from '../../prayer/plain';
-
-export const PAUSE_SIZE_KEY = 'salvek.pauseWidgetSize';
-export const PAUSE_POSITION_KEY = 'salvek.pauseWidgetPosition';
+import { PAUSE_SIZE_KEY, PAUSE_POSITION_KEY } from '../../frame/keys';
 
 export interface FinalPauseStatus {
   active: boolean;
@@ -72,3 +70,5 @@ export function restorablePosition(
   );
   return inside ? { x, y } : null;
 }
+
+export { PAUSE_SIZE_KEY, PAUSE_POSITION_KEY };

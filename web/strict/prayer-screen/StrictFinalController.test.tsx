@@ -4,7 +4,7 @@ import { createRoot, type Root } from 'react-dom/client';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 // loaded up front: the bridge loads it on first use, which no fake timer can hurry
 import '../../frame/event';
-import { installFakeBridge, removeFakeBridge, type FakeBridge } from '../../frame/bridge.fake';
+import { installFakeBridge, removeFakeBridge, type FakeBridge } from '../../frame/test-support/bridge.fake';
 import { LAST_FINAL_FOCUS_ERROR_KEY } from '../../frame/retry';
 import { copyOfDefaultConfig, type AppConfig } from '../../prayer/config/model';
 import { buildDayPlans, type DayPlan } from '../../prayer/plans';

@@ -9,7 +9,7 @@ import { listenEvent } from '../../frame/loaders';
 import { errorText, LAST_FINAL_FOCUS_ERROR_KEY, retryHostCall } from '../../frame/retry';
 import { pageStorage, readStoredText } from '../../frame/storage';
 import { usePageClock } from '../../frame/clock';
-import { RecordPrayerDialog } from '../../app/dialogs/RecordPrayerDialog';
+import { RecordPrayerDialog } from '../dialogs/RecordPrayerDialog';
 import type { AppConfig } from '../../prayer/config/model';
 import { dateKeyInZone } from '../../prayer/dates';
 import { buildDayPlans, plansForDateKey, type DayPlan } from '../../prayer/plans';
@@ -47,10 +47,10 @@ import {
   SESSIONS_WRITE_FAILED_TEXT,
   SYNC_FAILED_TEXT,
 } from './texts';
+import { FINAL_PAUSE_RETURNED_EVENT } from '../../frame/events';
 
 export const FINAL_BLOCKING_EVENT = 'salvek-final-blocking';
 export const PREVIEW_FINAL_EVENT = 'salvek-preview-final';
-export const FINAL_PAUSE_RETURNED_EVENT = 'final-pause-returned';
 export const FINAL_ACTIVE_CLASS = 'strict-final-active';
 const CLOCK_MS = 500;
 const DAY_MS = 86_400_000;

@@ -5,7 +5,7 @@ import { firstAfter } from '../../frame/ticks';
 import { isFiniteNumber, isJsonObject, own } from '../../prayer/plain';
 import type { DayPlan } from '../../prayer/plans';
 import { STRICT_PREVIEW_KEY } from '../preview';
-import { sessionStatus, type SessionMap, type SessionStatus, type StrictFinalSession } from './session';
+import type { SessionMap, SessionStatus, StrictFinalSession } from './session';
 
 /**
  * The plan the screen is for: the first of yesterday's plans and then `plans` whose adhan has come,
@@ -49,10 +49,6 @@ export function finalFocusRequest(
     endMs: session.end - offset,
     pauseUntilMs: status === 'paused' ? session.pauseUntil - offset : 0,
   };
-}
-
-export function isActive(session: StrictFinalSession | null, candidate: DayPlan | null, at: number): boolean {
-  return session !== null && candidate !== null && sessionStatus(session, at) !== 'ended';
 }
 
 /**

@@ -1,5 +1,5 @@
 import { describe, expect, it, vi } from 'vitest';
-import { MemoryStorage } from '../../prayer/memoryStorage';
+import { MemoryStorage } from '../../frame/test-support/memoryStorage';
 import {
   CHECKPOINT_PREVIEW_USAGE_KEY,
   SESSIONS_KEY,

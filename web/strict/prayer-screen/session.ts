@@ -10,10 +10,7 @@ import { addDaysToDateKey, dateKeyInZone } from '../../prayer/dates';
 import { isFiniteNumber, isJsonObject, own, setOwn } from '../../prayer/plain';
 import type { DayPlan } from '../../prayer/plans';
 import { CHALLENGE_WORD, EXITS_SPENT_TEXT, GRANT_WRITE_FAILED_TEXT, LEDGER_UNREADABLE_TEXT } from './texts';
-
-export const SESSIONS_KEY = 'salvek.strictFinalSessions';
-export const USAGE_KEY = 'salvek.strictFinalUsage';
-export const CHECKPOINT_PREVIEW_USAGE_KEY = 'salvek.checkpointPreviewUsage';
+import { SESSIONS_KEY, USAGE_KEY, CHECKPOINT_PREVIEW_USAGE_KEY } from '../../frame/keys';
 
 /** The record button opens this long after the screen (re)appears. */
 export const RECORD_DELAY_MS = 300_000;
@@ -334,3 +331,5 @@ export function formatMinutesSeconds(ms: number): string {
   const seconds = s % 60;
   return `${Math.floor(s / 60)}:${seconds < 10 ? '0' : ''}${seconds}`;
 }
+
+export { SESSIONS_KEY, USAGE_KEY, CHECKPOINT_PREVIEW_USAGE_KEY };

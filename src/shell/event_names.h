@@ -1,0 +1,26 @@
+// The rule for event names, and the event the shell's own page downloads send.
+#pragma once
+
+#include <string_view>
+
+namespace salvek::shell {
+
+// To the window whose page started a download: {fileName, path} once saved, {fileName, error} if not.
+inline constexpr std::string_view kDownloadFinishedEvent = "download-finished";
+
+// An event name is letters and digits (ASCII) with "-", "/", ":" and "_"; the services refuse any other
+// name, from the host as from a page, with this text.
+inline constexpr std::string_view kInvalidEventNameText =
+    "invalid event name: only letters, digits, \"-\", \"/\", \":\" and \"_\" are allowed";
+
+constexpr bool is_valid_event_name(std::string_view name) {
+  if (name.empty()) return false;
+  for (char c : name) {
+    const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+    const bool digit = c >= '0' && c <= '9';
+    if (!letter && !digit && c != '-' && c != '/' && c != ':' && c != '_') return false;
+  }
+  return true;
+}
+
+}  // namespace salvek::shell

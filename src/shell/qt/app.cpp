@@ -1,0 +1,478 @@
+#include "shell/qt/app.h"
+
+#include <malloc.h>
+#include <unistd.h>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <thread>
+
+#include <QApplication>
+#include <QLoggingCategory>
+#include <QProcess>
+#include <QScreen>
+#include <QThread>
+#include <QThreadPool>
+#include <QTimer>
+#include <QUrl>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <QWebEngineSettings>
+
+#include "shell/engine_switches.h"
+#include "shell/event_names.h"
+#include "shell/linux/file_pages.h"
+#include "shell/linux/user_files.h"
+#include "shell/qt/scheme.h"
+#include "shell/qt/signals.h"
+#include "shell/qt/window.h"
+#include "shell/start_instants.h"
+
+namespace salvek::shell {
+namespace {
+
+constexpr int kBlockingThreads = 4;
+// After the last first load or a hide: the first renders, or the hide's last frames, are done by then.
+constexpr int kCodePagesDelayMs = 3000;
+
+QString qstr(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+
+// Never enabled, never changes: the stand-in when the application registers no start-at-login service.
+class NoStartAtLogin final : public StartAtLogin {
+ public:
+  Result<bool> is_enabled() override { return false; }
+  Status enable() override { return make_error("start at login is not available"); }
+  Status disable() override { return {}; }
+  Result<std::string> executable_path() override { return make_error("start at login is not available"); }
+  Result<bool> registered_here() override { return false; }
+};
+
+// The engine reports its GL context and switches at info level on every start. That report goes only
+// where SALVEK_ENGINE_REPORT=1 asks for it. Rules set here rank below QT_LOGGING_RULES, so a rule of the
+// user's own still decides; the environment is read too early for a rule added to it here to count.
+void quiet_engine_report() {
+  const char* report = std::getenv("SALVEK_ENGINE_REPORT");
+  if (report && std::string_view(report) == "1") return;
+  QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.info=false"));
+}
+
+// Without a GL integration the windowing plugin and the engine each say once, as a warning, that they
+// found no OpenGL. That is what software compositing asks for, so those two lines are not printed.
+QtMessageHandler g_earlier_message_handler = nullptr;
+// The engine's helpers run our helper program and can be told to give back their code pages.
+bool g_engine_helper = false;
+void drop_no_gl_notes(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  if (type == QtWarningMsg &&
+      (message.startsWith(QLatin1String("QXcbIntegration: Cannot create platform OpenGL context")) ||
+       message.startsWith(QLatin1String("No suitable graphics backend found")))) {
+    return;
+  }
+  if (g_earlier_message_handler) g_earlier_message_handler(type, context, message);
+}
+
+// Engine switches come from the environment; set them here so that whatever the program inherits, the
+// engine runs with ours. A DevTools port exists only in test builds.
+void prepare_engine_environment(const std::vector<std::filesystem::path>& helper_folders) {
+  quiet_engine_report();
+  // glibc gives a process up to eight heaps per core as its threads allocate; the host and the engine's
+  // helpers run dozens of threads that allocate little, so two heaps do (about 8 MiB less over the tree).
+  // The helpers read the variable as they start; a value of the user's own stays.
+  if (std::getenv("MALLOC_ARENA_MAX") == nullptr) {
+    ::mallopt(M_ARENA_MAX, 2);
+    ::setenv("MALLOC_ARENA_MAX", "2", 1);
+  }
+  if (::geteuid() == 0) ::setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 1);  // the sandbox refuses root
+  // The engine's helpers run our own helper program when it is there (a build puts it beside the program,
+  // an install into its helper folder), so that they can give back their start-up's code pages too.
+  std::error_code error;
+  const auto self = std::filesystem::read_symlink("/proc/self/exe", error);
+  if (!error) {
+    if (const auto helper = find_engine_helper(self, helper_folders, kEngineHelperName)) {
+      ::setenv("QTWEBENGINEPROCESS_PATH", helper->c_str(), 1);
+      g_engine_helper = true;
+    }
+  }
+  bool software = true;
+  std::string_view appended;
+#ifdef SALVEK_TEST_HOOKS
+  // Test builds: the benchmark compares against the engine's GL path, or weighs more switches.
+  if (const char* gl = std::getenv("SALVEK_TEST_ENGINE_GL"); gl && std::string_view(gl) == "1") software = false;
+  if (const char* more = std::getenv("SALVEK_TEST_ENGINE_FLAGS")) appended = more;
+#endif
+  if (software) {
+    // The views' frames reach their windows through Qt Quick's software renderer, and nothing else in
+    // the host draws with OpenGL: without a GL integration the windowing plugin loads no GL stack (Mesa's
+    // software rasterizer and LLVM were about 55 MiB of the process tree).
+    ::setenv("QT_QUICK_BACKEND", "software", 1);
+    ::setenv("QT_XCB_GL_INTEGRATION", "none", 1);
+    g_earlier_message_handler = qInstallMessageHandler(drop_no_gl_notes);
+  }
+  ::setenv("QTWEBENGINE_CHROMIUM_FLAGS", engine_switches(software, appended).c_str(), 1);
+  ::unsetenv("QTWEBENGINE_REMOTE_DEBUGGING");
+#ifdef SALVEK_TEST_HOOKS
+  if (const char* port = std::getenv("SALVEK_DEVTOOLS_PORT"); port && *port) {
+    char* end = nullptr;
+    const long n = std::strtol(port, &end, 10);
+    if (end && *end == '\0' && n > 0 && n < 65536) {
+      ::setenv("QTWEBENGINE_REMOTE_DEBUGGING", ("127.0.0.1:" + std::to_string(n)).c_str(), 1);
+    } else {
+      std::fprintf(stderr, "SALVEK_DEVTOOLS_PORT ignored: not a port number\n");
+    }
+  }
+#endif
+}
+
+}  // namespace
+
+QtApp::QtApp(QtAppOptions options) : options_(std::move(options)), pool_(std::make_unique<QThreadPool>()) {
+  pool_->setMaxThreadCount(kBlockingThreads);
+  start_at_login_ = options_.start_at_login ? options_.start_at_login() : nullptr;
+  if (!start_at_login_) start_at_login_ = std::make_unique<NoStartAtLogin>();
+}
+
+void QtApp::create_profile() {
+  // A profile folder that cannot be written gives the engine an empty store in memory: what the pages
+  // stored would read as absent and their writes would be lost. The pages are told instead (their web
+  // storage refuses to be used), and so is whoever reads the log.
+  if (auto writable = check_folder_writable(options_.identity.profile_dir); !writable) {
+    storage_writable_ = false;
+    std::fprintf(stderr, "profile: cannot write the profile folder %s; nothing is stored in this session\n",
+                 writable.error().c_str());
+  }
+
+  // One named, persistent profile for every view: local storage and IndexedDB are shared, and a write in
+  // one window fires `storage` in the others. Over a folder that cannot be written the profile is one in
+  // memory: the engine would otherwise try to open its stores there and hold every page's storage calls
+  // for seconds; the pages' storage is refused either way.
+  profile_ = storage_writable_ ? new QWebEngineProfile(qstr(options_.identity.identifier), &main_object_)
+                               : new QWebEngineProfile(&main_object_);
+  const QString data_dir = QString::fromStdString(options_.identity.profile_dir);
+  profile_->setPersistentStoragePath(data_dir);
+  profile_->setCachePath(data_dir + QStringLiteral("/cache"));
+  profile_->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
+  profile_->setPersistentCookiesPolicy(QWebEngineProfile::AllowPersistentCookies);
+  profile_->settings()->setAttribute(QWebEngineSettings::LocalStorageEnabled, true);
+  profile_->settings()->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
+  profile_->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
+  // Our own pages play the reminder tones with nobody at the keyboard (a start at login, a widget's
+  // attention moment); the profile shows nothing but the embedded page set.
+  profile_->settings()->setAttribute(QWebEngineSettings::PlaybackRequiresUserGesture, false);
+  scheme_handler_ = new QtSchemeHandler(options_.serve_asset, &main_object_);
+  profile_->installUrlSchemeHandler(page_scheme_name(), scheme_handler_);
+  QObject::connect(profile_, &QWebEngineProfile::downloadRequested, &main_object_,
+                   [this](QWebEngineDownloadRequest* request) { on_download_requested(request); });
+}
+
+QtApp::~QtApp() {
+  for (auto& [label, window] : windows_) window->release();
+  windows_.clear();
+}
+
+WindowPtr QtApp::find_window(std::string_view label) {
+  auto it = windows_.find(label);
+  if (it == windows_.end()) return nullptr;
+  return it->second;
+}
+
+std::vector<WindowPtr> QtApp::windows() {
+  std::vector<WindowPtr> out;
+  for (const auto& label : order_) {
+    if (auto w = find_window(label)) out.push_back(w);
+  }
+  return out;
+}
+
+void QtApp::forget_window(const std::string& label) {
+  auto it = windows_.find(label);
+  if (it == windows_.end()) return;
+  it->second->release();
+  windows_.erase(it);
+}
+
+Status QtApp::emit_to_all(const std::string& event, const Json& payload) {
+  if (!is_valid_event_name(event)) return make_error(std::string(kInvalidEventNameText));
+  if (QThread::currentThread() != main_object_.thread()) {
+    return run_on_main_thread([this, event, payload] { (void)emit_to_all(event, payload); });
+  }
+  for (const auto& w : windows()) static_cast<QtWindow&>(*w).send_event(event, payload);
+  return {};
+}
+
+Status QtApp::emit_json_text_to_all(const std::string& event, const std::string& payload_json) {
+  if (!is_valid_event_name(event)) return make_error(std::string(kInvalidEventNameText));
+  if (QThread::currentThread() != main_object_.thread()) {
+    return run_on_main_thread([this, event, payload_json] { (void)emit_json_text_to_all(event, payload_json); });
+  }
+  if (!read_json_text(payload_json)) return make_error("event payload is not valid JSON");
+  for (const auto& w : windows()) static_cast<QtWindow&>(*w).send_event_text(event, payload_json);
+  return {};
+}
+
+Status QtApp::emit_to_window(const std::string& label, const std::string& event, const Json& payload) {
+  if (!is_valid_event_name(event)) return make_error(std::string(kInvalidEventNameText));
+  if (QThread::currentThread() != main_object_.thread()) {
+    return run_on_main_thread([this, label, event, payload] { (void)emit_to_window(label, event, payload); });
+  }
+  auto w = find_window(label);
+  if (!w) return make_error(label + " window not found");
+  static_cast<QtWindow&>(*w).send_event(event, payload);
+  return {};
+}
+
+Status QtApp::run_on_main_thread(std::function<void()> task) {
+  if (loop_ended_) return make_error("the event loop has ended");
+  const bool posted = QMetaObject::invokeMethod(
+      &main_object_,
+      [task = std::move(task)] {
+        try {
+          task();
+        } catch (const std::exception& e) {
+          std::fprintf(stderr, "main-thread task failed: %s\n", e.what());
+        } catch (...) {
+          std::fprintf(stderr, "main-thread task failed\n");
+        }
+      },
+      Qt::QueuedConnection);
+  if (!posted) return make_error("the event loop has ended");
+  return {};
+}
+
+Status QtApp::spawn_detached_thread(std::function<void()> body) {
+  try {
+    std::thread(std::move(body)).detach();
+  } catch (const std::system_error& e) {
+    return make_error(e.what());
+  }
+  return {};
+}
+
+Status QtApp::spawn_blocking(std::function<void()> job) {
+  pool_->start([job = std::move(job)] {
+    try {
+      job();
+    } catch (...) {
+      std::fprintf(stderr, "blocking job failed\n");
+    }
+  });
+  return {};
+}
+
+Status QtApp::show_os_notification(const std::string& title, const std::string& body) {
+  if (!options_.notify) return make_error("desktop notifications are not available");
+  return options_.notify(title, body);
+}
+
+Result<std::optional<Monitor>> QtApp::primary_monitor() {
+  QScreen* screen = QGuiApplication::primaryScreen();
+  if (!screen) return std::optional<Monitor>{};
+  return std::optional<Monitor>{monitor_from_screen(*screen)};
+}
+
+Result<std::vector<Monitor>> QtApp::available_monitors() {
+  std::vector<Monitor> out;
+  for (QScreen* screen : QGuiApplication::screens()) out.push_back(monitor_from_screen(*screen));
+  return out;
+}
+
+Status QtApp::create_tray(const TraySpec& spec, TrayHandlers handlers) {
+  if (!options_.tray) return make_error("the tray is not available");
+  return options_.tray(spec, std::move(handlers));
+}
+
+Status QtApp::open_url(const std::string& url) {
+  if (!options_.open_check) return make_error("opening addresses is not available");
+  if (auto allowed = options_.open_check(url); !allowed) return allowed;
+  // An argument vector, never a shell: the address cannot become a command.
+  if (!QProcess::startDetached(QStringLiteral("xdg-open"), {QString::fromStdString(url)})) {
+    return make_error("failed to start xdg-open");
+  }
+  return {};
+}
+
+Status QtApp::open_folder(const std::string& path) {
+  // Only an absolute path: the opener must never read the argument as an option or an address.
+  if (path.empty() || path.front() != '/') return make_error("not an absolute folder path");
+  if (!QProcess::startDetached(QStringLiteral("xdg-open"), {QString::fromLocal8Bit(path.data(), path.size())})) {
+    return make_error("failed to start xdg-open");
+  }
+  return {};
+}
+
+Result<std::string> QtApp::downloads_dir() {
+  if (!options_.downloads_dir) return make_error("no download folder");
+  return options_.downloads_dir();
+}
+
+void QtApp::exit_app(int code) {
+  if (QThread::currentThread() != main_object_.thread()) {
+    (void)run_on_main_thread([this, code] { exit_app(code); });
+    return;
+  }
+  exit_code_ = code;
+  QCoreApplication::exit(code);
+}
+
+Status QtApp::start_dragging(Window& window) {
+  static_cast<QtWindow&>(window).start_system_move();
+  return {};
+}
+
+Status QtApp::start_resize_dragging(Window& window, ResizeDirection direction) {
+  Qt::Edges edges;
+  switch (direction) {
+    case ResizeDirection::East:
+      edges = Qt::RightEdge;
+      break;
+    case ResizeDirection::West:
+      edges = Qt::LeftEdge;
+      break;
+    case ResizeDirection::North:
+      edges = Qt::TopEdge;
+      break;
+    case ResizeDirection::South:
+      edges = Qt::BottomEdge;
+      break;
+    case ResizeDirection::NorthEast:
+      edges = Qt::TopEdge | Qt::RightEdge;
+      break;
+    case ResizeDirection::NorthWest:
+      edges = Qt::TopEdge | Qt::LeftEdge;
+      break;
+    case ResizeDirection::SouthEast:
+      edges = Qt::BottomEdge | Qt::RightEdge;
+      break;
+    case ResizeDirection::SouthWest:
+      edges = Qt::BottomEdge | Qt::LeftEdge;
+      break;
+  }
+  static_cast<QtWindow&>(window).start_system_resize(edges);
+  return {};
+}
+
+void QtApp::handle_page_call(const std::string& label, bool local_page, const std::string& name,
+                             const std::string& args_json, const Responder& reply) {
+  PageCallRouting routing;
+  routing.commands = options_.commands;
+  routing.allowed = options_.command_allowed;
+  routing.refusal = options_.command_refusal;
+  routing.host_only_events = options_.host_only_events;
+  routing.local_page = local_page;
+  route_page_call(shared_from_this(), label, name, args_json, routing, *this, reply);
+}
+
+Status QtApp::create_windows() {
+  const QString base = QString::fromLatin1(page_scheme_name()) + QStringLiteral("://") + page_host() + "/";
+  for (const auto& def : options_.windows) {
+    if (!def.create) continue;
+    if (windows_.count(def.label)) return make_error("duplicate window label " + def.label);
+    auto window = std::make_shared<QtWindow>(*this, def, profile_);
+    windows_.emplace(def.label, window);
+    order_.push_back(def.label);
+    window->set_home(QUrl(base + QString::fromStdString(def.page)));
+    if (def.visible) (void)window->show();
+  }
+  // Loading the engine and the seven pages runs and reads much of the libraries' code that the program
+  // does not need again (about 50 MiB of the host's resident pages), and so does showing the main window.
+  // A moment after the last first load, and after each hide from then on, those pages are given back,
+  // and the engine's helpers are told to give back theirs; what still runs comes back from the page cache.
+  code_pages_timer_ = new QTimer(&main_object_);
+  code_pages_timer_->setSingleShot(true);
+  code_pages_timer_->setInterval(kCodePagesDelayMs);
+  QObject::connect(code_pages_timer_, &QTimer::timeout, &main_object_, [] {
+    (void)release_code_pages();
+    if (g_engine_helper) (void)signal_code_pages_release(kEngineHelperName);
+  });
+  for (const auto& [label, window] : windows_) {
+    QObject::connect(window->page(), &QWebEnginePage::loadFinished, &main_object_, [this, label = label] {
+      if (code_pages_scheduled_) return;
+      loaded_once_.insert(label);
+      if (loaded_once_.size() < windows_.size()) return;
+      code_pages_scheduled_ = true;
+      code_pages_timer_->start();
+    });
+  }
+  return {};
+}
+
+void QtApp::window_hidden() {
+  if (code_pages_scheduled_) code_pages_timer_->start();
+}
+
+int QtApp::exec() {
+  auto self = shared_from_this();
+  // A later launch ends here, before it touches the profile.
+  if (options_.single_instance) {
+    if (auto code = options_.single_instance(self)) return *code;
+  }
+  start_instant("single instance");
+  create_profile();
+  start_instant("profile");
+
+  if (!install_quit_signals(&main_object_, [this](int) { exit_app(0); })) {
+    std::fprintf(stderr, "quit signals not installed: %s\n", std::strerror(errno));
+  }
+
+  if (auto s = create_windows(); !s) {
+    std::fprintf(stderr, "Failed to setup app: %s\n", s.error().c_str());
+    return 1;
+  }
+  start_instant("windows");
+  if (options_.setup) {
+    Status s = make_error("setup failed");
+    try {
+      s = options_.setup(self);
+    } catch (const std::exception& e) {
+      s = make_error(e.what());
+    }
+    if (!s) {
+      std::fprintf(stderr, "Failed to setup app: %s\n", s.error().c_str());
+      return 1;
+    }
+  }
+
+  start_instant("setup");
+#ifdef SALVEK_TEST_HOOKS
+  QMetaObject::invokeMethod(
+      &main_object_, [] { start_instant("loop"); }, Qt::QueuedConnection);
+#endif
+  const int code = QApplication::exec();
+  loop_ended_ = true;
+  pool_->waitForDone(2000);
+  // Pages go before the profile, and the profile before the engine: that order writes web storage out.
+  for (auto& [label, window] : windows_) window->release();
+  delete scheme_handler_;
+  scheme_handler_ = nullptr;
+  delete profile_;
+  profile_ = nullptr;
+  return code;
+}
+
+int run_qt_app(int argc, char** argv, QtAppOptions options) {
+  prepare_engine_environment(options.engine_helper_folders);
+  set_page_origin(options.identity.page_scheme, options.identity.page_host);
+  register_page_scheme();
+  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+
+  // The engine reads switches from the command line too: give Qt the program path only.
+  int qt_argc = 1;
+  char* qt_argv[] = {argc > 0 ? argv[0] : const_cast<char*>("salvek"), nullptr};
+  start_instant("application");
+  QApplication application(qt_argc, qt_argv);
+  start_instant("application ready");
+  QApplication::setApplicationName(qstr(options.identity.product_name));
+  QApplication::setApplicationVersion(qstr(options.identity.version));
+  QApplication::setDesktopFileName(qstr(options.identity.identifier));
+  QApplication::setQuitOnLastWindowClosed(false);
+
+  int code = 0;
+  {
+    auto app = std::make_shared<QtApp>(std::move(options));
+    code = app->exec();
+  }
+  return code;
+}
+
+}  // namespace salvek::shell

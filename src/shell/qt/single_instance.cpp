@@ -1,0 +1,188 @@
+#include "shell/qt/single_instance.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QFileSystemWatcher>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QLockFile>
+#include <QThread>
+#include <QTimer>
+
+#include "shell/linux/user_files.h"
+#include "shell/page_json.h"
+
+namespace salvek::shell {
+
+namespace {
+
+bool is_socket(const QString& path) {
+  struct stat st {};
+  return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISSOCK(st.st_mode);
+}
+
+}  // namespace
+
+QByteArray encode_handover(const std::vector<std::string>& args, const std::string& working_directory) {
+  Json j = {{"args", args}, {"cwd", working_directory}};
+  return QByteArray::fromStdString(j.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n");
+}
+
+bool decode_handover(const QByteArray& line, std::vector<std::string>& args, std::string& working_directory) {
+  const Json j = read_json_text_or_null(std::string_view(line.constData(), static_cast<size_t>(line.size())));
+  if (!j.is_object() || !j.contains("args") || !j["args"].is_array()) return false;
+  args.clear();
+  for (const auto& a : j["args"]) {
+    if (!a.is_string()) return false;
+    args.push_back(a.get<std::string>());
+  }
+  working_directory = j.contains("cwd") && j["cwd"].is_string() ? j["cwd"].get<std::string>() : std::string();
+  return true;
+}
+
+SingleInstance::SingleInstance(QString folder, QString name, bool private_folder, HandoverLimits limits)
+    : folder_(std::move(folder)), name_(std::move(name)), private_folder_(private_folder), limits_(limits) {}
+
+SingleInstance::~SingleInstance() {
+  if (server_) server_->close();
+}
+
+QString SingleInstance::socket_path() const { return QDir(folder_).filePath(name_ + ".sock"); }
+QString SingleInstance::lock_path() const { return QDir(folder_).filePath(name_ + ".lock"); }
+
+bool SingleInstance::send_to_primary(const QByteArray& line) {
+  QLocalSocket socket;
+  socket.connectToServer(socket_path());
+  if (!socket.waitForConnected(500)) return false;
+  // Only a process of this user gets the arguments and the working directory.
+  const auto peer = peer_user_id(static_cast<int>(socket.socketDescriptor()));
+  if (!peer || *peer != ::geteuid()) {
+    foreign_listener_ = true;
+    socket.abort();
+    return false;
+  }
+  socket.write(line);
+  if (!socket.waitForBytesWritten(2000)) return false;
+  socket.disconnectFromServer();
+  return true;
+}
+
+SingleInstance::Role SingleInstance::claim(const std::vector<std::string>& args, const std::string& working_directory,
+                                           const SecondInstanceCallback& callback) {
+  if (folder_.isEmpty()) {
+    error_ = "no folder for the single-instance lock";
+    return Role::Failed;
+  }
+  if (!prepare_folder()) return Role::Failed;
+
+  // The lock decides who is first, so two launches racing cannot both listen. A lock left by a crashed
+  // process is stale (its pid is gone) and is taken over.
+  lock_ = std::make_unique<QLockFile>(lock_path());
+  lock_->setStaleLockTime(0);
+  if (!lock_->tryLock(0)) {
+    if (lock_->error() != QLockFile::LockFailedError) {
+      error_ = "cannot create the single-instance lock " + lock_path();
+      return Role::Failed;
+    }
+    // Another process owns the session; it may still be starting to listen.
+    const QByteArray line = encode_handover(args, working_directory);
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < limits_.answer_wait_ms) {
+      if (send_to_primary(line)) return Role::Secondary;
+      QThread::msleep(50);
+    }
+    error_ = "another instance holds " + lock_path() + " but no instance of this user answers on " + socket_path();
+    if (foreign_listener_) error_ += " (the listener there belongs to another user)";
+    return Role::Unanswered;
+  }
+
+  callback_ = callback;
+  if (!listen()) return Role::Failed;
+  // The socket file can go while we run (a clean-up of the folder); the folder is watched so that we
+  // listen again at once and a later launch still finds us.
+  watcher_ = new QFileSystemWatcher(this);
+  watcher_->addPath(folder_);
+  QObject::connect(watcher_, &QFileSystemWatcher::directoryChanged, this, [this] { check_socket(); });
+  return Role::Primary;
+}
+
+bool SingleInstance::listen() {
+  // A socket file left behind by a crashed process (we hold the lock) is removed before listening.
+  QLocalServer::removeServer(socket_path());
+  if (!server_) {
+    server_ = new QLocalServer(this);
+    server_->setSocketOptions(QLocalServer::UserAccessOption);
+    QObject::connect(server_, &QLocalServer::newConnection, this, [this] { accept_connections(); });
+  }
+  if (!server_->listen(socket_path())) {
+    error_ = "cannot listen on " + socket_path() + ": " + server_->errorString();
+    return false;
+  }
+  return true;
+}
+
+bool SingleInstance::prepare_folder() {
+  if (private_folder_) {
+    // In the shared temporary folder another user could have made the folder first, or a link in its
+    // place: only a folder that is this user's alone is used.
+    if (auto s = ensure_private_folder(QFile::encodeName(folder_).toStdString()); !s) {
+      error_ = QString::fromStdString("the single-instance folder is not private: " + s.error());
+      return false;
+    }
+  } else if (!QDir().mkpath(folder_)) {
+    error_ = "cannot make the single-instance folder " + folder_;
+    return false;
+  }
+  return true;
+}
+
+void SingleInstance::check_socket() {
+  if (!server_ || is_socket(socket_path())) return;
+  server_->close();
+  // The folder itself may have gone with it.
+  if (!prepare_folder() || !listen()) {
+    std::fprintf(stderr, "single instance: %s\n", qPrintable(error_));
+    return;
+  }
+  // A folder made anew is a new inode: watch it again (a no-op while the old watch stands).
+  if (!watcher_->directories().contains(folder_)) watcher_->addPath(folder_);
+}
+
+void SingleInstance::accept_connections() {
+  while (QLocalSocket* socket = server_->nextPendingConnection()) {
+    // Qt reads no more than one byte past the limit; a connection at the limit is dropped with it.
+    socket->setReadBufferSize(limits_.max_bytes + 1);
+    QObject::connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+    auto drop = [socket] {
+      socket->abort();
+      socket->deleteLater();
+    };
+    QTimer::singleShot(limits_.timeout_ms, socket, drop);
+    QObject::connect(socket, &QLocalSocket::readyRead, socket, [this, socket, drop] {
+      if (!socket->canReadLine()) {
+        if (socket->bytesAvailable() > limits_.max_bytes) drop();
+        return;
+      }
+      // At most max_bytes; a line that does not end within them is too long.
+      const QByteArray line = socket->readLine(limits_.max_bytes + 1);
+      if (!line.endsWith('\n')) {
+        drop();
+        return;
+      }
+      std::vector<std::string> handed_args;
+      std::string cwd;
+      const bool decoded = decode_handover(line, handed_args, cwd);
+      drop();
+      if (decoded && callback_) callback_(handed_args, cwd);
+    });
+  }
+}
+
+}  // namespace salvek::shell
