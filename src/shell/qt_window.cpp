@@ -253,13 +253,23 @@ QtWindow::QtWindow(QtApp& app, const WindowDefinition& def, QWebEngineProfile* p
                  static_cast<long long>(ms));
   });
 #endif
-  // A renderer that ends (crash, kill, out of memory) leaves a blank page; the listeners decide.
+  // A renderer that ends (crash, kill, out of memory) leaves a blank page; the listeners decide. The
+  // engine then also ends the page's load as failed: that is the same loss, reported once.
   QObject::connect(page_, &QWebEnginePage::renderProcessTerminated, page_,
                    [this](QWebEnginePage::RenderProcessTerminationStatus status, int) {
-                     if (status != QWebEnginePage::NormalTerminationStatus) deliver(WindowEventKind::PageLost);
+                     if (status == QWebEnginePage::NormalTerminationStatus) return;
+                     loss_reported_ = true;
+                     deliver(WindowEventKind::PageLost);
                    });
-  QObject::connect(page_, &QWebEnginePage::loadFinished, page_,
-                   [this](bool ok) { deliver(ok ? WindowEventKind::PageLoaded : WindowEventKind::PageLost); });
+  QObject::connect(page_, &QWebEnginePage::loadStarted, page_, [this] { loss_reported_ = false; });
+  QObject::connect(page_, &QWebEnginePage::loadFinished, page_, [this](bool ok) {
+    if (!ok) {
+      if (!loss_reported_) deliver(WindowEventKind::PageLost);
+      loss_reported_ = true;
+      return;
+    }
+    check_bridge();
+  });
   // The engine asks acceptNavigationRequest only for navigations that load something: about:blank
   // commits without it. The bridge script cancels such a navigation in the page; should one commit all
   // the same, the window gets its own page back rather than staying blank.
@@ -268,19 +278,7 @@ QtWindow::QtWindow(QtApp& app, const WindowDefinition& def, QWebEngineProfile* p
     std::fprintf(stderr, "window %s: left its page for another origin; loading it again\n", label_.c_str());
     page_->setUrl(home_);
   });
-  page_->scripts().insert(bridge_script(label_, app_.storage_writable()));
-#ifdef SALVEK_TEST_HOOKS
-  // Test builds run the script of SALVEK_TEST_PAGE_SCRIPT in every page before the page's own (the
-  // end-to-end harness seeds web storage with it).
-  if (const char* source = std::getenv("SALVEK_TEST_PAGE_SCRIPT"); source != nullptr && *source != '\0') {
-    QWebEngineScript script;
-    script.setName(QStringLiteral("salvek-test-page-script"));
-    script.setInjectionPoint(QWebEngineScript::DocumentCreation);
-    script.setWorldId(QWebEngineScript::MainWorld);
-    script.setSourceCode(QString::fromUtf8(source));
-    page_->scripts().insert(script);
-  }
-#endif
+  // The bridge script is the profile's, for every page (QtApp::create_windows).
   view_->setPage(page_);
   // The engine holds a page's request for the device position until it is answered: the user is asked
   // when the window may ask at all, and every other request is refused at once.
@@ -496,6 +494,22 @@ Status QtWindow::reload() {
   // it starts once the report is over.
   QTimer::singleShot(0, page_, [page = page_] { page->triggerAction(QWebEnginePage::Reload); });
   return {};
+}
+
+void QtWindow::check_bridge() {
+  // A page is loaded once its bridge is there: one without it cannot reach the host, so it counts as
+  // lost and the listeners load it again.
+  QPointer<QtPage> page = page_;
+  page_->runJavaScript(QStringLiteral("typeof window.__SALVEK_BRIDGE__ === 'object'"), QWebEngineScript::MainWorld,
+                       [this, page](const QVariant& present) {
+                         if (!page || page != page_) return;
+                         if (present.toBool()) {
+                           deliver(WindowEventKind::PageLoaded);
+                           return;
+                         }
+                         std::fprintf(stderr, "page of %s came up without its bridge\n", label_.c_str());
+                         deliver(WindowEventKind::PageLost);
+                       });
 }
 
 Status QtWindow::run_script(const std::string& script) {
