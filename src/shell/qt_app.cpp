@@ -22,14 +22,11 @@
 #include <QUrl>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
-#include <QWebEngineScript>
-#include <QWebEngineScriptCollection>
 #include <QWebEngineSettings>
 
 #include "shell/engine_switches.h"
 #include "shell/file_pages.h"
 #include "shell/host_events.h"
-#include "shell/qt_bridge.h"
 #include "shell/qt_scheme.h"
 #include "shell/qt_signals.h"
 #include "shell/qt_window.h"
@@ -379,23 +376,6 @@ void QtApp::handle_page_call(const std::string& label, bool local_page, const st
 
 Status QtApp::create_windows() {
   const QString base = QString::fromLatin1(page_scheme_name()) + QStringLiteral("://") + page_host() + "/";
-  std::vector<std::pair<std::string, std::string>> labels_by_page;
-  for (const auto& def : options_.windows) {
-    if (def.create) labels_by_page.emplace_back(def.page, def.label);
-  }
-  profile_->scripts()->insert(bridge_script(labels_by_page, storage_writable_));
-#ifdef SALVEK_TEST_HOOKS
-  // Test builds run the script of SALVEK_TEST_PAGE_SCRIPT in every page before the page's own (the
-  // end-to-end harness seeds web storage with it).
-  if (const char* source = std::getenv("SALVEK_TEST_PAGE_SCRIPT"); source != nullptr && *source != '\0') {
-    QWebEngineScript script;
-    script.setName(QStringLiteral("salvek-test-page-script"));
-    script.setInjectionPoint(QWebEngineScript::DocumentCreation);
-    script.setWorldId(QWebEngineScript::MainWorld);
-    script.setSourceCode(QString::fromUtf8(source));
-    profile_->scripts()->insert(script);
-  }
-#endif
   for (const auto& def : options_.windows) {
     if (!def.create) continue;
     if (windows_.count(def.label)) return make_error("duplicate window label " + def.label);

@@ -68,29 +68,25 @@ void HostObject::call(int id, const QString& name, const QString& argsJson) {
                                  std::move(respond));
 }
 
-QString bridge_script_source(const std::vector<std::pair<std::string, std::string>>& labels_by_page,
-                             bool storage_writable) {
+QString bridge_script_source(const std::string& label, bool storage_writable) {
   const QString channel = read_resource(QStringLiteral(":/qtwebchannel/qwebchannel.js"));
   QString wrapper = read_resource(QStringLiteral(":/salvek/salvek_bridge.js"));
   if (channel.isEmpty() || wrapper.isEmpty()) return {};
   const std::string origin = page_scheme_name().toStdString() + "://" + page_host().toStdString();
-  Json labels = Json::object();
-  for (const auto& [page, label] : labels_by_page) labels[page] = label;
-  wrapper.replace(QStringLiteral("__SALVEK_LABELS__"), dump(labels));
+  wrapper.replace(QStringLiteral("__SALVEK_LABEL__"), dump(Json(label)));
   wrapper.replace(QStringLiteral("__SALVEK_ORIGIN__"), dump(Json(origin)));
   wrapper.replace(QStringLiteral("__SALVEK_STORAGE_WRITABLE__"),
                   storage_writable ? QStringLiteral("true") : QStringLiteral("false"));
   return channel + QStringLiteral("\n;\n") + wrapper;
 }
 
-QWebEngineScript bridge_script(const std::vector<std::pair<std::string, std::string>>& labels_by_page,
-                               bool storage_writable) {
+QWebEngineScript bridge_script(const std::string& label, bool storage_writable) {
   QWebEngineScript script;
   script.setName(QStringLiteral("salvek-bridge"));
   script.setInjectionPoint(QWebEngineScript::DocumentCreation);
   script.setWorldId(QWebEngineScript::MainWorld);
   script.setRunsOnSubFrames(false);
-  script.setSourceCode(bridge_script_source(labels_by_page, storage_writable));
+  script.setSourceCode(bridge_script_source(label, storage_writable));
   return script;
 }
 

@@ -7,8 +7,6 @@
 #pragma once
 
 #include <string>
-#include <utility>
-#include <vector>
 
 #include <QObject>
 #include <QString>
@@ -41,18 +39,12 @@ class HostObject final : public QObject {
 };
 
 // The script injected into every page at document creation (main world): Qt's qwebchannel.js followed by
-// the wrapper that defines window.__SALVEK_BRIDGE__ in documents of the page origin, with the label of
-// the window whose page (path and query, as in `labels_by_page`) the document shows, and the fetch shim
-// for the page scheme. Without `storage_writable` the wrapper refuses the page's local storage and
-// IndexedDB. Empty when a resource is missing (the build embeds both).
-QString bridge_script_source(const std::vector<std::pair<std::string, std::string>>& labels_by_page,
-                             bool storage_writable);
+// the wrapper that defines window.__SALVEK_BRIDGE__ for the window `label` in documents of the page
+// origin, and the fetch shim for the page scheme. Without `storage_writable` the wrapper refuses the
+// page's local storage and IndexedDB. Empty when a resource is missing (the build embeds both).
+QString bridge_script_source(const std::string& label, bool storage_writable);
 
-// The same, as a QWebEngineScript ready to insert into the profile's script collection. The profile's
-// scripts reach a renderer as it starts, before any of its documents: a page's own collection is handed
-// to each new frame of a page separately, and a frame that a new renderer creates after a crash can
-// commit its document before that hand-over arrives, leaving the page without its bridge.
-QWebEngineScript bridge_script(const std::vector<std::pair<std::string, std::string>>& labels_by_page,
-                               bool storage_writable);
+// The same, as a QWebEngineScript ready to insert into a page's script collection.
+QWebEngineScript bridge_script(const std::string& label, bool storage_writable);
 
 }  // namespace salvek::shell

@@ -229,9 +229,35 @@ QtWindow::QtWindow(QtApp& app, const WindowDefinition& def, QWebEngineProfile* p
   view_->setWindowFlags(flags);  // before the native window exists: nothing is re-created
   view_->setWindowTitle(QString::fromStdString(def.title));
 
-  page_ = new QtPage(profile, view_);
+  profile_ = profile;
+  transparent_ = def.transparent;
+  make_page();
+
+  const QSize size(static_cast<int>(std::lround(def.width)), static_cast<int>(std::lround(def.height)));
+  if (!def.resizable) {
+    view_->setFixedSize(size);
+  } else {
+    if (def.min_size) {
+      view_->setMinimumSize(static_cast<int>(std::lround(def.min_size->width)),
+                            static_cast<int>(std::lround(def.min_size->height)));
+    }
+    if (def.max_size) {
+      view_->setMaximumSize(static_cast<int>(std::lround(def.max_size->width)),
+                            static_cast<int>(std::lround(def.max_size->height)));
+    }
+    view_->resize(size);
+  }
+  // The native window exists from the start (unmapped while hidden): the window manager and tests see
+  // all seven with their titles, and later flag changes go to it in place.
+  view_->winId();
+  last_dpr_ = view_->devicePixelRatioF();
+  if (def.centered) (void)center();
+}
+
+void QtWindow::make_page() {
+  page_ = new QtPage(profile_, view_);
   page_->setObjectName(QString::fromStdString(label_));
-  if (def.transparent) {
+  if (transparent_) {
     view_->setAttribute(Qt::WA_TranslucentBackground);
     page_->setBackgroundColor(Qt::transparent);
   }
@@ -278,7 +304,19 @@ QtWindow::QtWindow(QtApp& app, const WindowDefinition& def, QWebEngineProfile* p
     std::fprintf(stderr, "window %s: left its page for another origin; loading it again\n", label_.c_str());
     page_->setUrl(home_);
   });
-  // The bridge script is the profile's, for every page (QtApp::create_windows).
+  page_->scripts().insert(bridge_script(label_, app_.storage_writable()));
+#ifdef SALVEK_TEST_HOOKS
+  // Test builds run the script of SALVEK_TEST_PAGE_SCRIPT in every page before the page's own (the
+  // end-to-end harness seeds web storage with it).
+  if (const char* source = std::getenv("SALVEK_TEST_PAGE_SCRIPT"); source != nullptr && *source != '\0') {
+    QWebEngineScript script;
+    script.setName(QStringLiteral("salvek-test-page-script"));
+    script.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    script.setWorldId(QWebEngineScript::MainWorld);
+    script.setSourceCode(QString::fromUtf8(source));
+    page_->scripts().insert(script);
+  }
+#endif
   view_->setPage(page_);
   // The engine holds a page's request for the device position until it is answered: the user is asked
   // when the window may ask at all, and every other request is refused at once.
@@ -286,26 +324,6 @@ QtWindow::QtWindow(QtApp& app, const WindowDefinition& def, QWebEngineProfile* p
                    [this](const QUrl& origin, QWebEnginePage::Feature feature) {
                      if (feature == QWebEnginePage::Geolocation) answer_position_request(origin);
                    });
-
-  const QSize size(static_cast<int>(std::lround(def.width)), static_cast<int>(std::lround(def.height)));
-  if (!def.resizable) {
-    view_->setFixedSize(size);
-  } else {
-    if (def.min_size) {
-      view_->setMinimumSize(static_cast<int>(std::lround(def.min_size->width)),
-                            static_cast<int>(std::lround(def.min_size->height)));
-    }
-    if (def.max_size) {
-      view_->setMaximumSize(static_cast<int>(std::lround(def.max_size->width)),
-                            static_cast<int>(std::lround(def.max_size->height)));
-    }
-    view_->resize(size);
-  }
-  // The native window exists from the start (unmapped while hidden): the window manager and tests see
-  // all seven with their titles, and later flag changes go to it in place.
-  view_->winId();
-  last_dpr_ = view_->devicePixelRatioF();
-  if (def.centered) (void)center();
 }
 
 QtWindow::~QtWindow() { release(); }
@@ -489,10 +507,20 @@ Result<std::optional<Monitor>> QtWindow::current_monitor() const {
 
 Status QtWindow::reload() {
   if (auto s = need_view(); !s) return s;
-  // A reload asked for while the engine reports an ended renderer (the listeners run inside that report,
-  // one page after the other) starts before the engine has let go of that renderer and fails with it:
-  // it starts once the report is over.
-  QTimer::singleShot(0, page_, [page = page_] { page->triggerAction(QWebEnginePage::Reload); });
+  // A lost page gets a page object of its own, as at start: the engine hands a page's scripts to the
+  // frames a new renderer creates for it after a crash only now and then before their document commits,
+  // and a page without its bridge script cannot reach the host. The old page goes once the report that
+  // may be running on it is over.
+  QtPage* old = page_;
+  // The old page's own reports (its connections have it as their context) are over.
+  QObject::disconnect(old, nullptr, old, nullptr);
+  QTimer::singleShot(0, view_, [this, old] {
+    if (!view_) return;
+    if (page_ != old) return;  // replaced meanwhile
+    make_page();
+    old->deleteLater();
+    view_->setUrl(home_);
+  });
   return {};
 }
 

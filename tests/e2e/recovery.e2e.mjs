@@ -6,7 +6,7 @@ import assert from "node:assert/strict";
 
 import { labels, start } from "./lib/harness.mjs";
 import { processTree } from "./lib/processes.mjs";
-import { CLASSIC_TITLE, startPreview } from "./lib/widgets.mjs";
+import { CLASSIC_TITLE, RING_TITLE, startPreview } from "./lib/widgets.mjs";
 import { isMapped, mapped, sleep, until } from "./lib/windows.mjs";
 
 const MAIN = "ولسك";
@@ -95,7 +95,7 @@ const isFree = async (app) => {
   return !s.fullscreen && !s.above;
 };
 
-test("a renderer lost during a preview, after the clock went back, twice in a second and four times in a minute", async () => {
+test("a renderer lost during a prayer-screen preview lets the desktop go", async () => {
   const app = await start({ compositor: true });
   try {
     // A prayer-screen preview holds the desktop; the renderer is killed: the reloaded day page holds
@@ -111,10 +111,16 @@ test("a renderer lost during a preview, after the clock went back, twice in a se
       );
     });
     await until("held by the preview", () => isHeld(app));
-    let mark = await killRenderer(app);
+    const mark = await killRenderer(app);
     const killedAt = Date.now();
-    await until("the desktop let go", () => isFree(app), 6000, 100);
-    assert.ok(Date.now() - killedAt <= 6000);
+    await until("the desktop let go", () => isFree(app), 7000, 100).catch(
+      () => {},
+    );
+    const freedAfter = Date.now() - killedAt;
+    assert.ok(
+      freedAfter <= 6000,
+      `let go ${freedAfter} ms after the kill\n${app.output().slice(mark)}`,
+    );
     await allBack(app, mark, 20000);
     assert.deepEqual(await app.invoke("main", "get_final_pause"), {
       active: false,
@@ -122,12 +128,19 @@ test("a renderer lost during a preview, after the clock went back, twice in a se
       pauseUntilMs: 0,
     });
     await screenshot(app, "recovery-after-preview");
+  } finally {
+    await app.stop();
+  }
+});
 
+test("a renderer lost after the clock went back, twice in a second and four times in a minute", async () => {
+  const app = await start({ compositor: true });
+  try {
     // The wall clock goes back an hour, then the renderer is lost: every page comes back.
     await app.invoke("main", "__test_shift_wall_clock", {
       offsetMs: -3_600_000,
     });
-    mark = await killRenderer(app);
+    let mark = await killRenderer(app);
     await allBack(app, mark, 20000);
     await app.invoke("main", "__test_shift_wall_clock", { offsetMs: 0 });
 
@@ -251,6 +264,38 @@ test("Alt+Tab while the desktop is held leaves the keys with main", async () => 
       3000,
     );
     await app.invoke("main", "sync_final_focus", { endMs: 0, pauseUntilMs: 0 });
+  } finally {
+    await app.stop();
+  }
+});
+
+test("the ring is 450x84 at 16 px from the right and 12 above the work area at 3840x2160 at 1.5", async () => {
+  const app = await start({
+    screen: "3840x2160x24",
+    compositor: true,
+    args: ["--autostart"],
+    env: { QT_SCALE_FACTOR: "1.5" },
+  });
+  try {
+    await startPreview(app, "ring");
+    const ring = await until(
+      "the ring mapped",
+      () => mapped(app, RING_TITLE),
+      10000,
+    );
+    const area = (await app.x("xprop", "-root", "_NET_WORKAREA")).match(
+      /=\s*(\d+),\s*(\d+),\s*(\d+),\s*(\d+)/,
+    );
+    const [ax, ay, aw, ah] = area.slice(1).map(Number);
+    assert.deepEqual(
+      {
+        width: ring.width,
+        height: ring.height,
+        right: ax + aw - (ring.x + ring.width),
+        bottom: ay + ah - (ring.y + ring.height),
+      },
+      { width: 450, height: 84, right: 16, bottom: 12 },
+    );
   } finally {
     await app.stop();
   }

@@ -7,22 +7,21 @@
 namespace salvek::shell {
 namespace {
 
-TEST(QtBridgeScript, CarriesTheChannelLibraryAndTheLabelsAsJson) {
-  const QString plain = bridge_script_source({{"index.html", "main"}, {"index.html?ringWidget=true", "ring"}}, true);
+TEST(QtBridgeScript, CarriesTheChannelLibraryAndTheLabelAsJson) {
+  const QString plain = bridge_script_source("ring", true);
   ASSERT_FALSE(plain.isEmpty()) << "both scripts are compiled in";
   EXPECT_TRUE(plain.contains(QStringLiteral("var QWebChannel")));
-  EXPECT_TRUE(
-      plain.contains(QStringLiteral(R"(var labels = {"index.html":"main","index.html?ringWidget=true":"ring"};)")));
+  EXPECT_TRUE(plain.contains(QStringLiteral("var label = \"ring\";")));
   EXPECT_LT(plain.indexOf(QStringLiteral("var QWebChannel")), plain.indexOf(QStringLiteral("__SALVEK_BRIDGE__")))
       << "the channel library comes first";
-  for (const char* placeholder : {"__SALVEK_LABELS__", "__SALVEK_ORIGIN__", "__SALVEK_STORAGE_WRITABLE__"}) {
+  for (const char* placeholder : {"__SALVEK_LABEL__", "__SALVEK_ORIGIN__", "__SALVEK_STORAGE_WRITABLE__"}) {
     EXPECT_FALSE(plain.contains(QLatin1String(placeholder))) << placeholder;
   }
   EXPECT_TRUE(plain.contains(QStringLiteral("var storageWritable = true;")));
 
-  // A label and a page are data, never script text.
-  const QString odd = bridge_script_source({{"x</script>", "a\";alert(1)//\n</script>"}}, true);
-  EXPECT_TRUE(odd.contains(QStringLiteral(R"(var labels = {"x</script>":"a\";alert(1)//\n</script>"};)")));
+  // A label is data, never script text.
+  const QString odd = bridge_script_source("a\";alert(1)//\n</script>", true);
+  EXPECT_TRUE(odd.contains(QStringLiteral("var label = \"a\\\";alert(1)//\\n</script>\";")));
 }
 
 TEST(QtPixels, PhysicalAndLogicalMeetByTheRatio) {

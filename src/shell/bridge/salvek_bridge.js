@@ -1,23 +1,18 @@
 // The page end of the host bridge, injected by the host into every page of the application before the
 // page's own scripts run. Qt's qwebchannel.js comes first in the same script; the host replaces the
-// placeholders with the windows' labels by the page each window loads (a JSON object), the pages' origin
-// (a JSON string) and whether the profile folder can be written (true or false).
+// placeholders with this window's label (a JSON string), the pages' origin (a JSON string) and whether
+// the profile folder can be written (true or false).
 (function () {
   'use strict';
   if (window.__SALVEK_BRIDGE__) return;
 
-  var labels = __SALVEK_LABELS__;
+  var label = __SALVEK_LABEL__;
   var origin = __SALVEK_ORIGIN__;
   var storageWritable = __SALVEK_STORAGE_WRITABLE__;
 
   // A document that is not ours (a blank or data document the window was sent to) gets no bridge; the
   // host refuses its calls in any case.
   if (location.origin !== origin) return;
-
-  // The label of the window, by the page the host loaded in it. Informative only: the host knows the
-  // calling window from the channel's object, never from this.
-  var page = location.pathname.replace(/^\//, '') + location.search;
-  var label = Object.prototype.hasOwnProperty.call(labels, page) ? labels[page] : '';
 
   // The window's document stays ours: a navigation the page starts towards another origin (about:blank
   // and data: included, which never reach the host's navigation check) is cancelled before it commits.
