@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <memory>
 
+#include "commands/window_labels.h"
+
 namespace salvek::frame {
 
 int64_t PageRecovery::reload_gap_ms(int reloads_in_window) {
@@ -13,9 +15,19 @@ int64_t PageRecovery::reload_gap_ms(int reloads_in_window) {
   return std::min(gap, kPageReloadBackoffMaxMs);
 }
 
-PageRecoveryStep PageRecovery::step(Page& page, int64_t now_ms) {
+PageRecoveryStep PageRecovery::step(const std::string& label, Page& page, int64_t now_ms) {
   while (!page.reloads.empty() && now_ms - page.reloads.front() >= kPageReloadWindowMs) page.reloads.pop_front();
   PageRecoveryStep out;
+  if (page.lost && label != labels::kMain) {
+    const Page& main = pages_[labels::kMain];
+    if (main.loading_since && now_ms - *main.loading_since < kMainFirstWaitMs) {
+      const int64_t at = *main.loading_since + kMainFirstWaitMs;
+      if (page.look_at && *page.look_at <= at) return out;
+      page.look_at = at;
+      out.look_again_at_ms = at;
+      return out;
+    }
+  }
   if (page.lost) {
     const int64_t allowed =
         page.reloads.empty() ? now_ms : page.reloads.back() + reload_gap_ms(static_cast<int>(page.reloads.size()) - 1);
@@ -51,16 +63,24 @@ PageRecoveryStep PageRecovery::on_lost(const std::string& label, int64_t now_ms)
   }
   page.lost = true;
   page.settle_pending = false;
-  return step(page, now_ms);
+  return step(label, page, now_ms);
 }
 
-void PageRecovery::on_loaded(const std::string& label) {
+std::vector<std::string> PageRecovery::on_loaded(const std::string& label) {
   std::lock_guard lock(mutex_);
   Page& page = pages_[label];
   page.lost = false;
   page.settle_pending = false;
   page.loading_since.reset();
   page.look_at.reset();  // a planned look finds nothing owed
+  std::vector<std::string> waiting;
+  if (label != labels::kMain) return waiting;
+  for (auto& [other, p] : pages_) {
+    if (other == labels::kMain || !p.lost) continue;
+    p.look_at.reset();
+    waiting.push_back(other);
+  }
+  return waiting;
 }
 
 PageRecoveryStep PageRecovery::on_look(const std::string& label, int64_t now_ms) {
@@ -73,7 +93,7 @@ PageRecoveryStep PageRecovery::on_look(const std::string& label, int64_t now_ms)
     if (page.settle_pending || now_ms - *page.loading_since >= kPageLoadWaitMs) page.lost = true;
   }
   page.settle_pending = false;
-  return step(page, now_ms);
+  return step(label, page, now_ms);
 }
 
 namespace {
@@ -117,7 +137,10 @@ void reload_lost_page(const shell::AppPtr& app, shell::Window& window) {
 }
 
 void page_loaded(const shell::AppPtr& app, const shell::Window& window) {
-  if (auto recovery = app->try_get_state<PageRecovery>()) recovery->on_loaded(window.label());
+  auto recovery = app->try_get_state<PageRecovery>();
+  if (!recovery) return;
+  for (const auto& label : recovery->on_loaded(window.label()))
+    follow(app, label, recovery->on_look(label, app->steady_ms()));
 }
 
 }  // namespace salvek::frame

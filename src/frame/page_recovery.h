@@ -6,7 +6,9 @@
 //   - after kPageReloadsPerWindow reloads within kPageReloadWindowMs the gap between two reloads doubles,
 //     up to kPageReloadBackoffMaxMs, so that a page that ends as soon as it loads cannot keep the engine
 //     busy, and comes back once the cause is gone;
-//   - a reloaded page that has not reported its load kPageLoadWaitMs later is taken as lost again.
+//   - a reloaded page that has not reported its load kPageLoadWaitMs later is taken as lost again;
+//   - while the main page is reloading, the others wait for its load (at most kMainFirstWaitMs), as at
+//     start: the pages share one renderer and the host's main thread, and the day page comes back sooner.
 // A loss reported within the settle time of a reload is looked at again when the settle time is over:
 // either it was the report of the load the reload replaced (the page has loaded by then, or is still
 // loading and its wait runs on) or the renderer ended again.
@@ -18,6 +20,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "shell/shell.h"
 
@@ -28,6 +31,7 @@ inline constexpr int kPageReloadsPerWindow = 3;
 inline constexpr int64_t kPageReloadWindowMs = 60'000;
 inline constexpr int64_t kPageReloadBackoffMaxMs = 30'000;
 inline constexpr int64_t kPageLoadWaitMs = 10'000;
+inline constexpr int64_t kMainFirstWaitMs = 3'000;
 
 // What the host does for one page now: reload it or not, and when to look at it again (none: the page
 // is loaded, or a look is already planned).
@@ -41,8 +45,9 @@ class PageRecovery {
  public:
   // The window's page was lost at `now_ms` (steady clock).
   PageRecoveryStep on_lost(const std::string& label, int64_t now_ms);
-  // The window's page loaded: nothing is owed to it.
-  void on_loaded(const std::string& label);
+  // The window's page loaded: nothing is owed to it. For the main page, the pages that waited for it,
+  // each to be looked at now.
+  std::vector<std::string> on_loaded(const std::string& label);
   // A planned look at `now_ms`.
   PageRecoveryStep on_look(const std::string& label, int64_t now_ms);
 
@@ -57,7 +62,7 @@ class PageRecovery {
     bool settle_pending = false;           // a loss came within the settle time of the last reload
     std::deque<int64_t> reloads;           // reloads within the last window
   };
-  PageRecoveryStep step(Page& page, int64_t now_ms);
+  PageRecoveryStep step(const std::string& label, Page& page, int64_t now_ms);
 
   std::mutex mutex_;
   std::map<std::string, Page> pages_;

@@ -283,6 +283,8 @@ TEST(Setup, LostPagesAreReloaded) {
   for (const char* label : {"main", "strict", "ring", "checkpoint", "coaching", "go-hint", "pause"}) {
     app->window(label)->deliver(WindowEventKind::PageLost);
     EXPECT_EQ(app->take_log(), (Log{std::string(label) + ".reload"})) << label;
+    // The main page comes back first; the others would wait for it.
+    if (std::string_view(label) == "main") app->window(label)->deliver(WindowEventKind::PageLoaded);
   }
   // Other events reload nothing.
   auto ring = app->window("ring");

@@ -64,6 +64,24 @@ TEST(PageRecoveryRule, AReloadWhoseLoadNeverComesIsTakenAsLost) {
   EXPECT_EQ(r.on_look("main", kS + kPageLoadWaitMs), (PageRecoveryStep{true, kS + 2 * kPageLoadWaitMs}));
 }
 
+// While the main page reloads the others wait for its load, at most kMainFirstWaitMs.
+TEST(PageRecoveryRule, TheMainPageComesBackFirst) {
+  PageRecovery r;
+  ASSERT_TRUE(r.on_lost("main", kS).reload);
+  EXPECT_EQ(r.on_lost("ring", kS + 5), (PageRecoveryStep{false, kS + kMainFirstWaitMs}));
+  EXPECT_EQ(r.on_lost("pause", kS + 6), (PageRecoveryStep{false, kS + kMainFirstWaitMs}));
+  EXPECT_EQ(r.on_loaded("main"), (std::vector<std::string>{"pause", "ring"}));
+  EXPECT_TRUE(r.on_look("ring", kS + 700).reload);
+  EXPECT_TRUE(r.on_look("pause", kS + 700).reload);
+  EXPECT_EQ(r.on_loaded("ring"), std::vector<std::string>{}) << "only the main page's load lets others go";
+  // A main page that does not load: the others go at the deadline.
+  PageRecovery slow;
+  ASSERT_TRUE(slow.on_lost("main", kS).reload);
+  ASSERT_FALSE(slow.on_lost("strict", kS).reload);
+  EXPECT_EQ(slow.on_look("strict", kS + kMainFirstWaitMs - 1), PageRecoveryStep{});
+  EXPECT_TRUE(slow.on_look("strict", kS + kMainFirstWaitMs).reload);
+}
+
 // A page that ends whenever it loads: reloaded forever, never more often than the backed-off gap, and
 // back to the quick pace once its losses are a minute old.
 TEST(PageRecoveryRule, APageThatKeepsEndingBacksOffButIsNeverDropped) {
@@ -163,7 +181,13 @@ TEST(PageRecoveryOnTheShell, EveryPageComesBackAfterEachCrash) {
 
   app->now_ms -= 3'600'000;  // the wall clock goes back an hour: recovery does not care
   Log log = crash();
-  for (const auto& label : labels) EXPECT_EQ(reloads_in(log, label), 1) << label << " reloaded at once";
+  EXPECT_EQ(log, Log{"main.reload"}) << "the main page first";
+  Log later = run_until(kS + kLoadMs + 100);  // the main page loads: the others follow at once
+  for (const auto& label : labels) {
+    if (label != "main") {
+      EXPECT_EQ(reloads_in(later, label), 1) << label;
+    }
+  }
   log = run_until(kS + 15'000);
   for (const auto& label : labels) EXPECT_EQ(reloads_in(log, label), 0) << label << " loaded, not reloaded again";
   EXPECT_TRUE(loads_at.empty());
