@@ -294,8 +294,11 @@ export function StrictFinalController(props: StrictFinalControllerProps) {
       },
     });
     void run.outcome.then((outcome) => {
-      if (outcome.ok) setSyncError('');
-      else if (!outcome.cancelled) setSyncError(SYNC_FAILED_TEXT);
+      // A success renders only when it clears an alert: the load's statement must not cost the day page
+      // a render.
+      if (outcome.ok) {
+        setSyncError((shown) => (shown === '' ? shown : ''));
+      } else if (!outcome.cancelled) setSyncError(SYNC_FAILED_TEXT);
     });
     return () => run.cancel();
   }, [desktop, adhanAnswered, candidateKey, sessionEnd, sessionPause, status, offset, retryCounter]);
