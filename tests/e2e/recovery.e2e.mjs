@@ -4,6 +4,7 @@
 import { test } from "node:test";
 import assert from "node:assert/strict";
 
+import { loadAdhanHelper } from "./lib/bundle.mjs";
 import { labels, start } from "./lib/harness.mjs";
 import { processTree } from "./lib/processes.mjs";
 import { CLASSIC_TITLE, RING_TITLE, startPreview } from "./lib/widgets.mjs";
@@ -177,6 +178,52 @@ test("a renderer lost after the clock went back, twice in a second and four time
       async () => !(await isMapped(app, CLASSIC_TITLE)),
       3000,
     );
+  } finally {
+    await app.stop();
+  }
+});
+
+test("a renderer lost during a real screen brings the screen back, held", async () => {
+  // A configuration whose dhuhr falls a few seconds from now, by the program's own engine.
+  const { configWithDhuhrAt } = await loadAdhanHelper();
+  const found = configWithDhuhrAt(Date.now() + 20_000, {
+    strictFinalMethod: "digits",
+    strictFinalMinutes: 1,
+    strictFinalDailyLimit: 1,
+  });
+  const app = await start({ compositor: true });
+  try {
+    await app.evaluate(
+      "main",
+      (config) => localStorage.setItem("salvek.config", JSON.stringify(config)),
+      found.config,
+    );
+    await app.page("main").reload();
+    await app.refreshPages();
+    await app.holdAdhan(false);
+    await until(
+      "held by the screen at the adhan",
+      () => isHeld(app),
+      60_000,
+      200,
+    );
+    const mark = await killRenderer(app);
+    await allBack(app, mark, 20000);
+    // The reloaded page finds its session and holds the desktop again.
+    await until(
+      "the screen back",
+      () =>
+        app.evaluate(
+          "main",
+          () => document.querySelector("#strictFinalCard") !== null,
+        ),
+      10000,
+    );
+    await sleep(6000); // past the host's grace after the load
+    assert.ok(await isHeld(app), "held after the reload");
+    const pause = await app.invoke("main", "get_final_pause");
+    assert.ok(pause.endMs > Date.now(), JSON.stringify(pause));
+    await screenshot(app, "recovery-real-screen");
   } finally {
     await app.stop();
   }
