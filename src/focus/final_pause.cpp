@@ -112,7 +112,7 @@ Status apply_final_pause_phase(const AppPtr& app, const FinalPauseState& state) 
     if (now >= p.end_ms) {
       p.end_ms = 0;
       p.pause_until_ms = 0;
-      p.main_page_lost_ms = 0;
+      p.main_page_lost_at.reset();
     }
     return Change{true, phase, p.dismissed};
   });
@@ -158,17 +158,24 @@ void apply_final_focus_on_main_thread(const AppPtr& app, const FinalPauseState& 
 }
 
 void run_final_focus_pass(const AppPtr& app, const FinalPauseState& state) {
+  enum class Release { None, Lost, NotReasserted };
   auto released = state.final_pause->with([&](FinalPause& p) {
-    const int64_t now = app->now_unix_ms();
-    if (p.main_page_lost_ms == 0 || now - p.main_page_lost_ms < kMainPageGraceMs) return false;
-    p.main_page_lost_ms = 0;
-    if (final_pause_phase(now, p.end_ms, p.pause_until_ms) == FinalPausePhase::Idle) return false;
+    const int64_t steady = app->steady_ms();
+    const bool lost_too_long = p.main_page_lost_at && steady - *p.main_page_lost_at >= kMainPageGraceMs;
+    const bool silent_too_long = p.main_page_loaded_at && steady - *p.main_page_loaded_at >= kMainPageGraceMs;
+    if (!lost_too_long && !silent_too_long) return Release::None;
+    p.main_page_lost_at.reset();
+    p.main_page_loaded_at.reset();
+    if (final_pause_phase(app->now_unix_ms(), p.end_ms, p.pause_until_ms) == FinalPausePhase::Idle)
+      return Release::None;
     p.end_ms = 0;
     p.pause_until_ms = 0;
-    return true;
+    return lost_too_long ? Release::Lost : Release::NotReasserted;
   });
-  if (released && released.value()) {
+  if (released && released.value() == Release::Lost) {
     std::fprintf(stderr, "final focus: the main page did not come back; the desktop is released\n");
+  } else if (released && released.value() == Release::NotReasserted) {
+    std::fprintf(stderr, "final focus: the reloaded main page holds no screen; the desktop is released\n");
   }
   (void)request_final_pause_sync(app, state);
 }
@@ -180,30 +187,25 @@ void run_final_focus_loop(const AppPtr& app, const FinalPauseState& state) {
   }
 }
 
-bool on_main_page_lost(const AppPtr& app, shell::Window& main) {
+void on_main_page_lost(const AppPtr& app) {
   auto state = app->try_get_state<FinalPauseState>();
-  if (!state) return false;
-  enum class Loss { NotHeld, First, Again };
-  auto loss = state->final_pause->with([&](FinalPause& p) {
-    const int64_t now = app->now_unix_ms();
-    if (final_pause_phase(now, p.end_ms, p.pause_until_ms) == FinalPausePhase::Idle) return Loss::NotHeld;
-    if (p.main_page_lost_ms != 0) return Loss::Again;
-    p.main_page_lost_ms = now;
-    return Loss::First;
-  });
-  if (!loss) return false;
-  if (loss.value() == Loss::NotHeld) return false;
-  if (loss.value() == Loss::First) {
+  if (!state) return;
+  (void)state->final_pause->with([&](FinalPause& p) {
+    p.main_page_loaded_at.reset();
+    if (final_pause_phase(app->now_unix_ms(), p.end_ms, p.pause_until_ms) == FinalPausePhase::Idle) return;
+    if (p.main_page_lost_at) return;
+    p.main_page_lost_at = app->steady_ms();
     std::fprintf(stderr, "final focus: the main page was lost; reloading it\n");
-    (void)main.reload();
-  }
-  return true;
+  });
 }
 
 void on_main_page_loaded(const AppPtr& app) {
   auto state = app->try_get_state<FinalPauseState>();
   if (!state) return;
-  (void)state->final_pause->with([](FinalPause& p) { p.main_page_lost_ms = 0; });
+  (void)state->final_pause->with([&](FinalPause& p) {
+    p.main_page_lost_at.reset();
+    p.main_page_loaded_at = app->steady_ms();
+  });
 }
 
 // ---- the commands ----
@@ -212,6 +214,7 @@ Status sync_final_focus(const AppPtr& app, const FinalPauseState& state, int64_t
   auto stored = state.final_pause->with([&](FinalPause& p) {
     const FinalFocusInstants next = clamp_final_focus_request(end_ms, pause_until_ms, app->now_unix_ms(), p);
     if (next.pause_until_ms != p.pause_until_ms) p.dismissed = false;
+    p.main_page_loaded_at.reset();  // the page has stated what it holds
     p.end_ms = next.end_ms;
     p.pause_until_ms = next.pause_until_ms;
   });

@@ -13,6 +13,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "shell/guarded.h"
@@ -27,7 +28,9 @@ struct FinalPause {
   int64_t pause_until_ms = 0;                     // end of the running unlock; 0 = none; never after end_ms
   FinalPausePhase phase = FinalPausePhase::Idle;  // the phase last applied to the windows
   bool dismissed = false;                         // the user hid the pause window during this unlock
-  int64_t main_page_lost_ms = 0;                  // when the main page was lost while held; 0 = it is there
+  // Steady-clock instants (App::steady_ms) for the main page's grace while the desktop is held.
+  std::optional<int64_t> main_page_lost_at = std::nullopt;    // lost while held, not loaded since
+  std::optional<int64_t> main_page_loaded_at = std::nullopt;  // loaded, and not stated what it holds since
 };
 
 struct FinalPauseState {
@@ -80,20 +83,21 @@ shell::Status apply_final_pause_phase(const shell::AppPtr& app, const FinalPause
 // The posted task: the apply, and on its failure `Unapplied` plus one line on standard error.
 void apply_final_focus_on_main_thread(const shell::AppPtr& app, const FinalPauseState& state);
 
-// How long a lost main page may take to come back before the hold is released.
+// How long the main page may take, while the desktop is held, to come back after a loss and, once
+// loaded, to state what it holds (its first sync after every load does).
 inline constexpr int64_t kMainPageGraceMs = 5000;
 
-// One pass of the watcher: releases a hold whose main page stayed lost past the grace, then the check.
+// One pass of the watcher: releases a hold whose main page stayed lost, or did not re-assert it after a
+// load, past the grace; then the check.
 void run_final_focus_pass(const shell::AppPtr& app, const FinalPauseState& state);
 
 // The watcher's body: a pass at once, then one after every 500 ms; never returns.
 [[noreturn]] void run_final_focus_loop(const shell::AppPtr& app, const FinalPauseState& state);
 
-// The main page crashed or failed to load. While the desktop is held it is reloaded (once per loss), the
-// time of the loss is kept for the watcher's grace, and the answer is true; when nothing is held the
-// answer is false and the caller decides. Runs on the main thread.
-bool on_main_page_lost(const shell::AppPtr& app, shell::Window& main);
-// The main page loaded: the loss is over.
+// The main page crashed or failed to load. While the desktop is held the time of the loss is kept for
+// the watcher's grace (the page itself is reloaded by the recovery rule, as every page is).
+void on_main_page_lost(const shell::AppPtr& app);
+// The main page loaded: the loss is over, and the page's next sync must state what it holds.
 void on_main_page_loaded(const shell::AppPtr& app);
 
 // ---- the commands ----

@@ -24,6 +24,18 @@ void on_main_window_event(const shell::AppPtr& app, const std::weak_ptr<shell::W
       (void)main->set_focus();
       return;
     }
+    case WindowEventKind::Blurred: {
+      // While the prayer screen holds the desktop the keys belong to it: another window that took the
+      // focus (Alt+Tab, a program raising itself) gives it back once the window manager has done.
+      if (!focus::is_focus_locked(app)) return;
+      const std::weak_ptr<shell::App> weak_app = app;
+      (void)app->run_on_main_thread_after(kFocusTakeBackDelayMs, [weak_app, weak] {
+        auto a = weak_app.lock();
+        auto w = weak.lock();
+        if (a && w && focus::is_focus_locked(a)) (void)w->set_focus();
+      });
+      return;
+    }
     case WindowEventKind::CloseRequested:
       event.prevent_close();
       if (focus::is_focus_locked(app)) return;
@@ -35,10 +47,12 @@ void on_main_window_event(const shell::AppPtr& app, const std::weak_ptr<shell::W
       apply_window_icons_for_dpi(*main);
       return;
     case WindowEventKind::PageLost:
-      // While the prayer screen holds the desktop the focus rules decide; otherwise it is reloaded.
-      if (!focus::on_main_page_lost(app, *main)) reload_lost_page(app, *main);
+      // Reloaded as every page is; while the desktop is held the loss also starts the hold's grace.
+      focus::on_main_page_lost(app);
+      reload_lost_page(app, *main);
       return;
     case WindowEventKind::PageLoaded:
+      page_loaded(app, *main);
       focus::on_main_page_loaded(app);
       return;
     default:
@@ -63,8 +77,10 @@ void on_passive_window_event(const std::weak_ptr<shell::Window>& weak, shell::Wi
 }
 
 void on_lost_page_event(const shell::AppPtr& app, const std::weak_ptr<shell::Window>& weak, shell::WindowEvent& event) {
-  if (event.kind() != WindowEventKind::PageLost) return;
-  if (auto window = weak.lock()) reload_lost_page(app, *window);
+  auto window = weak.lock();
+  if (!window) return;
+  if (event.kind() == WindowEventKind::PageLost) reload_lost_page(app, *window);
+  if (event.kind() == WindowEventKind::PageLoaded) page_loaded(app, *window);
 }
 
 }  // namespace salvek::frame

@@ -1,11 +1,17 @@
 // The main window's visibility rules, shared by the tray, the second launch, setup and the commands.
 #pragma once
 
+#include <cstdint>
+
 #include "shell/shell.h"
 
 namespace salvek::frame {
 
-// Restores, shows and focuses `main`; "main window not found" when it is missing.
+// How long after a show the window is fitted again, with the frame the window manager gave it.
+inline constexpr int64_t kFramedAfterShowMs = 300;
+
+// Restores, shows and focuses `main`, kept wholly inside the work area (shrunk when it does not fit);
+// "main window not found" when it is missing.
 shell::Status show_main_window(const shell::AppPtr& app);
 
 // Hides `main` unless the focus lock is set.

@@ -17,6 +17,38 @@ inline constexpr int32_t kStrictBottomMargin = 16;
 shell::PhysicalPosition bottom_right_position(const shell::PhysicalRect& work_area, shell::PhysicalSize outer,
                                               int32_t bottom_margin);
 
+// The window manager's frame around a window's client area, physical pixels.
+struct FrameExtents {
+  int32_t left = 0;
+  int32_t top = 0;
+  int32_t right = 0;
+  int32_t bottom = 0;
+  bool operator==(const FrameExtents&) const = default;
+};
+
+// The frame assumed while the window manager has not framed a window yet (logical pixels, a title bar
+// and thin borders; scaled by the monitor's factor). Larger than most frames, so the first placement
+// errs on the inside of the screen.
+inline constexpr FrameExtents kAssumedFrame{6, 36, 6, 6};
+
+struct WindowFit {
+  shell::PhysicalPosition position;  // of the frame's top-left corner
+  shell::PhysicalSize inner;         // the client area
+  bool operator==(const WindowFit&) const = default;
+};
+
+// Where a window whose frame's top-left is at `position`, with a client area of `inner` and `frame`
+// around it, goes so that all of it, frame included, lies inside `work_area`: its own size when that
+// fits, else shrunk to fit (each side at least one pixel); its position when that fits, else moved the
+// least distance inside. 64-bit arithmetic, saturated to the window system's ranges.
+WindowFit fit_inside(const shell::PhysicalRect& work_area, shell::PhysicalPosition position, shell::PhysicalSize inner,
+                     FrameExtents frame);
+
+// Keeps the window wholly inside the work area of its monitor (the primary one when it is on none),
+// shrinking it when it is too big; a full-screen window is left alone. While the window manager has not
+// framed the window, kAssumedFrame at the monitor's scale stands for its frame.
+shell::Status keep_inside_work_area(const shell::AppPtr& app, shell::Window& window);
+
 // Moves the window to the bottom right of the primary monitor's work area. Without a primary monitor
 // (or when the query fails) nothing happens; only a failed outer-size query is an error.
 shell::Status place_widget_bottom_right(const shell::AppPtr& app, shell::Window& window, int32_t bottom_margin);

@@ -24,6 +24,8 @@ shell::Status setup_app(const shell::AppPtr& app) {
 
   if (auto s = build_tray(app); !s) return s;
 
+  // Every later show (the tray's, the prayer screen letting go) finds the main window inside the screen.
+  if (auto main = app->find_window(labels::kMain)) (void)keep_inside_work_area(app, *main);
   if (!launched_with_autostart()) {
     if (auto s = show_main_window(app); !s) return s;
   }

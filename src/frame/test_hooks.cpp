@@ -105,6 +105,18 @@ void hold_adhan(shell::CommandRequest& request) {
   request.reply(shell::Json(nullptr));
 }
 
+// "__test_shift_wall_clock" {"offsetMs": integer}: the host's wall clock runs that far from the system's
+// from now on (the steady clock does not move), as when the user sets the clock.
+void shift_wall_clock(shell::CommandRequest& request) {
+  auto args = shell::Json::parse(request.body, nullptr, false);
+  if (!args.is_object() || !args.contains("offsetMs") || !args["offsetMs"].is_number_integer()) {
+    request.reply(shell::make_error("__test_shift_wall_clock needs {\"offsetMs\": integer}"));
+    return;
+  }
+  shell::set_wall_clock_offset_ms(args["offsetMs"].get<int64_t>());
+  request.reply(shell::Json(nullptr));
+}
+
 }  // namespace
 
 bool handle_test_command(const shell::AppPtr& app, shell::CommandRequest& request) {
@@ -126,6 +138,10 @@ bool handle_test_command(const shell::AppPtr& app, shell::CommandRequest& reques
   }
   if (request.name == "__test_hold_adhan") {
     hold_adhan(request);
+    return true;
+  }
+  if (request.name == "__test_shift_wall_clock") {
+    shift_wall_clock(request);
     return true;
   }
   if (request.name == "__test_adhan_held") {

@@ -9,7 +9,8 @@ namespace salvek::frame {
 // Handles "__test_set_focus_lock" {"locked": bool}, "__test_window_geometry" {"label": text},
 // "__test_tray_menu" {"id": text}, "__test_runtime_schedule" (the schedule store's events) and
 // "__test_hold_reminders" {"held": bool}, "__test_hold_adhan" {"held": bool} and "__test_adhan_held" (the
-// prayer screen's hold of real adhans) in test builds and returns true; false for every other name and
+// prayer screen's hold of real adhans) and "__test_shift_wall_clock" {"offsetMs": integer} (the host's
+// wall clock set away from the system's) in test builds and returns true; false for every other name and
 // always false in a release build.
 bool handle_test_command(const shell::AppPtr& app, shell::CommandRequest& request);
 

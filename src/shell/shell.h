@@ -215,6 +215,8 @@ class App : public std::enable_shared_from_this<App> {
 
   // Queues a closure for the main thread. Fails only when the loop has ended.
   virtual Status run_on_main_thread(std::function<void()> task) = 0;
+  // Queues a closure for the main thread, to run once `delay_ms` have passed on the steady clock.
+  virtual Status run_on_main_thread_after(int64_t delay_ms, std::function<void()> task) = 0;
   // Starts a detached thread running `body`; fails with the system's text.
   virtual Status spawn_detached_thread(std::function<void()> body) = 0;
   // Runs `job` on the shell's blocking pool.
@@ -235,6 +237,9 @@ class App : public std::enable_shared_from_this<App> {
 
   // Wall clock in milliseconds since the Unix epoch (0 before 1970). Overridden by the in-memory backend.
   virtual int64_t now_unix_ms() const;
+  // Milliseconds on the steady clock, which never steps when the wall clock is set: the clock of every
+  // duration, grace and retry. Only differences of two readings mean anything.
+  virtual int64_t steady_ms() const;
 
   StateRegistry& states() { return states_; }
   template <class T>
@@ -251,5 +256,11 @@ class App : public std::enable_shared_from_this<App> {
 };
 
 int64_t system_now_unix_ms();
+int64_t system_steady_ms();
+
+#ifdef SALVEK_TEST_HOOKS
+// Test builds: the host's wall clock runs this far from the system's (the steady clock does not move).
+void set_wall_clock_offset_ms(int64_t offset_ms);
+#endif
 
 }  // namespace salvek::shell

@@ -175,7 +175,8 @@ test("the final focus holds the desktop, unlocks, returns, ends, and survives a 
       pauseUntilMs: 0,
     });
 
-    // Held again, the renderer of the main page crashes: the page is reloaded, the hold stays.
+    // Held again (by the host alone: the page shows no screen), the renderer of the main page crashes:
+    // the page is reloaded and, holding no screen, lets the desktop go.
     await app.invoke("main", "sync_final_focus", {
       endMs: Date.now() + 60000,
       pauseUntilMs: 0,
@@ -195,7 +196,7 @@ test("the final focus holds the desktop, unlocks, returns, ends, and survives a 
         ),
       15000,
     );
-    assert.ok(await isHeld(app), "held after the reload");
+    await until("let go by the reloaded page", () => isNormal(app), 10000);
 
     // Tray "quit" ends the program while the desktop is held. The old connection saw the crash.
     await app.browser.close().catch(() => {});
@@ -208,8 +209,13 @@ test("the final focus holds the desktop, unlocks, returns, ends, and survives a 
       const r = await app
         .tryInvoke("main", "get_final_pause")
         .catch(() => null);
-      return r?.ok && r.value.endMs > 0;
+      return r?.ok && r.value.endMs === 0;
     });
+    await app.invoke("main", "sync_final_focus", {
+      endMs: Date.now() + 60000,
+      pauseUntilMs: 0,
+    });
+    await until("held again before quitting", () => isHeld(app));
     // The program may end before the reply reaches the page.
     await app
       .tryInvoke("main", "__test_tray_menu", { id: "quit" })

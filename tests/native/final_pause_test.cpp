@@ -388,38 +388,89 @@ TEST(FinalPauseCommands, ARefusedSyncChangesNothing) {
   EXPECT_TRUE(f.app->take_log().empty());
 }
 
-TEST(FinalPauseRecovery, ALostMainPageIsReloadedOrTheHoldReleased) {
-  {
-    Focus f;  // not held: a lost page is left to the caller
-    EXPECT_FALSE(salvek::focus::on_main_page_lost(f.app, *f.app->window("main")));
-    EXPECT_TRUE(f.app->take_log().empty());
+// The held desktop follows the main page, on the steady clock whatever the wall clock does: a page lost
+// while held has the grace to come back, and a page that loaded has the grace to state what it holds.
+TEST(FinalPauseRecovery, TheHoldFollowsTheMainPageOnTheSteadyClock) {
+  using salvek::focus::kMainPageGraceMs;
+  using salvek::focus::on_main_page_loaded;
+  using salvek::focus::on_main_page_lost;
+  constexpr int64_t kS = 7'000'000;  // a steady-clock reading
+  // The wall clock stands still, steps back an hour or forward an hour between the loss and the passes.
+  for (const int64_t wall_step : {int64_t{0}, -kHour, kHour / 2}) {
+    SCOPED_TRACE(wall_step);
+    {
+      Focus f;  // not held: a loss starts no grace
+      f.app->steady_now_ms = kS;
+      on_main_page_lost(f.app);
+      EXPECT_FALSE(f.record().main_page_lost_at.has_value());
+      EXPECT_TRUE(f.app->take_log().empty());
+    }
+    {
+      Focus f;  // held, the page comes back and re-asserts the hold: kept
+      ASSERT_TRUE(f.sync(kT + 2 * kHour, 0).ok());
+      f.app->take_log();
+      f.app->steady_now_ms = kS;
+      on_main_page_lost(f.app);
+      on_main_page_lost(f.app);  // a second report keeps the first instant
+      EXPECT_EQ(f.record().main_page_lost_at, kS);
+      f.app->steady_now_ms = kS + kMainPageGraceMs - 1;
+      f.pass_at(kT + wall_step);
+      EXPECT_TRUE(f.locked());
+      on_main_page_loaded(f.app);
+      ASSERT_TRUE(f.sync(kT + 2 * kHour, 0).ok());
+      f.app->steady_now_ms = kS + 3 * kMainPageGraceMs;
+      f.pass_at(kT + wall_step);
+      EXPECT_TRUE(f.app->take_log().empty());
+      EXPECT_TRUE(f.locked());
+      EXPECT_EQ(f.record().end_ms, kT + 2 * kHour);
+    }
+    {
+      Focus f;  // held, the page stays lost: released at the grace's end exactly
+      ASSERT_TRUE(f.sync(kT + 2 * kHour, 0).ok());
+      f.app->take_log();
+      testing::internal::CaptureStderr();
+      f.app->steady_now_ms = kS;
+      on_main_page_lost(f.app);
+      f.app->steady_now_ms = kS + kMainPageGraceMs - 1;
+      f.pass_at(kT + wall_step);
+      EXPECT_TRUE(f.app->take_log().empty());
+      f.app->steady_now_ms = kS + kMainPageGraceMs;
+      f.pass_at(kT + wall_step);
+      EXPECT_NE(testing::internal::GetCapturedStderr().find("did not come back"), std::string::npos);
+      EXPECT_EQ(f.app->take_log(), kToIdle);
+      EXPECT_FALSE(f.locked());
+      EXPECT_EQ(f.record().end_ms, 0);
+      EXPECT_FALSE(f.record().main_page_lost_at.has_value());
+    }
+    {
+      Focus f;  // held, the page loaded and stays silent (a preview it no longer runs): released
+      ASSERT_TRUE(f.sync(kT + 2 * kHour, 0).ok());
+      f.app->take_log();
+      testing::internal::CaptureStderr();
+      f.app->steady_now_ms = kS;
+      on_main_page_lost(f.app);
+      f.app->steady_now_ms = kS + 2'000;
+      on_main_page_loaded(f.app);
+      f.app->steady_now_ms = kS + 2'000 + kMainPageGraceMs - 1;
+      f.pass_at(kT + wall_step);
+      EXPECT_TRUE(f.locked());
+      f.app->steady_now_ms = kS + 2'000 + kMainPageGraceMs;
+      f.pass_at(kT + wall_step);
+      EXPECT_NE(testing::internal::GetCapturedStderr().find("holds no screen"), std::string::npos);
+      EXPECT_EQ(f.app->take_log(), kToIdle);
+      EXPECT_FALSE(f.locked());
+    }
   }
   {
-    Focus f;  // held, and the page comes back
-    ASSERT_TRUE(f.sync(kT + kHour, 0).ok());
+    Focus f;  // the reloaded page states that it holds nothing: let go at once, before any grace
+    ASSERT_TRUE(f.sync(kT + 2 * kHour, 0).ok());
     f.app->take_log();
-    EXPECT_TRUE(salvek::focus::on_main_page_lost(f.app, *f.app->window("main")));
-    EXPECT_TRUE(salvek::focus::on_main_page_lost(f.app, *f.app->window("main")));  // one reload per loss
-    EXPECT_EQ(f.app->take_log(), (Log{"main.reload"}));
-    salvek::focus::on_main_page_loaded(f.app);
-    f.pass_at(kT + salvek::focus::kMainPageGraceMs + 1);
-    EXPECT_TRUE(f.app->take_log().empty());
-    EXPECT_TRUE(f.locked());
-  }
-  {
-    Focus f;  // held, and the page stays lost: released after the grace
-    ASSERT_TRUE(f.sync(kT + kHour, kT + 60'000).ok());
-    f.app->take_log();
-    testing::internal::CaptureStderr();
-    salvek::focus::on_main_page_lost(f.app, *f.app->window("main"));
-    f.pass_at(kT + salvek::focus::kMainPageGraceMs - 1);
-    EXPECT_EQ(f.app->take_log(), (Log{"main.reload"}));
-    f.pass_at(kT + salvek::focus::kMainPageGraceMs);
-    testing::internal::GetCapturedStderr();
+    f.app->steady_now_ms = kS;
+    on_main_page_loaded(f.app);
+    ASSERT_TRUE(f.sync(0, 0).ok());
     EXPECT_EQ(f.app->take_log(), kToIdle);
     EXPECT_FALSE(f.locked());
-    EXPECT_EQ(f.record().end_ms, 0);
-    EXPECT_EQ(f.record().main_page_lost_ms, 0);
+    EXPECT_FALSE(f.record().main_page_loaded_at.has_value());
   }
 }
 

@@ -268,55 +268,166 @@ TEST_F(FrameTest, WidgetPauseAndPassiveListeners) {
   EXPECT_FALSE(moved.close_prevented());
 }
 
-// A renderer that ends takes every page with it (they share it): each window's page is loaded again, at
-// most three times a minute per window, and the main page while the prayer screen holds the desktop only
-// by the focus rules (once per loss).
+// A renderer that ends takes every page with it (they share it): each window's page is loaded again by
+// the recovery rule, the main page too while the prayer screen holds the desktop (the loss then starts
+// the hold's grace). The rule itself is tested in page_recovery_test.cpp.
 TEST(Setup, LostPagesAreReloaded) {
   set_process_arguments({"salvek", "--autostart"});
   auto app = salvek::testing::application_app();
   ASSERT_TRUE(setup_app(app).ok());
   app->window("main")->deliver(WindowEventKind::PageLoaded);  // the other pages start loading
+  app->drain_main_thread();
   app->take_log();
-  app->now_ms = 1'000'000;
+  app->steady_now_ms = 1'000'000;
   testing::internal::CaptureStderr();
   for (const char* label : {"main", "strict", "ring", "checkpoint", "coaching", "go-hint", "pause"}) {
     app->window(label)->deliver(WindowEventKind::PageLost);
     EXPECT_EQ(app->take_log(), (Log{std::string(label) + ".reload"})) << label;
+    // The main page comes back first; the others would wait for it.
+    if (std::string_view(label) == "main") app->window(label)->deliver(WindowEventKind::PageLoaded);
   }
-  // The second report of one crash (its load failed) within a second of the reload is that reload's.
-  auto ring = app->window("ring");
-  app->now_ms += salvek::frame::kPageReloadSettleMs - 1;
-  ring->deliver(WindowEventKind::PageLost);
-  EXPECT_EQ(app->take_log(), Log{});
-  // A page that keeps ending: three reloads within the minute, then none until the oldest is a minute old.
-  const int64_t first = 1'000'000;
-  for (int i = 1; i <= 3; ++i) {
-    app->now_ms = first + i * 10'000;
-    ring->deliver(WindowEventKind::PageLost);
-  }
-  EXPECT_EQ(app->take_log(), (Log{"ring.reload", "ring.reload"}));
-  app->now_ms = first + salvek::frame::kPageReloadWindowMs - 1;
-  ring->deliver(WindowEventKind::PageLost);
-  EXPECT_EQ(app->take_log(), Log{});
-  app->now_ms = first + salvek::frame::kPageReloadWindowMs;
-  ring->deliver(WindowEventKind::PageLost);
-  EXPECT_EQ(app->take_log(), (Log{"ring.reload"}));
   // Other events reload nothing.
+  auto ring = app->window("ring");
   ring->deliver(WindowEventKind::PageLoaded);
   ring->deliver(WindowEventKind::Moved);
   EXPECT_EQ(app->take_log(), Log{});
 
-  // Held by the prayer screen: the focus rules reload the main page once per loss.
+  // Held by the prayer screen: the main page is reloaded by the same rule and the grace starts.
   auto state = app->try_get_state<salvek::focus::FinalPauseState>();
   (void)state->final_pause->with([&](salvek::focus::FinalPause& p) { p.end_ms = app->now_ms + 3'600'000; });
   auto main = app->window("main");
-  main->deliver(WindowEventKind::PageLost);
+  main->deliver(WindowEventKind::PageLoaded);
+  app->steady_now_ms += 5'000;
   main->deliver(WindowEventKind::PageLost);
   EXPECT_EQ(app->take_log(), (Log{"main.reload"}));
+  EXPECT_EQ(state->final_pause->with([](salvek::focus::FinalPause& p) { return p.main_page_lost_at; }).value(),
+            app->steady_now_ms.load());
   const std::string said = testing::internal::GetCapturedStderr();
-  EXPECT_NE(said.find("page of ring lost again: not reloaded"), std::string::npos) << said;
+  EXPECT_NE(said.find("page of ring lost: reloading it"), std::string::npos) << said;
   app->spawned.clear();  // the kept thread bodies hold the app
   set_process_arguments({});
+}
+
+// The main window (1280x900 logical) and others on small and scaled screens: inside the work area,
+// frame included, shrunk only where it does not fit, moved the least distance.
+TEST(Placement, AWindowFitsInsideTheWorkArea) {
+  struct Case {
+    const char* what;
+    PhysicalRect area;
+    PhysicalPosition position;
+    PhysicalSize inner;
+    FrameExtents frame;
+    WindowFit expected;
+  };
+  const FrameExtents openbox{1, 22, 1, 5};
+  const Case cases[] = {
+      {"fits: left where it is", {{0, 0}, {1920, 1050}}, {320, 60}, {1280, 900}, openbox, {{320, 60}, {1280, 900}}},
+      {"1366x768, panel of 30: height shrunk, moved down",
+       {{0, 0}, {1366, 738}},
+       {43, -81},
+       {1280, 900},
+       openbox,
+       {{43, 0}, {1280, 711}}},
+      {"1280x720: both shrunk", {{0, 0}, {1280, 720}}, {0, -105}, {1280, 900}, openbox, {{0, 0}, {1278, 693}}},
+      {"1920x1080 at 1.25 (1600x1125)",
+       {{0, 0}, {1920, 1050}},
+       {160, -38},
+       {1600, 1125},
+       {1, 28, 1, 6},
+       {{160, 0}, {1600, 1016}}},
+      {"3840x2160 at 1.5 (1920x1350): fits",
+       {{0, 0}, {3840, 2115}},
+       {960, 382},
+       {1920, 1350},
+       {2, 33, 2, 8},
+       {{960, 382}, {1920, 1350}}},
+      {"off the right and bottom edges: moved back",
+       {{0, 0}, {1920, 1050}},
+       {1000, 500},
+       {1280, 900},
+       openbox,
+       {{638, 123}, {1280, 900}}},
+      {"panel at the top, second monitor on the left",
+       {{-1366, 30}, {1366, 738}},
+       {-1500, 0},
+       {800, 600},
+       openbox,
+       {{-1366, 30}, {800, 600}}},
+      {"a frame larger than the area: one pixel, at the area's corner",
+       {{0, 0}, {10, 10}},
+       {5, 5},
+       {1280, 900},
+       {20, 20, 20, 20},
+       {{0, 0}, {1, 1}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const WindowFit got = fit_inside(c.area, c.position, c.inner, c.frame);
+    EXPECT_EQ(got, c.expected) << got.position.x << "," << got.position.y << " " << got.inner.width << "x"
+                               << got.inner.height;
+    if (c.inner.width + c.frame.left + c.frame.right <= c.area.size.width) {
+      // Whole on the screen, frame included, whenever that can be.
+      EXPECT_GE(got.position.x, c.area.position.x);
+      EXPECT_LE(int64_t{got.position.x} + c.frame.left + got.inner.width + c.frame.right,
+                int64_t{c.area.position.x} + c.area.size.width);
+    }
+  }
+}
+
+TEST(Placement, TheMainWindowIsKeptInsideWhenShown) {
+  struct Case {
+    salvek::shell::Monitor monitor;
+    PhysicalPosition position;
+    PhysicalSize size;  // not framed yet: outer = inner
+    Log expected;
+  };
+  auto monitor = [](uint32_t w, uint32_t h, uint32_t panel, double scale) {
+    salvek::shell::Monitor m;
+    m.bounds = {{0, 0}, {w, h}};
+    m.work_area = {{0, 0}, {w, h - panel}};
+    m.scale_factor = scale;
+    return m;
+  };
+  const Case cases[] = {
+      // The assumed frame (6, 36, 6, 6 logical) stands in for the one the window manager will draw.
+      {monitor(1366, 768, 30, 1), {43, -81}, {1280, 900}, {"main.set_size 1280x696", "main.set_position 43,0"}},
+      {monitor(1920, 1080, 0, 1.25), {160, -38}, {1600, 1125}, {"main.set_size 1600x1027", "main.set_position 160,0"}},
+      {monitor(1920, 1080, 30, 1), {320, 60}, {1280, 900}, {}},
+  };
+  for (const auto& c : cases) {
+    auto app = salvek::testing::application_app();
+    app->primary = c.monitor;
+    auto main = app->window("main");
+    main->state.position = c.position;
+    main->state.size = c.size;
+    ASSERT_TRUE(keep_inside_work_area(app, *main).ok());
+    EXPECT_EQ(app->take_log(), c.expected);
+    main->state.fullscreen = true;  // a full-screen window is the prayer screen's: left alone
+    main->state.position = c.position;
+    ASSERT_TRUE(keep_inside_work_area(app, *main).ok());
+    EXPECT_EQ(app->take_log(), Log{});
+  }
+}
+
+// While the prayer screen holds the desktop, a focus lost to another window comes back to main; when
+// nothing is held, it does not.
+TEST(Setup, MainTakesTheFocusBackWhileHeld) {
+  for (bool held : {true, false}) {
+    SCOPED_TRACE(held);
+    auto app = salvek::testing::application_app();
+    auto state = std::make_shared<salvek::focus::FinalPauseState>(salvek::focus::new_final_pause_state());
+    app->manage_state(state);
+    state->focus_lock->store(held);
+    auto main = app->window("main");
+    const std::weak_ptr<salvek::shell::Window> weak = main;
+    salvek::shell::WindowEvent blurred(WindowEventKind::Blurred);
+    on_main_window_event(app, weak, blurred);
+    app->drain_main_thread();
+    EXPECT_EQ(app->take_log(), Log{}) << "not before the window manager is done";
+    app->steady_now_ms += kFocusTakeBackDelayMs;
+    app->drain_main_thread();
+    EXPECT_EQ(app->take_log(), held ? Log{"main.set_focus"} : Log{});
+  }
 }
 
 TEST(Setup, OrderOfSteps) {

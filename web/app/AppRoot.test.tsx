@@ -43,7 +43,13 @@ beforeEach(() => {
   vi.setSystemTime(Date.UTC(2026, 0, 15, 8, 0, 0));
   localStorage.clear();
   bridge = installFakeBridge('main');
-  for (const name of ['plugin:event|listen', 'plugin:event|unlisten', 'sync_runtime_schedule_command'])
+  // The host answers the page's calls, the final focus's statement after the load among them.
+  for (const name of [
+    'plugin:event|listen',
+    'plugin:event|unlisten',
+    'sync_runtime_schedule_command',
+    'sync_final_focus',
+  ])
     bridge.replies.set(name, null);
 });
 

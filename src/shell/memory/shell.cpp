@@ -1,18 +1,36 @@
 #include "shell/memory/shell.h"
 
+#include <algorithm>
 #include <chrono>
 
 #include "shell/event_names.h"
 
 namespace salvek::shell {
 
+#ifdef SALVEK_TEST_HOOKS
+namespace {
+std::atomic<int64_t> g_wall_clock_offset_ms{0};
+}  // namespace
+
+void set_wall_clock_offset_ms(int64_t offset_ms) { g_wall_clock_offset_ms.store(offset_ms); }
+#endif
+
 int64_t system_now_unix_ms() {
   using namespace std::chrono;
-  const auto ms = duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
-  return ms < 0 ? 0 : static_cast<int64_t>(ms);
+  auto ms = static_cast<int64_t>(duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count());
+#ifdef SALVEK_TEST_HOOKS
+  ms += g_wall_clock_offset_ms.load();
+#endif
+  return ms < 0 ? 0 : ms;
+}
+
+int64_t system_steady_ms() {
+  using namespace std::chrono;
+  return static_cast<int64_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }
 
 int64_t App::now_unix_ms() const { return system_now_unix_ms(); }
+int64_t App::steady_ms() const { return system_steady_ms(); }
 
 namespace {
 std::string on_off(bool on) { return on ? "true" : "false"; }
@@ -238,6 +256,18 @@ Status MemoryApp::run_on_main_thread(std::function<void()> task) {
   return {};
 }
 
+Status MemoryApp::run_on_main_thread_after(int64_t delay_ms, std::function<void()> task) {
+  if (should_fail("run_on_main_thread")) return make_error("the event loop is closed");
+  std::lock_guard lock(mutex_);
+  delayed_.emplace(steady_now_ms.load() + std::max<int64_t>(0, delay_ms), std::move(task));
+  return {};
+}
+
+size_t MemoryApp::delayed_count() const {
+  std::lock_guard lock(mutex_);
+  return delayed_.size();
+}
+
 Status MemoryApp::spawn_detached_thread(std::function<void()> body) {
   record("spawn_detached_thread");
   if (should_fail("spawn_detached_thread")) return make_error("Resource temporarily unavailable");
@@ -299,6 +329,7 @@ void MemoryApp::exit_app(int code) {
 }
 
 int64_t MemoryApp::now_unix_ms() const { return now_ms.load(); }
+int64_t MemoryApp::steady_ms() const { return steady_now_ms.load(); }
 
 size_t MemoryApp::drain_main_thread() {
   size_t n = 0;
@@ -306,9 +337,15 @@ size_t MemoryApp::drain_main_thread() {
     std::function<void()> task;
     {
       std::lock_guard lock(mutex_);
-      if (main_queue_.empty()) return n;
-      task = std::move(main_queue_.front());
-      main_queue_.pop_front();
+      if (main_queue_.empty()) {
+        auto due = delayed_.begin();
+        if (due == delayed_.end() || due->first > steady_now_ms.load()) return n;
+        task = std::move(due->second);
+        delayed_.erase(due);
+      } else {
+        task = std::move(main_queue_.front());
+        main_queue_.pop_front();
+      }
     }
     task();
     ++n;

@@ -114,6 +114,8 @@ class MemoryApp : public App {
   Status emit_to_window(const std::string& label, const std::string& event, const Json& payload) override;
   Status emit_json_text_to_all(const std::string& event, const std::string& payload_json) override;
   Status run_on_main_thread(std::function<void()> task) override;
+  // Kept until the steady clock reaches its instant; drain_main_thread runs it then.
+  Status run_on_main_thread_after(int64_t delay_ms, std::function<void()> task) override;
   Status spawn_detached_thread(std::function<void()> body) override;
   Status spawn_blocking(std::function<void()> job) override;
   Status show_os_notification(const std::string& title, const std::string& body) override;
@@ -125,9 +127,13 @@ class MemoryApp : public App {
   Result<std::string> downloads_dir() override;
   void exit_app(int code) override;
   int64_t now_unix_ms() const override;
+  int64_t steady_ms() const override;
 
-  // Runs every queued main-thread closure (and those they queue) in order; returns how many ran.
+  // Runs every queued main-thread closure (and those they queue) in order, delayed ones whose instant the
+  // steady clock has reached included; returns how many ran.
   size_t drain_main_thread();
+  // Delayed closures not yet due.
+  size_t delayed_count() const;
   // Runs queued blocking jobs in order; returns how many ran.
   size_t drain_blocking();
 
@@ -141,6 +147,7 @@ class MemoryApp : public App {
 
   // Test controls.
   std::atomic<int64_t> now_ms{0};
+  std::atomic<int64_t> steady_now_ms{0};
   std::optional<Monitor> primary;
   std::optional<int> exit_code;
   std::optional<std::string> downloads;
@@ -163,6 +170,7 @@ class MemoryApp : public App {
   std::vector<std::string> log_;
   std::vector<Emitted> emitted_;
   std::deque<std::function<void()>> main_queue_;
+  std::multimap<int64_t, std::function<void()>> delayed_;
   std::deque<std::function<void()>> blocking_queue_;
   std::map<std::string, std::shared_ptr<MemoryWindow>, std::less<>> windows_;
   std::vector<std::string> order_;

@@ -2,9 +2,11 @@
 
 #include <malloc.h>
 #include <unistd.h>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -238,6 +240,15 @@ Status QtApp::run_on_main_thread(std::function<void()> task) {
       Qt::QueuedConnection);
   if (!posted) return make_error("the event loop has ended");
   return {};
+}
+
+Status QtApp::run_on_main_thread_after(int64_t delay_ms, std::function<void()> task) {
+  // Qt's timers run on the steady clock. The timer starts on the main thread, which owns its target.
+  const int delay = static_cast<int>(std::clamp<int64_t>(delay_ms, 0, std::numeric_limits<int>::max()));
+  return run_on_main_thread([this, delay, task = std::move(task)]() mutable {
+    QTimer::singleShot(delay, Qt::PreciseTimer, &main_object_,
+                       [this, task = std::move(task)] { (void)run_on_main_thread(task); });
+  });
 }
 
 Status QtApp::spawn_detached_thread(std::function<void()> body) {

@@ -95,6 +95,7 @@ class QtApp final : public App, public ShellCommandHost {
   Status emit_to_window(const std::string& label, const std::string& event, const Json& payload) override;
   Status emit_json_text_to_all(const std::string& event, const std::string& payload_json) override;
   Status run_on_main_thread(std::function<void()> task) override;
+  Status run_on_main_thread_after(int64_t delay_ms, std::function<void()> task) override;
   Status spawn_detached_thread(std::function<void()> body) override;
   Status spawn_blocking(std::function<void()> job) override;
   Status show_os_notification(const std::string& title, const std::string& body) override;

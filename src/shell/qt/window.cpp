@@ -229,9 +229,35 @@ QtWindow::QtWindow(QtApp& app, const WindowDefinition& def, QWebEngineProfile* p
   view_->setWindowFlags(flags);  // before the native window exists: nothing is re-created
   view_->setWindowTitle(QString::fromStdString(def.title));
 
-  page_ = new QtPage(profile, view_);
+  profile_ = profile;
+  transparent_ = def.transparent;
+  make_page();
+
+  const QSize size(static_cast<int>(std::lround(def.width)), static_cast<int>(std::lround(def.height)));
+  if (!def.resizable) {
+    view_->setFixedSize(size);
+  } else {
+    if (def.min_size) {
+      view_->setMinimumSize(static_cast<int>(std::lround(def.min_size->width)),
+                            static_cast<int>(std::lround(def.min_size->height)));
+    }
+    if (def.max_size) {
+      view_->setMaximumSize(static_cast<int>(std::lround(def.max_size->width)),
+                            static_cast<int>(std::lround(def.max_size->height)));
+    }
+    view_->resize(size);
+  }
+  // The native window exists from the start (unmapped while hidden): the window manager and tests see
+  // all seven with their titles, and later flag changes go to it in place.
+  view_->winId();
+  last_dpr_ = view_->devicePixelRatioF();
+  if (def.centered) (void)center();
+}
+
+void QtWindow::make_page() {
+  page_ = new QtPage(profile_, view_);
   page_->setObjectName(QString::fromStdString(label_));
-  if (def.transparent) {
+  if (transparent_) {
     view_->setAttribute(Qt::WA_TranslucentBackground);
     page_->setBackgroundColor(Qt::transparent);
   }
@@ -253,13 +279,23 @@ QtWindow::QtWindow(QtApp& app, const WindowDefinition& def, QWebEngineProfile* p
                  static_cast<long long>(ms));
   });
 #endif
-  // A renderer that ends (crash, kill, out of memory) leaves a blank page; the listeners decide.
+  // A renderer that ends (crash, kill, out of memory) leaves a blank page; the listeners decide. The
+  // engine then also ends the page's load as failed: that is the same loss, reported once.
   QObject::connect(page_, &QWebEnginePage::renderProcessTerminated, page_,
                    [this](QWebEnginePage::RenderProcessTerminationStatus status, int) {
-                     if (status != QWebEnginePage::NormalTerminationStatus) deliver(WindowEventKind::PageLost);
+                     if (status == QWebEnginePage::NormalTerminationStatus) return;
+                     loss_reported_ = true;
+                     deliver(WindowEventKind::PageLost);
                    });
-  QObject::connect(page_, &QWebEnginePage::loadFinished, page_,
-                   [this](bool ok) { deliver(ok ? WindowEventKind::PageLoaded : WindowEventKind::PageLost); });
+  QObject::connect(page_, &QWebEnginePage::loadStarted, page_, [this] { loss_reported_ = false; });
+  QObject::connect(page_, &QWebEnginePage::loadFinished, page_, [this](bool ok) {
+    if (!ok) {
+      if (!loss_reported_) deliver(WindowEventKind::PageLost);
+      loss_reported_ = true;
+      return;
+    }
+    check_bridge();
+  });
   // The engine asks acceptNavigationRequest only for navigations that load something: about:blank
   // commits without it. The bridge script cancels such a navigation in the page; should one commit all
   // the same, the window gets its own page back rather than staying blank.
@@ -288,26 +324,6 @@ QtWindow::QtWindow(QtApp& app, const WindowDefinition& def, QWebEngineProfile* p
                    [this](const QUrl& origin, QWebEnginePage::Feature feature) {
                      if (feature == QWebEnginePage::Geolocation) answer_position_request(origin);
                    });
-
-  const QSize size(static_cast<int>(std::lround(def.width)), static_cast<int>(std::lround(def.height)));
-  if (!def.resizable) {
-    view_->setFixedSize(size);
-  } else {
-    if (def.min_size) {
-      view_->setMinimumSize(static_cast<int>(std::lround(def.min_size->width)),
-                            static_cast<int>(std::lround(def.min_size->height)));
-    }
-    if (def.max_size) {
-      view_->setMaximumSize(static_cast<int>(std::lround(def.max_size->width)),
-                            static_cast<int>(std::lround(def.max_size->height)));
-    }
-    view_->resize(size);
-  }
-  // The native window exists from the start (unmapped while hidden): the window manager and tests see
-  // all seven with their titles, and later flag changes go to it in place.
-  view_->winId();
-  last_dpr_ = view_->devicePixelRatioF();
-  if (def.centered) (void)center();
 }
 
 QtWindow::~QtWindow() { release(); }
@@ -491,11 +507,37 @@ Result<std::optional<Monitor>> QtWindow::current_monitor() const {
 
 Status QtWindow::reload() {
   if (auto s = need_view(); !s) return s;
-  // A reload asked for while the engine reports an ended renderer (the listeners run inside that report,
-  // one page after the other) starts before the engine has let go of that renderer and fails with it:
-  // it starts once the report is over.
-  QTimer::singleShot(0, page_, [page = page_] { page->triggerAction(QWebEnginePage::Reload); });
+  // A lost page gets a page object of its own, as at start: the engine hands a page's scripts to the
+  // frames a new renderer creates for it after a crash only now and then before their document commits,
+  // and a page without its bridge script cannot reach the host. The old page goes once the report that
+  // may be running on it is over.
+  QtPage* old = page_;
+  // The old page's own reports (its connections have it as their context) are over.
+  QObject::disconnect(old, nullptr, old, nullptr);
+  QTimer::singleShot(0, view_, [this, old] {
+    if (!view_) return;
+    if (page_ != old) return;  // replaced meanwhile
+    make_page();
+    old->deleteLater();
+    view_->setUrl(home_);
+  });
   return {};
+}
+
+void QtWindow::check_bridge() {
+  // A page is loaded once its bridge is there: one without it cannot reach the host, so it counts as
+  // lost and the listeners load it again.
+  QPointer<QtPage> page = page_;
+  page_->runJavaScript(QStringLiteral("typeof window.__SALVEK_BRIDGE__ === 'object'"), QWebEngineScript::MainWorld,
+                       [this, page](const QVariant& present) {
+                         if (!page || page != page_) return;
+                         if (present.toBool()) {
+                           deliver(WindowEventKind::PageLoaded);
+                           return;
+                         }
+                         std::fprintf(stderr, "page of %s came up without its bridge\n", label_.c_str());
+                         deliver(WindowEventKind::PageLost);
+                       });
 }
 
 Status QtWindow::run_script(const std::string& script) {

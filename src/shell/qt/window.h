@@ -120,6 +120,10 @@ class QtWindow final : public Window, public std::enable_shared_from_this<QtWind
   void answer_position_request(const QUrl& origin);
   // Changes a window flag without re-creating the native window (no unmap/remap of a shown window).
   void set_native_flag(Qt::WindowType flag, bool on);
+  // After a successful load: PageLoaded when the page has its bridge, PageLost (and a line) when not.
+  void check_bridge();
+  // A new page object for the view, with its channel, host object, scripts and signal connections.
+  void make_page();
 
   QtApp& app_;
   std::string label_;
@@ -132,6 +136,9 @@ class QtWindow final : public Window, public std::enable_shared_from_this<QtWind
   double last_dpr_ = 1.0;
   bool resizable_ = true;
   bool skip_taskbar_ = false;
+  QWebEngineProfile* profile_ = nullptr;
+  bool transparent_ = false;
+  bool loss_reported_ = false;  // a loss of the running load was reported (cleared when a load starts)
 };
 
 }  // namespace salvek::shell

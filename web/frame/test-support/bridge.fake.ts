@@ -7,7 +7,7 @@ export type FakeReply = unknown | ((args: Record<string, unknown>) => unknown);
 
 export interface FakeBridge extends SalvekBridge {
   calls: { name: string; args: Record<string, unknown> }[];
-  /** Replies by command name; a function is called with the arguments and may throw to fail. */
+  /** Replies by command name; a function is called with the arguments and may throw (or reject) to fail. */
   replies: Map<string, FakeReply>;
   /** Sends a host event to this page. */
   deliver(name: string, payload: unknown): void;
@@ -28,7 +28,10 @@ export function installFakeBridge(label: string = windowLabels.main): FakeBridge
       bridge.calls.push({ name, args });
       if (!bridge.replies.has(name)) throw new Error(`Command ${name} not found`);
       const reply = bridge.replies.get(name);
-      const value = typeof reply === 'function' ? (reply as (a: Record<string, unknown>) => unknown)(args) : reply;
+      // A reply function may answer later with a promise.
+      const value: unknown = await (typeof reply === 'function'
+        ? (reply as (a: Record<string, unknown>) => unknown)(args)
+        : reply);
       return JSON.stringify(value === undefined ? null : value);
     },
     onEvent(handler) {

@@ -158,13 +158,18 @@ describe('the prayer screen host', () => {
     const now = dhuhr.adhanAt - 3_600_000;
     vi.setSystemTime(now);
     render();
+    await advance(0);
     act(() => {
       window.dispatchEvent(new CustomEvent('salvek-preview-final', { detail: config }));
     });
     await advance(0);
     expect(calls.onPreview).toHaveBeenLastCalledWith(true);
     expect(container.querySelector('.strict-final-preview')).not.toBeNull();
-    expect(syncs()).toHaveLength(1);
+    // The load's statement (nothing held), then the preview's hold.
+    expect(syncs()).toHaveLength(2);
+    expect(syncs()[0]).toEqual({ endMs: 0, pauseUntilMs: 0 });
+    expect(syncs()[1]).toMatchObject({ endMs: expect.any(Number) });
+    expect((syncs()[1] as { endMs: number }).endMs).toBeGreaterThan(now);
     act(() => button('نهاية المسار').click());
     await advance(0);
     expect(calls.onMessage).toHaveBeenCalledWith(PREVIEW_ENDED_TEXT);
@@ -191,6 +196,30 @@ describe('the prayer screen host', () => {
       await advance(500);
     }
     expect(container.querySelector('#strictFinalCard') !== null).toBe(shows);
-    expect(syncs().length > 0).toBe(shows);
+    // Every load states what it holds: the screen when it shows, else nothing.
+    expect(syncs().length).toBeGreaterThan(0);
+    expect(syncs().some((sync) => (sync as { endMs: number }).endMs > 0)).toBe(shows);
+    if (!shows) expect(syncs()).toEqual([{ endMs: 0, pauseUntilMs: 0 }]);
+  });
+
+  // A host may still hold the desktop for a screen the page no longer shows (a preview before a reload):
+  // the page's first sync after it loads lets it go, once, and only after the hold's answer is known.
+  it.each([
+    ['a test host that holds', true],
+    ['a release host', null],
+  ])('states nothing held once after loading with no screen due, with %s', async (_name, held) => {
+    let answer: ((value: unknown) => void) | null = null;
+    bridge.replies.set('__test_adhan_held', () => new Promise((resolve) => (answer = resolve)));
+    vi.setSystemTime(dhuhr.adhanAt - 3 * 3_600_000);
+    render();
+    await advance(1000);
+    expect(syncs()).toEqual([]);
+    act(() => answer!(held === null ? Promise.reject(new Error('Command __test_adhan_held not found')) : held));
+    await advance(0);
+    expect(syncs()).toEqual([{ endMs: 0, pauseUntilMs: 0 }]);
+    await advance(120_000);
+    render({ records: {} });
+    await advance(1000);
+    expect(syncs()).toEqual([{ endMs: 0, pauseUntilMs: 0 }]);
   });
 });

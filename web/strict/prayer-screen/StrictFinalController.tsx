@@ -14,7 +14,7 @@ import type { AppConfig } from '../../prayer/config/model';
 import { dateKeyInZone } from '../../prayer/dates';
 import { buildDayPlans, plansForDateKey, type DayPlan } from '../../prayer/plans';
 import { PauseStrip } from '../pause/PauseStrip';
-import { useAdhanHold } from './adhanHold';
+import { useAdhanHoldState } from './adhanHold';
 import {
   finalClockChangesAt,
   finalFocusRequest,
@@ -102,7 +102,7 @@ export function StrictFinalController(props: StrictFinalControllerProps) {
   const [syncError, setSyncError] = useState('');
   const [hiddenStrip, setHiddenStrip] = useState('');
   const [retryCounter, setRetryCounter] = useState(0);
-  const adhanHeld = useAdhanHold(desktop);
+  const { held: adhanHeld, answered: adhanAnswered } = useAdhanHoldState(desktop);
 
   const shownConfig = preview?.config ?? config;
   const settings = prayerScreenSettings(shownConfig);
@@ -268,8 +268,12 @@ export function StrictFinalController(props: StrictFinalControllerProps) {
     return () => tell(false);
   }, [blocking]);
 
-  // The native host is told the session's end and the unlock's end at every change.
+  // The native host is told the session's end and the unlock's end at every change. The first sync after
+  // the page loads, once the page knows whether it may show a real screen (and a due screen has its
+  // session), states what the page holds, nothing included: a desktop held for a screen the page no longer shows (a preview before a reload)
+  // is let go.
   const lastActive = useRef(false);
+  const stated = useRef(false);
   const candidateKey = candidate?.key ?? null;
   const sessionEnd = session?.end ?? 0;
   const sessionPause = session?.pauseUntil ?? 0;
@@ -277,7 +281,9 @@ export function StrictFinalController(props: StrictFinalControllerProps) {
     if (!desktop) return;
     const { session: current } = latest.current;
     const active = candidateKey !== null && current !== null && status !== 'ended';
-    if (!active && !lastActive.current) return;
+    const settling = !adhanAnswered || (candidateKey !== null && current === null);
+    if (!active && !lastActive.current && (stated.current || settling)) return;
+    stated.current = true;
     lastActive.current = active;
     const request = finalFocusRequest(active, current, status, offset);
     const run = retryHostCall(() => invokeCommand('sync_final_focus', { ...request }), {
@@ -288,11 +294,14 @@ export function StrictFinalController(props: StrictFinalControllerProps) {
       },
     });
     void run.outcome.then((outcome) => {
-      if (outcome.ok) setSyncError('');
-      else if (!outcome.cancelled) setSyncError(SYNC_FAILED_TEXT);
+      // A success renders only when it clears an alert: the load's statement must not cost the day page
+      // a render.
+      if (outcome.ok) {
+        setSyncError((shown) => (shown === '' ? shown : ''));
+      } else if (!outcome.cancelled) setSyncError(SYNC_FAILED_TEXT);
     });
     return () => run.cancel();
-  }, [desktop, candidateKey, sessionEnd, sessionPause, status, offset, retryCounter]);
+  }, [desktop, adhanAnswered, candidateKey, sessionEnd, sessionPause, status, offset, retryCounter]);
 
   // Leaving the page lets the desktop go.
   useEffect(

@@ -25,11 +25,18 @@ const plainBrowserHold = () => (globalThis as Record<string, unknown>)[PLAIN_BRO
  * while a test build's host holds them, and in a plain browser whose test set the global above.
  */
 export function useAdhanHold(desktop: boolean): boolean {
+  return useAdhanHoldState(desktop).held;
+}
+
+/** The hold, and whether it is known: the host has answered, or there is no host to ask. */
+export function useAdhanHoldState(desktop: boolean): { held: boolean; answered: boolean } {
   const [held, setHeld] = useState(() => desktop || plainBrowserHold());
+  const [answered, setAnswered] = useState(false);
   useEffect(() => {
     const bridge = desktop ? hostBridge() : null;
     if (!bridge) {
       setHeld(!desktop && plainBrowserHold());
+      setAnswered(true);
       return;
     }
     let live = true;
@@ -39,9 +46,12 @@ export function useAdhanHold(desktop: boolean): boolean {
         if (!live) return;
         testBuild = reply === 'true' || reply === 'false';
         setHeld(reply === 'true');
+        setAnswered(true);
       },
       () => {
-        if (live) setHeld(false);
+        if (!live) return;
+        setHeld(false);
+        setAnswered(true);
       },
     );
     const onHold = (event: Event) => {
@@ -53,5 +63,5 @@ export function useAdhanHold(desktop: boolean): boolean {
       window.removeEventListener(ADHAN_HOLD_EVENT, onHold);
     };
   }, [desktop]);
-  return held;
+  return { held, answered };
 }
