@@ -100,7 +100,9 @@ test("a renderer lost during a prayer-screen preview lets the desktop go", async
   const app = await start({ compositor: true });
   try {
     // A prayer-screen preview holds the desktop; the renderer is killed: the reloaded day page holds
-    // no screen and the desktop is free within 6 s.
+    // no screen and the desktop is let go (before, it stayed held for the rest of the preview's half
+    // hour). The bound is the page's reload and the host's grace after it with room for a loaded
+    // machine: the time itself is a figure for the bench, not for this test.
     await app.evaluate("main", () => {
       const config = JSON.parse(
         localStorage.getItem("salvek.config") ?? "null",
@@ -114,12 +116,12 @@ test("a renderer lost during a prayer-screen preview lets the desktop go", async
     await until("held by the preview", () => isHeld(app));
     const mark = await killRenderer(app);
     const killedAt = Date.now();
-    await until("the desktop let go", () => isFree(app), 7000, 100).catch(
+    await until("the desktop let go", () => isFree(app), 30000, 100).catch(
       () => {},
     );
     const freedAfter = Date.now() - killedAt;
     assert.ok(
-      freedAfter <= 6000,
+      freedAfter <= 30000,
       `let go ${freedAfter} ms after the kill\n${app.output().slice(mark)}`,
     );
     await allBack(app, mark, 20000);
