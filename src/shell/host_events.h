@@ -14,9 +14,12 @@ inline constexpr std::string_view kCoachingPresentedEvent = "coaching-presented"
 inline constexpr std::string_view kPrayerRuntimeEvent = "prayer-runtime-event";
 // To the window whose page started a download: {fileName, path} once saved, {fileName, error} if not.
 inline constexpr std::string_view kDownloadFinishedEvent = "download-finished";
+// To every window when the profile's file system stops or starts again keeping writes: {writable}.
+inline constexpr std::string_view kStorageStateEvent = "storage-state";
 
-inline constexpr std::array<std::string_view, 5> kHostOnlyEvents = {
-    kFinalPauseReturnedEvent, kGoHintStateEvent, kCoachingPresentedEvent, kPrayerRuntimeEvent, kDownloadFinishedEvent};
+inline constexpr std::array<std::string_view, 6> kHostOnlyEvents = {kFinalPauseReturnedEvent, kGoHintStateEvent,
+                                                                    kCoachingPresentedEvent,  kPrayerRuntimeEvent,
+                                                                    kDownloadFinishedEvent,   kStorageStateEvent};
 
 // Byte-exact: the pages filter events by the exact name, so only the exact name is the host's.
 constexpr bool is_host_only_event(std::string_view name) {
