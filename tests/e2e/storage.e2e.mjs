@@ -40,20 +40,29 @@ async function shot(app, name) {
     .screenshot({ path: path.join(shots, `storage-${name}.png`) });
 }
 
-// Picks a ready city other than the stored one; resolves with its name as the configuration keeps it.
-async function pickOtherCity(app) {
+// Picks a ready city other than the stored one (with `longer`, the one of the longest name, so that the
+// stored settings grow); resolves with its name as the configuration keeps it.
+async function pickOtherCity(app, longer = false) {
   const current = (await storedConfig(app)).city;
-  const [value, label] = await app.evaluate(
+  const [value, city] = await app.evaluate(
     "main",
-    (city) =>
-      [...document.querySelectorAll("#settingsCity option")]
+    ([stored, longest]) => {
+      const others = [...document.querySelectorAll("#settingsCity option")]
         .filter((o) => o.value !== "")
-        .map((o) => [o.value, o.textContent])
-        .find(([, l]) => l.split(" — ")[0] !== city),
-    current,
+        .map((o) => [o.value, o.textContent.split(" — ")[0]])
+        .filter(([, name]) => name !== stored);
+      if (longest) others.sort((a, b) => b[1].length - a[1].length);
+      return others[0];
+    },
+    [current, longer],
   );
+  if (longer)
+    assert.ok(
+      city.length > current.length,
+      `${city} is longer than ${current}`,
+    );
   await enter(app, "#settingsCity", value, "change");
-  return label.split(" — ")[0];
+  return city;
 }
 
 const toast = (app) => text(app, "[role='status'].toast");
@@ -88,7 +97,8 @@ describe("saves that cannot be kept", () => {
     let app = await start({ dirs });
     try {
       await openSettings(app);
-      const city = await pickOtherCity(app);
+      // A write that replaces a value with one no longer still fits a full storage; this one grows.
+      const city = await pickOtherCity(app, true);
       // Fill this origin's storage to within a character of its quota.
       const keys = await app.evaluate("main", () => {
         let size = 1 << 20;
@@ -159,16 +169,20 @@ describe("saves that cannot be kept", () => {
           "Local Storage",
           "leveldb",
         );
-        const logText = () =>
+        // The engine keeps the values' text as UTF-16.
+        const onDisk = (value) =>
           fs
             .readdirSync(store)
             .filter((f) => f.endsWith(".log"))
-            .map((f) => fs.readFileSync(path.join(store, f)).toString("latin1"))
-            .join("");
+            .some((f) =>
+              fs
+                .readFileSync(path.join(store, f))
+                .includes(Buffer.from(value, "utf16le")),
+            );
         const saved = Date.now();
         await waitUntil(
           "the first save on the disk",
-          () => logText().includes(before),
+          () => onDisk(before),
           70_000,
         );
         console.log(
@@ -296,14 +310,21 @@ describe(
         app = await start({ dirs });
         await sleep(4000); // the start's own pages given back (the host's code pages go 3 s after the loads)
         const startRss = memory(app.pid).rss;
-        fs.writeFileSync(`/proc/${app.pid}/clear_refs`, "5"); // the peak starts again from here
         await app.recordEvents("main");
-        await app.evaluate("main", () => {
+        // The page's file: the engine keeps a blob the page makes in the host process (its browser process),
+        // whatever the host does with the download; it is made first, and the download is measured after it.
+        await app.evaluate("main", async () => {
           const chunk = new Uint8Array(1 << 20);
           for (let i = 0; i < chunk.length; i += 1) chunk[i] = i & 0xff;
           const blob = new Blob(Array.from({ length: 1024 }, () => chunk));
+          await blob.slice(blob.size - 1).arrayBuffer(); // the whole blob is with the engine
+          window.__e2eBlob = URL.createObjectURL(blob);
+        });
+        const blobRss = memory(app.pid).rss;
+        fs.writeFileSync(`/proc/${app.pid}/clear_refs`, "5"); // the peak starts again from here
+        await app.evaluate("main", () => {
           const link = document.createElement("a");
-          link.href = URL.createObjectURL(blob);
+          link.href = window.__e2eBlob;
           link.download = "big.bin";
           document.body.append(link);
           link.click();
@@ -319,11 +340,11 @@ describe(
         assert.equal(fs.statSync(saved).size, 1 << 30);
         const { peak } = memory(app.pid);
         console.log(
-          `# host resident ${startRss} kB at the start, peak ${peak} kB during the download`,
+          `# host resident ${startRss} kB at the start, ${blobRss} kB with the page's blob, peak ${peak} kB during the download`,
         );
         assert.ok(
-          peak - startRss < 100 * 1024,
-          `the host's peak grew by ${(peak - startRss) >> 10} MiB`,
+          peak - blobRss < 100 * 1024,
+          `the host's peak grew by ${(peak - blobRss) >> 10} MiB`,
         );
       } finally {
         await app?.stop({ keepDirs: true });
