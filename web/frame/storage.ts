@@ -8,7 +8,6 @@
 // storage refuses it, and the pages report their saves as failed. A write that went through is followed
 // by one check of the host a moment later, and a save asks the host first (`confirmStorageKept`).
 import { hostBridge, invokeCommand, isDesktopApp, type SalvekBridge } from './bridge';
-import { listenEvent } from './loaders';
 
 export type KeyValueStorage = Pick<Storage, 'getItem' | 'setItem' | 'removeItem'>;
 
@@ -44,15 +43,21 @@ function readWritable(reply: unknown): boolean | null {
   return typeof writable === 'boolean' ? writable : null;
 }
 
+// The host sends its events to every page, which picks them by name: hearing them asks the host nothing.
 function listenToHost() {
   const bridge = hostBridge();
   if (!bridge || listening === bridge) return;
   listening = bridge;
-  listenEvent<unknown>(STORAGE_STATE_EVENT, (event) => {
-    const writable = readWritable(event.payload);
+  bridge.onEvent((name, payloadJson) => {
+    if (name !== STORAGE_STATE_EVENT) return;
+    let payload: unknown;
+    try {
+      payload = JSON.parse(payloadJson);
+    } catch {
+      return;
+    }
+    const writable = readWritable(payload);
     if (writable !== null) setKept(writable);
-  }).catch(() => {
-    if (listening === bridge) listening = null;
   });
 }
 
@@ -104,7 +109,7 @@ export function gatedStorage(storage: Storage): KeyValueStorage {
   };
 }
 
-/** The page's local storage, or null where the page may not use it. */
+/** The page's local storage (in the desktop application behind the host's word), or null where the page may not use it. */
 export function pageStorage(): KeyValueStorage | null {
   let storage: Storage | null;
   try {
@@ -113,6 +118,8 @@ export function pageStorage(): KeyValueStorage | null {
     return null;
   }
   if (!storage) return null;
+  // Outside the desktop application nobody watches the disk: the storage itself.
+  if (!isDesktopApp()) return storage;
   if (gated?.of !== storage) gated = { of: storage, storage: gatedStorage(storage) };
   return gated.storage;
 }

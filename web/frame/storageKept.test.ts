@@ -3,7 +3,6 @@
 // storage is refused as a full storage refuses it; a write that went through asks the host once, a moment
 // later; a save asks first.
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import './event';
 import { installFakeBridge, removeFakeBridge, type FakeBridge } from './bridge.fake';
 
 let bridge: FakeBridge;
@@ -17,7 +16,6 @@ beforeEach(async () => {
   vi.setSystemTime(Date.UTC(2026, 0, 15, 8, 0, 0));
   localStorage.clear();
   bridge = installFakeBridge('main');
-  bridge.replies.set('plugin:event|listen', null);
   bridge.replies.set('check_storage', { writable: true });
   // Each test starts from a page that has heard nothing from the host yet.
   vi.resetModules();
