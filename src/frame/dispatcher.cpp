@@ -32,7 +32,13 @@ Result<Body> read_quit_app(const AppPtr& app, const CommandRequest&) {
   });
 }
 
+// Whether the profile keeps a write now; the host tells every page when that changed.
+Result<Body> read_check_storage(const AppPtr& app, const CommandRequest&) {
+  return Body([app]() -> Result<Json> { return Json{{"writable", app->check_profile_storage()}}; });
+}
+
 constexpr std::array kFrameCommands = {
+    Command{"check_storage", false, read_check_storage},
     Command{"quit_app", false, read_quit_app},
     Command{"show_main", false, commands::without_inputs<show_main_window>},
     Command{"hide_main", false, commands::without_inputs<hide_main>},

@@ -120,7 +120,7 @@ void run() {
     instance = new shell::SingleInstance(
         QString::fromStdString(folder.path.string()),
         QString::fromUtf8(config::kIdentifier.data(), static_cast<qsizetype>(config::kIdentifier.size())),
-        folder.private_fallback);
+        folder.private_fallback, shell::HandoverLimits{}, QString::fromStdString(config::web_profile_dir().string()));
     instance->setParent(QCoreApplication::instance());
     std::error_code ec;
     const std::string cwd = std::filesystem::current_path(ec).string();

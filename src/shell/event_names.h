@@ -1,4 +1,5 @@
-// The rule for event names, and the event the shell's own page downloads send.
+// The rule for event names, and the events the shell itself sends: its page downloads' and the profile's
+// storage state.
 #pragma once
 
 #include <string_view>
@@ -7,6 +8,8 @@ namespace salvek::shell {
 
 // To the window whose page started a download: {fileName, path} once saved, {fileName, error} if not.
 inline constexpr std::string_view kDownloadFinishedEvent = "download-finished";
+// To every window when the profile's file system stops or starts again keeping writes: {writable}.
+inline constexpr std::string_view kStorageStateEvent = "storage-state";
 
 // An event name is letters and digits (ASCII) with "-", "/", ":" and "_"; the services refuse any other
 // name, from the host as from a page, with this text.

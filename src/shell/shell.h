@@ -231,6 +231,9 @@ class App : public std::enable_shared_from_this<App> {
   virtual StartAtLogin& start_at_login() = 0;
   // The user's download folder (not checked for existence).
   virtual Result<std::string> downloads_dir() = 0;
+  // Whether the web profile can keep a write now: its file system is checked, and every page is told
+  // when the answer changed. A backend without a profile on disk always keeps.
+  virtual bool check_profile_storage() { return true; }
 
   // Ends the loop and the process with `code`, after web storage has been flushed.
   virtual void exit_app(int code) = 0;

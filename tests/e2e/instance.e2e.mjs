@@ -13,13 +13,10 @@ import { after, before, describe, test } from "node:test";
 import {
   labels,
   makeEnvironmentDirs,
-  repoRoot,
   start,
 } from "./lib/harness.mjs";
+import { launch } from "./lib/launch.mjs";
 
-const program =
-  process.env.SALVEK_E2E_PROGRAM ??
-  path.join(repoRoot, "build", "test", "salvek");
 const IDENTIFIER = "local.salvek.companion";
 const OTHER_UID = 4242;
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
@@ -41,28 +38,6 @@ function sharedTmp(root, name) {
   fs.mkdirSync(dir);
   fs.chmodSync(dir, 0o1777);
   return dir;
-}
-
-/** Runs the program again with `env`; resolves with { code, output, ms }. */
-function launch(env, args = []) {
-  const started = Date.now();
-  return new Promise((resolve, reject) => {
-    const child = spawn(program, args, {
-      env,
-      stdio: ["ignore", "pipe", "pipe"],
-    });
-    let output = "";
-    child.stdout.on("data", (d) => (output += d));
-    child.stderr.on("data", (d) => (output += d));
-    const timer = setTimeout(() => {
-      child.kill("SIGKILL");
-      reject(new Error(`the launch did not end:\n${output}`));
-    }, 15000);
-    child.on("exit", (code) => {
-      clearTimeout(timer);
-      resolve({ code, output, ms: Date.now() - started });
-    });
-  });
 }
 
 /** Connects to the socket, writes `data`; resolves with how long the host took to close it (ms). */

@@ -1,9 +1,14 @@
-// Names of saved downloads: what a page may suggest, and the free name beside files already there.
+// Names of saved downloads: what a page may suggest, and the free name beside files already there; a
+// finished download moved into the download folder by a rename or a copy in bounded chunks.
 #include "shell/linux/new_file.h"
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -62,6 +67,124 @@ TEST(SaveNewFile, TakesTheNextFreeNameAndNeverWritesThroughALink) {
 
   EXPECT_EQ(save_new_file(dir / "missing", name, "x").outcome, NewFileOutcome::FolderUnavailable);
   fs::remove_all(dir);
+}
+
+// A folder of its own for one test, removed with it.
+struct Scratch {
+  fs::path dir;
+  explicit Scratch(const std::string& tag, const fs::path& base = fs::temp_directory_path())
+      : dir(base / ("salvek-" + tag + "-" + std::to_string(::getpid()))) {
+    fs::remove_all(dir);
+    fs::create_directories(dir / "private");
+    fs::create_directories(dir / "downloads");
+  }
+  ~Scratch() { fs::remove_all(dir); }
+};
+
+std::string read_all(const fs::path& path) {
+  std::stringstream text;
+  text << std::ifstream(path, std::ios::binary).rdbuf();
+  return text.str();
+}
+
+// Bytes that differ from chunk to chunk, so a chunk written twice or skipped shows.
+std::string patterned(std::size_t size) {
+  std::string bytes(size, '\0');
+  for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>((i * 7919 + i / 4096) & 0xff);
+  return bytes;
+}
+
+ino_t inode_of(const fs::path& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
+}
+
+TEST(MoveIntoNewFile, RenamesOnOneFileSystemAndCopiesInChunksAcrossThem) {
+  struct Case {
+    const char* what;
+    bool other_file_system;  // the rename answers EXDEV, as between /tmp and the home folder
+  };
+  for (const Case& c : {Case{"one file system", false}, Case{"two file systems", true}}) {
+    Scratch scratch("move");
+    const fs::path source = scratch.dir / "private" / "download";
+    const std::string content = patterned(3 * kCopyChunkBytes + 12345);
+    std::ofstream(source, std::ios::binary) << content;
+    std::ofstream(scratch.dir / "downloads" / "salvek-prayers.json") << "older";
+    const ino_t source_inode = inode_of(source);
+
+    FileOps ops = system_file_ops();
+    std::size_t largest_write = 0;
+    int renames = 0;
+    const auto system_write = ops.write_all;
+    ops.write_all = [&](int fd, std::string_view data) {
+      largest_write = std::max(largest_write, data.size());
+      return system_write(fd, data);
+    };
+    if (c.other_file_system)
+      ops.rename_new = [&](int, const std::string&, int, const std::string&) {
+        ++renames;
+        return -EXDEV;
+      };
+    const auto name = [](int attempt) { return numbered_file_name("salvek-prayers", ".json", attempt); };
+    const NewFile moved = move_into_new_file(scratch.dir / "downloads", name, source, ops);
+    ASSERT_EQ(moved.outcome, NewFileOutcome::Saved) << c.what;
+    EXPECT_EQ(moved.path, scratch.dir / "downloads" / "salvek-prayers (2).json") << c.what;
+    EXPECT_TRUE(read_all(moved.path) == content) << c.what;
+    EXPECT_EQ(read_all(scratch.dir / "downloads" / "salvek-prayers.json"), "older") << c.what;
+    EXPECT_FALSE(fs::exists(source)) << c.what;
+    if (c.other_file_system) {
+      EXPECT_EQ(renames, 1) << "one failed rename is enough to know";
+      EXPECT_GT(largest_write, 0u);
+      EXPECT_LE(largest_write, kCopyChunkBytes) << "never more than a chunk in memory";
+      EXPECT_NE(inode_of(moved.path), source_inode);
+    } else {
+      EXPECT_EQ(largest_write, 0u) << "a rename copies nothing";
+      EXPECT_EQ(inode_of(moved.path), source_inode);
+    }
+  }
+}
+
+TEST(MoveIntoNewFile, ACopyBetweenRealFileSystemsKeepsEveryByte) {
+  // /dev/shm is a memory file system wherever it exists; skip where it is the same as the temporary one.
+  if (!fs::is_directory("/dev/shm")) GTEST_SKIP() << "no /dev/shm";
+  Scratch from("move-from", "/dev/shm");
+  Scratch to("move-to");
+  struct stat a {
+  }, b{};
+  ASSERT_EQ(::stat(from.dir.c_str(), &a), 0);
+  ASSERT_EQ(::stat(to.dir.c_str(), &b), 0);
+  if (a.st_dev == b.st_dev) GTEST_SKIP() << "one file system";
+  const fs::path source = from.dir / "private" / "download";
+  const std::string content = patterned(2 * kCopyChunkBytes + 1);
+  std::ofstream(source, std::ios::binary) << content;
+  const NewFile moved = move_into_new_file(
+      to.dir / "downloads", [](int attempt) { return numbered_file_name("big", ".bin", attempt); }, source);
+  ASSERT_EQ(moved.outcome, NewFileOutcome::Saved);
+  EXPECT_EQ(moved.path, to.dir / "downloads" / "big.bin");
+  EXPECT_TRUE(read_all(moved.path) == content);
+  EXPECT_FALSE(fs::exists(source));
+}
+
+TEST(MoveIntoNewFile, AFailedCopyLeavesNothingInTheFolderAndKeepsTheSource) {
+  Scratch scratch("move-full");
+  const fs::path source = scratch.dir / "private" / "download";
+  const std::string content = patterned(2 * kCopyChunkBytes);
+  std::ofstream(source, std::ios::binary) << content;
+  FileOps ops = system_file_ops();
+  ops.rename_new = [](int, const std::string&, int, const std::string&) { return -EXDEV; };
+  int writes = 0;
+  const auto system_write = ops.write_all;
+  // The disk fills after the first chunk.
+  ops.write_all = [&](int fd, std::string_view data) { return ++writes == 1 && system_write(fd, data); };
+  const NewFile moved = move_into_new_file(
+      scratch.dir / "downloads", [](int attempt) { return numbered_file_name("big", ".bin", attempt); }, source, ops);
+  EXPECT_EQ(moved.outcome, NewFileOutcome::CouldNotSave);
+  EXPECT_TRUE(fs::is_empty(scratch.dir / "downloads"));
+  EXPECT_TRUE(read_all(source) == content);
+  EXPECT_EQ(move_into_new_file(
+                scratch.dir / "missing", [](int) { return std::string("x"); }, source)
+                .outcome,
+            NewFileOutcome::FolderUnavailable);
 }
 
 }  // namespace

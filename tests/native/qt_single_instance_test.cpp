@@ -1,8 +1,11 @@
 // The single-instance lock and the hand-over socket: the folder in the shared temporary folder is the
 // user's alone, a removed socket is listened on again, a launch that finds the lock held but nobody
-// answering says so, and a hand-over connection is bounded in size and time.
+// answering says so, a hand-over connection is bounded in size and time, and the profile's own lock keeps
+// one copy per profile whatever is removed from the runtime folder.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -138,6 +141,86 @@ TEST(SingleInstance, HandoverLineRoundTripsAndRefusesDeepNesting) {
   EXPECT_EQ(cwd, "/home/x");
   const QByteArray deep = R"({"args":[],"cwd":)" + QByteArray(100000, '[') + QByteArray(100000, ']') + "}\n";
   EXPECT_FALSE(salvek::shell::decode_handover(deep, args, cwd));
+}
+
+TEST(SingleInstance, OneCopyPerProfileWhateverIsRemovedFromTheRuntimeFolder) {
+  struct Case {
+    const char* what;
+    bool remove_lock;
+    bool remove_socket;
+  };
+  for (const Case& c : {Case{"lock file removed", true, false}, Case{"socket removed", false, true},
+                        Case{"both removed", true, true}}) {
+    QTemporaryDir runtime;
+    QTemporaryDir profile;
+    ASSERT_TRUE(runtime.isValid() && profile.isValid());
+    Handed handed;
+    SingleInstance primary(runtime.path(), QStringLiteral("test.instance"), false, kQuick, profile.path());
+    ASSERT_EQ(primary.claim({"salvek"}, "/", handed.callback()), SingleInstance::Role::Primary) << c.what;
+    EXPECT_TRUE(QFile::exists(primary.profile_lock_path())) << c.what;
+    if (c.remove_lock) {
+      ASSERT_TRUE(QFile::remove(primary.lock_path())) << c.what;
+    }
+    if (c.remove_socket) {
+      ASSERT_TRUE(QFile::remove(primary.socket_path())) << c.what;
+      ASSERT_TRUE(pump_until([&] { return QFile::exists(primary.socket_path()); })) << c.what;
+    }
+    struct stat before {};
+    ASSERT_EQ(::lstat(QFile::encodeName(primary.socket_path()).constData(), &before), 0) << c.what;
+
+    SingleInstance later(runtime.path(), QStringLiteral("test.instance"), false, kQuick, profile.path());
+    EXPECT_EQ(later.claim({"salvek", "--later"}, "/", nullptr), SingleInstance::Role::Secondary) << c.what;
+    ASSERT_TRUE(pump_until([&] { return handed.calls.size() == 1; })) << c.what;
+    EXPECT_EQ(handed.calls[0], (std::vector<std::string>{"salvek", "--later"})) << c.what;
+    // The running copy's socket is the same file: the later launch neither removed nor replaced it.
+    struct stat after {};
+    ASSERT_EQ(::lstat(QFile::encodeName(primary.socket_path()).constData(), &after), 0) << c.what;
+    EXPECT_EQ(after.st_ino, before.st_ino) << c.what;
+    EXPECT_EQ(QFile::exists(primary.lock_path()), !c.remove_lock) << "the later launch took no session lock";
+  }
+}
+
+TEST(SingleInstance, AProfileInUseWithoutAListenerRunsNothingAndItsLockGoesWithTheProcess) {
+  QTemporaryDir runtime;
+  QTemporaryDir profile;
+  ASSERT_TRUE(runtime.isValid() && profile.isValid());
+  const QString name = QStringLiteral("test.instance");
+  {
+    // Another copy holds the profile (a lock of its own open file) and nobody listens.
+    const QByteArray path = QFile::encodeName(QDir(profile.path()).filePath(name + ".lock"));
+    const int held = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+    SingleInstance later(runtime.path(), name, false, kQuick, profile.path());
+    EXPECT_EQ(later.claim({"salvek"}, "/", nullptr), SingleInstance::Role::Unanswered);
+    EXPECT_TRUE(later.error().contains(later.profile_lock_path())) << qPrintable(later.error());
+    EXPECT_TRUE(QDir(runtime.path()).isEmpty()) << "nothing was made in the runtime folder";
+    ::close(held);
+  }
+  {
+    SingleInstance first(runtime.path(), name, false, kQuick, profile.path());
+    ASSERT_EQ(first.claim({"salvek"}, "/", nullptr), SingleInstance::Role::Primary) << "the released lock is free";
+  }
+  SingleInstance next(runtime.path(), name, false, kQuick, profile.path());
+  EXPECT_EQ(next.claim({"salvek"}, "/", nullptr), SingleInstance::Role::Primary) << "gone with its holder";
+}
+
+TEST(SingleInstance, ALiveListenerOfAnotherProfileKeepsItsSocket) {
+  QTemporaryDir runtime;
+  QTemporaryDir profile_a;
+  QTemporaryDir profile_b;
+  ASSERT_TRUE(runtime.isValid() && profile_a.isValid() && profile_b.isValid());
+  Handed handed;
+  SingleInstance a(runtime.path(), QStringLiteral("test.instance"), false, kQuick, profile_a.path());
+  ASSERT_EQ(a.claim({"salvek"}, "/", handed.callback()), SingleInstance::Role::Primary);
+  ASSERT_TRUE(QFile::remove(a.lock_path()));
+  struct stat before {};
+  ASSERT_EQ(::lstat(QFile::encodeName(a.socket_path()).constData(), &before), 0);
+  SingleInstance b(runtime.path(), QStringLiteral("test.instance"), false, kQuick, profile_b.path());
+  EXPECT_EQ(b.claim({"salvek"}, "/", nullptr), SingleInstance::Role::Failed);
+  struct stat after {};
+  ASSERT_EQ(::lstat(QFile::encodeName(a.socket_path()).constData(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);
 }
 
 }  // namespace

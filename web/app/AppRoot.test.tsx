@@ -147,6 +147,105 @@ describe('the main window root', () => {
   });
 });
 
+describe('the root’s saves with a storage that cannot keep them', () => {
+  // The two ways a write is lost: the local storage is full, or the host says the profile's disk is.
+  let full = false;
+  const ways: [string, (now: boolean) => void][] = [
+    [
+      'a full local storage',
+      (now) => {
+        full = now;
+        if (vi.isMockFunction(Storage.prototype.setItem)) return;
+        const setItem = Storage.prototype.setItem;
+        vi.spyOn(Storage.prototype, 'setItem').mockImplementation(function (this: Storage, key: string, value: string) {
+          if (full && this.getItem(key) !== value) throw new DOMException('full', 'QuotaExceededError');
+          setItem.call(this, key, value);
+        });
+      },
+    ],
+    [
+      'a profile the host says cannot keep a write',
+      (now) => {
+        bridge.replies.set('check_storage', { writable: !now });
+        bridge.deliver('storage-state', { writable: !now });
+      },
+    ],
+  ];
+  beforeEach(() => {
+    full = false;
+    bridge.replies.set('sync_startup_setting', null);
+  });
+  const click = async (selector: string) => {
+    await act(async () => container.querySelector<HTMLElement>(selector)!.click());
+    await advance(0);
+  };
+  const pickAnotherCity = async () => {
+    const city = container.querySelector<HTMLSelectElement>('#settingsCity')!;
+    const other = [...city.options].find((o) => o.value !== '' && !o.selected)!;
+    await act(async () => {
+      city.value = other.value;
+      city.dispatchEvent(new Event('change', { bubbles: true }));
+    });
+    return other.textContent;
+  };
+  const storedCity = () => JSON.parse(localStorage.getItem('salvek.config')!).city as string;
+  // The settings page open, the storage full, and another city in the draft.
+  const changeCityWhileFull = async (fill: (now: boolean) => void) => {
+    await mount();
+    fill(false);
+    await click('.header-context > button');
+    fill(true);
+    await advance(0);
+    await pickAnotherCity();
+  };
+
+  it.each(ways)(
+    'with %s a settings save announces the failure, stays dirty, and the same button saves later',
+    async (_what, fill) => {
+      await changeCityWhileFull(fill);
+      await click('#btn-save');
+      expect(text('[role="status"].toast')).toBe('تعذر الحفظ المحلي؛ صدّر إعداداتك قبل إغلاق الصفحة.');
+      expect(storedCity()).toBe('الإسماعيلية');
+      expect(container.querySelector<HTMLButtonElement>('#btn-save')!.disabled).toBe(false);
+
+      fill(false);
+      await advance(0);
+      await click('#btn-save');
+      expect(text('[role="status"].toast')).toBe('تم حفظ التفضيلات محليًا.');
+      expect(storedCity()).not.toBe('الإسماعيلية');
+      expect(container.querySelector<HTMLButtonElement>('#btn-save')!.disabled).toBe(true);
+    },
+  );
+
+  it.each(ways)('with %s a saved place reports the failure and keeps the stored place', async (_what, fill) => {
+    await changeCityWhileFull(fill);
+    await click('#saveLocation');
+    expect(storedCity()).toBe('الإسماعيلية');
+    expect(container.textContent).toContain('تعذر حفظ المكان؛ حاول مجددًا.');
+    expect(container.textContent).not.toContain('تم حفظ المكان');
+
+    fill(false);
+    await advance(0);
+    await click('#saveLocation');
+    expect(storedCity()).not.toBe('الإسماعيلية');
+  });
+
+  it('the host’s word shows the storage warning, and what could not be kept is written once it can', async () => {
+    await mount();
+    bridge.replies.set('check_storage', { writable: false });
+    bridge.deliver('storage-state', { writable: false });
+    await advance(0);
+    expect(text('#runtimeStatus > span')).toBe('تعذر الحفظ المحلي؛ صدّر إعداداتك.');
+    // The mute flag aside, the answers of the day go through the write sequence: lost while the disk is full.
+    localStorage.removeItem('salvek.logs');
+    bridge.replies.set('check_storage', { writable: true });
+    bridge.deliver('storage-state', { writable: true });
+    await advance(0);
+    expect(text('#runtimeStatus > span')).toBe('نسخة لينكس • المواقيت محسوبة محليًا');
+    expect(localStorage.getItem('salvek.logs')).toBe('[]');
+  });
+});
+
 describe('the root’s host actions', () => {
   it('a save follows the start-at-login registration and stops with the host’s refusal', async () => {
     const draft = copyOfDefaultConfig();

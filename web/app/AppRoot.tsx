@@ -6,7 +6,7 @@
 // prayer-screen host and the record flow's dialogs (they take their state from here).
 import { useCallback, useEffect, useMemo, useState } from 'react';
 import { cloneJson } from '../prayer/plain';
-import { pageStorage } from '../frame/storage';
+import { confirmStorageKept, pageStorage, STORAGE_KEPT_CHANGED_EVENT, storageKept } from '../frame/storage';
 import { usePageClock } from '../frame/clock';
 import { buildDayPlans, plansForDateKey } from '../prayer/plans';
 import { dateKeyInZone } from '../prayer/dates';
@@ -33,6 +33,7 @@ import {
   writePreviewFlag,
   writeRootState,
   type RouteAssumptions,
+  type WrittenState,
 } from './root/stored';
 import { rootTexts } from './day/texts';
 import { SETTINGS_IMPORTED_TEXT } from '../prayer/config/texts';
@@ -85,12 +86,37 @@ export default function AppRoot() {
   const [widgetPreviewActive, setWidgetPreviewActive] = useState(false);
   const [trackingEditorOpen, setTrackingEditorOpen] = useState(false);
 
-  // The write sequence: after the first render and on every change of the user's data.
+  // The write sequence: after the first render, on every change of the user's data, and once the host
+  // says the profile keeps writes again (what was written while it could not is written again).
+  const [storageRevision, setStorageRevision] = useState(0);
   useEffect(() => {
     const state = { config, responses, logs, records, missedMarks, trackingStart, routeAssumptions };
     // The write's outcome is the storage warning: state that only this effect can know.
     setStorageError(!writeRootState(pageStorage(), state));
-  }, [config, responses, logs, records, missedMarks, trackingStart, routeAssumptions]);
+  }, [config, responses, logs, records, missedMarks, trackingStart, routeAssumptions, storageRevision]);
+  useEffect(() => {
+    const changed = () => {
+      if (storageKept()) setStorageRevision((n) => n + 1);
+      else setStorageError(true);
+    };
+    window.addEventListener(STORAGE_KEPT_CHANGED_EVENT, changed);
+    return () => window.removeEventListener(STORAGE_KEPT_CHANGED_EVENT, changed);
+  }, []);
+  // A save writes the next state itself before showing it: what is on screen is what was stored.
+  const storeState = (change: Partial<WrittenState>): boolean => {
+    const written = writeRootState(pageStorage(), {
+      config,
+      responses,
+      logs,
+      records,
+      missedMarks,
+      trackingStart,
+      routeAssumptions,
+      ...change,
+    });
+    setStorageError(!written);
+    return written;
+  };
   useEffect(() => writeMuted(pageStorage(), muted), [muted]);
   // The other windows learn from this flag that a prayer-screen preview runs; one left over from an
   // earlier run goes at the first render.
@@ -183,7 +209,7 @@ export default function AppRoot() {
   const time = useCallback((instant: number) => formatTimeOfDay(instant, config), [config]);
 
   const save = () => {
-    void saveSettings(draft, pageStorage()).then((outcome) => {
+    void saveSettings(draft, pageStorage(), config, (next) => storeState({ config: next })).then((outcome) => {
       if (outcome.ok) {
         setConfig(cloneJson(outcome.config));
         setDraft(cloneJson(outcome.config));
@@ -193,12 +219,12 @@ export default function AppRoot() {
     });
   };
 
-  const saveLocation = (name?: string) => {
-    const stored = storeLocation(pageStorage(), config, draft as LocationDraft, name);
-    setConfig(stored.config);
-    if (name !== undefined && name.trim() !== '') setDraft((d) => ({ ...d, city: stored.config.city }));
+  const saveLocation = async (name?: string) => {
+    const saved = await storeLocation(pageStorage(), config, draft as LocationDraft, name);
+    setConfig(saved.config);
+    if (name !== undefined && name.trim() !== '') setDraft((d) => ({ ...d, city: saved.config.city }));
     setSelectedKey(null);
-    if (stored.notice) setMessage(stored.notice);
+    if (saved.notice) setMessage(saved.notice);
   };
 
   const startDemo = () => {
@@ -239,10 +265,13 @@ export default function AppRoot() {
     records,
     setRecords,
     missedPrayers,
+    missedMarks,
     setMissedMarks,
     responses,
     markMissed,
     setMessage,
+    storeRecords: async (next, marks) =>
+      (await confirmStorageKept()) && storeState(marks ? { records: next, missedMarks: marks } : { records: next }),
   });
 
   // On the day page only the countdown counts the seconds, and it turns them itself (day/page.ts): there the

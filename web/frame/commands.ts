@@ -5,6 +5,7 @@ export const commandNames = Object.freeze([
   'quit_app',
   'show_main',
   'hide_main',
+  'check_storage',
   'show_widget',
   'hide_widget',
   'set_go_hint',

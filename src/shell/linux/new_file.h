@@ -25,6 +25,9 @@ struct FileOps {
   std::function<bool(int fd, std::string_view data)> write_all;
   // Flushes the file to the disk; false on failure.
   std::function<bool(int fd)> sync;
+  // Renames `from` in one opened folder to `to` in another, never over an existing name; 0 or -errno
+  // (-EXDEV when the two are on different file systems).
+  std::function<int(int from_fd, const std::string& from, int to_fd, const std::string& to)> rename_new;
 };
 FileOps system_file_ops();
 
@@ -41,6 +44,16 @@ struct NewFile {
 // Writes `content` under the first free name of `name_of_try` (called with 1, 2, ... 1000) in `folder`.
 NewFile save_new_file(const std::filesystem::path& folder, const std::function<std::string(int)>& name_of_try,
                       std::string_view content, const FileOps& ops = system_file_ops());
+
+// The bytes a copy between file systems holds at a time.
+inline constexpr std::size_t kCopyChunkBytes = std::size_t{1} << 20;
+
+// Moves the file `source` into `folder` under the first free name of `name_of_try`: renamed where both
+// are on one file system, else copied in chunks of kCopyChunkBytes into a new file (flushed to the disk
+// before it counts as saved) and the source removed. Memory use does not grow with the file's size. On
+// failure nothing is left in `folder`; the source stays for the caller to remove.
+NewFile move_into_new_file(const std::filesystem::path& folder, const std::function<std::string(int)>& name_of_try,
+                           const std::filesystem::path& source, const FileOps& ops = system_file_ops());
 
 // A file name a page suggested, as it may be saved: one plain name of at most 255 bytes, not "." or
 // "..", without a slash, a NUL or a control character, not hidden (no leading dot); else "".

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -50,6 +51,26 @@ Status check_folder_writable(const std::filesystem::path& folder) {
   ::close(fd);
   ::unlink(probe.c_str());
   if (!written) return folder_error(folder, std::strerror(write_errno));
+  return {};
+}
+
+Status check_folder_keeps_writes(const std::filesystem::path& folder, std::uint64_t room_bytes) {
+  struct statvfs fs {};
+  if (::statvfs(folder.c_str(), &fs) != 0) return folder_error(folder, std::strerror(errno));
+  if ((fs.f_flag & ST_RDONLY) != 0) return folder_error(folder, "the file system is mounted read-only");
+  const std::uint64_t free_bytes = std::uint64_t{fs.f_bavail} * fs.f_frsize;
+  if (free_bytes < room_bytes) return folder_error(folder, "only " + std::to_string(free_bytes) + " bytes free");
+  // Full inode tables, quotas and a file system that fails its writes show only in a write.
+  const std::filesystem::path probe = folder / (".write-check-" + std::to_string(::getpid()));
+  const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0) return folder_error(folder, std::strerror(errno));
+  static const char block[4096] = {};
+  const bool written = ::write(fd, block, sizeof block) == static_cast<ssize_t>(sizeof block);
+  const int write_errno = errno;
+  const bool closed = ::close(fd) == 0;
+  ::unlink(probe.c_str());
+  if (!written) return folder_error(folder, write_errno != 0 ? std::strerror(write_errno) : "a short write");
+  if (!closed) return folder_error(folder, "the probe file could not be closed");
   return {};
 }
 

@@ -125,6 +125,7 @@ class MemoryApp : public App {
   Status open_folder(const std::string& path) override;
   StartAtLogin& start_at_login() override { return start_at_login_; }
   Result<std::string> downloads_dir() override;
+  bool check_profile_storage() override { return profile_keeps_writes; }
   void exit_app(int code) override;
   int64_t now_unix_ms() const override;
   int64_t steady_ms() const override;
@@ -151,6 +152,7 @@ class MemoryApp : public App {
   std::optional<Monitor> primary;
   std::optional<int> exit_code;
   std::optional<std::string> downloads;
+  bool profile_keeps_writes = true;
   std::optional<TraySpec> tray;
   TrayHandlers tray_handlers;
   // Spawned thread bodies are kept, not run, unless run_spawned_threads is set.

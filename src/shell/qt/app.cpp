@@ -39,6 +39,8 @@ namespace {
 constexpr int kBlockingThreads = 4;
 // After the last first load or a hide: the first renders, or the hide's last frames, are done by then.
 constexpr int kCodePagesDelayMs = 3000;
+// While the profile cannot keep a write, how often it is checked again.
+constexpr int kStorageRecheckMs = 2000;
 
 QString qstr(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
@@ -301,6 +303,33 @@ Status QtApp::open_url(const std::string& url) {
     return make_error("failed to start xdg-open");
   }
   return {};
+}
+
+bool QtApp::check_profile_storage() {
+  // A profile in memory (its folder could not be written at the start) keeps nothing for this session.
+  if (!storage_writable_) return false;
+  const Status keeps = check_folder_keeps_writes(options_.identity.profile_dir, kProfileWriteRoomBytes);
+  if (keeps.ok() != storage_keeps_) {
+    storage_keeps_ = keeps.ok();
+    if (storage_keeps_) {
+      std::fprintf(stderr, "profile: the profile folder keeps writes again\n");
+    } else {
+      std::fprintf(stderr, "profile: the profile folder cannot keep a write: %s\n", keeps.error().c_str());
+    }
+    (void)emit_to_all(std::string(kStorageStateEvent), Json{{"writable", storage_keeps_}});
+  }
+  if (!storage_recheck_) {
+    storage_recheck_ = new QTimer(&main_object_);
+    storage_recheck_->setTimerType(Qt::CoarseTimer);
+    storage_recheck_->setInterval(kStorageRecheckMs);
+    QObject::connect(storage_recheck_, &QTimer::timeout, &main_object_, [this] { (void)check_profile_storage(); });
+  }
+  if (storage_keeps_) {
+    storage_recheck_->stop();
+  } else if (!storage_recheck_->isActive()) {
+    storage_recheck_->start();
+  }
+  return storage_keeps_;
 }
 
 Status QtApp::open_folder(const std::string& path) {

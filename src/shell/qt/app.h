@@ -105,6 +105,7 @@ class QtApp final : public App, public ShellCommandHost {
   Status open_folder(const std::string& path) override;
   StartAtLogin& start_at_login() override { return *start_at_login_; }
   Result<std::string> downloads_dir() override;
+  bool check_profile_storage() override;
   void exit_app(int code) override;
 
   // ShellCommandHost
@@ -151,6 +152,10 @@ class QtApp final : public App, public ShellCommandHost {
   std::atomic<bool> loop_ended_{false};
   int exit_code_ = 0;
   bool storage_writable_ = true;
+  // What the pages were last told of the profile's file system; while it cannot keep a write it is
+  // checked again on a steady period (and not at all while it can: then the pages' writes ask).
+  bool storage_keeps_ = true;
+  QTimer* storage_recheck_ = nullptr;
 };
 
 // Prepares the process (engine switches, the page scheme, signal handling), builds the QApplication and

@@ -1,12 +1,10 @@
 // Downloads of our own pages. The engine asks before it saves anything; a request is accepted only
 // when it comes from the page of a window that may save downloads, is an in-memory file of the page
 // origin (a blob address) and suggests a plain file name. The engine then writes into a private
-// temporary folder, and once it is done the bytes are saved into the user's download folder under
+// temporary folder, and once it is done the file is moved into the user's download folder under
 // the first free name ("name.json", "name (2).json", ...), never over an existing file. The page hears
 // where the file went, or that it could not be saved.
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <system_error>
@@ -40,30 +38,25 @@ std::string path_text(const std::filesystem::path& path) {
   return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size())).toStdString();
 }
 
-// Saves the finished download and says how it went; runs on the blocking pool.
+// Moves the finished download into the download folder and says how it went; runs on the blocking pool.
+// The file is renamed where the two folders share a file system and copied in chunks otherwise, so the
+// host never holds more than a chunk of it whatever its size.
 Json save_download(App& app, const std::string& temporary_file, const std::string& name) {
   Json payload = Json::object();
   payload["fileName"] = name;
-  std::ifstream in(temporary_file, std::ios::binary);
-  const std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  const bool read = in.is_open() && !in.bad();
-  in.close();
   std::error_code ignored;
-  std::filesystem::remove(temporary_file, ignored);  // the private copy goes as soon as it was read
-  if (!read) {
-    payload["error"] = "the download could not be read";
-    return payload;
-  }
   auto folder = app.downloads_dir();
   if (!folder) {
+    std::filesystem::remove(temporary_file, ignored);
     payload["error"] = folder.error();
     return payload;
   }
   const auto [stem, extension] = split_extension(name);
-  const auto saved = save_new_file(
+  const auto saved = move_into_new_file(
       folder.value(),
       [&stem = stem, &extension = extension](int attempt) { return numbered_file_name(stem, extension, attempt); },
-      content);
+      temporary_file);
+  std::filesystem::remove(temporary_file, ignored);  // the private copy goes whatever the outcome
   switch (saved.outcome) {
     case NewFileOutcome::Saved:
       payload["path"] = path_text(saved.path);

@@ -1,9 +1,13 @@
 #include "shell/qt/single_instance.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -46,15 +50,66 @@ bool decode_handover(const QByteArray& line, std::vector<std::string>& args, std
   return true;
 }
 
-SingleInstance::SingleInstance(QString folder, QString name, bool private_folder, HandoverLimits limits)
-    : folder_(std::move(folder)), name_(std::move(name)), private_folder_(private_folder), limits_(limits) {}
+SingleInstance::SingleInstance(QString folder, QString name, bool private_folder, HandoverLimits limits,
+                               QString profile_folder)
+    : folder_(std::move(folder)),
+      name_(std::move(name)),
+      private_folder_(private_folder),
+      limits_(limits),
+      profile_folder_(std::move(profile_folder)) {}
 
 SingleInstance::~SingleInstance() {
   if (server_) server_->close();
+  // Closing the file releases its lock.
+  if (profile_lock_fd_ >= 0) ::close(profile_lock_fd_);
 }
 
 QString SingleInstance::socket_path() const { return QDir(folder_).filePath(name_ + ".sock"); }
 QString SingleInstance::lock_path() const { return QDir(folder_).filePath(name_ + ".lock"); }
+QString SingleInstance::profile_lock_path() const { return QDir(profile_folder_).filePath(name_ + ".lock"); }
+
+SingleInstance::Role SingleInstance::lock_profile(bool make_folder) {
+  if (make_folder && !QDir().mkpath(profile_folder_)) {
+    error_ = "cannot make the profile folder " + profile_folder_;
+    return Role::Failed;
+  }
+  const QByteArray path = QFile::encodeName(profile_lock_path());
+  // Not inherited by the engine's processes or anything started from here: the lock is this process's.
+  int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+  // A read-only profile can still be locked through an existing file.
+  if (fd < 0 && (errno == EROFS || errno == EACCES)) fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) {
+    error_ =
+        "cannot open the profile's lock " + profile_lock_path() + ": " + QString::fromLocal8Bit(std::strerror(errno));
+    return Role::Failed;
+  }
+  // The lock goes with the process, whatever way it ends: a crash leaves nothing stale.
+  while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    if (errno == EINTR) continue;
+    const int err = errno;
+    ::close(fd);
+    if (err == EWOULDBLOCK) return Role::Secondary;
+    error_ = "cannot lock " + profile_lock_path() + ": " + QString::fromLocal8Bit(std::strerror(err));
+    return Role::Failed;
+  }
+  profile_lock_fd_ = fd;
+  return Role::Primary;
+}
+
+SingleInstance::Role SingleInstance::hand_over(const std::vector<std::string>& args,
+                                               const std::string& working_directory, const QString& held_lock) {
+  // Another process owns the session; it may still be starting to listen.
+  const QByteArray line = encode_handover(args, working_directory);
+  QElapsedTimer timer;
+  timer.start();
+  while (timer.elapsed() < limits_.answer_wait_ms) {
+    if (send_to_primary(line)) return Role::Secondary;
+    QThread::msleep(50);
+  }
+  error_ = "another instance holds " + held_lock + " but no instance of this user answers on " + socket_path();
+  if (foreign_listener_) error_ += " (the listener there belongs to another user)";
+  return Role::Unanswered;
+}
 
 bool SingleInstance::send_to_primary(const QByteArray& line) {
   QLocalSocket socket;
@@ -79,6 +134,17 @@ SingleInstance::Role SingleInstance::claim(const std::vector<std::string>& args,
     error_ = "no folder for the single-instance lock";
     return Role::Failed;
   }
+  // The profile's lock first: a copy on a profile in use neither locks nor listens in the runtime folder,
+  // so it can never take the socket from the copy that runs there.
+  // A profile folder that does not exist yet has no copy running on it; this launch makes it only once
+  // it holds the session's lock, so a launch that ends makes nothing there.
+  const bool profile_exists = !profile_folder_.isEmpty() && QFileInfo(profile_folder_).isDir();
+  if (profile_exists) {
+    const Role profile = lock_profile(false);
+    if (profile == Role::Secondary) return hand_over(args, working_directory, profile_lock_path());
+    // Without the profile's lock the session's lock below still keeps a second copy out.
+    if (profile == Role::Failed) std::fprintf(stderr, "single instance: %s\n", qPrintable(error_));
+  }
   if (!prepare_folder()) return Role::Failed;
 
   // The lock decides who is first, so two launches racing cannot both listen. A lock left by a crashed
@@ -90,17 +156,17 @@ SingleInstance::Role SingleInstance::claim(const std::vector<std::string>& args,
       error_ = "cannot create the single-instance lock " + lock_path();
       return Role::Failed;
     }
-    // Another process owns the session; it may still be starting to listen.
-    const QByteArray line = encode_handover(args, working_directory);
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < limits_.answer_wait_ms) {
-      if (send_to_primary(line)) return Role::Secondary;
-      QThread::msleep(50);
+    return hand_over(args, working_directory, lock_path());
+  }
+
+  if (!profile_folder_.isEmpty() && !profile_exists) {
+    const Role profile = lock_profile(true);
+    if (profile == Role::Secondary) {
+      // A copy that made the folder in the meantime holds it: it is the one that runs.
+      lock_.reset();
+      return hand_over(args, working_directory, profile_lock_path());
     }
-    error_ = "another instance holds " + lock_path() + " but no instance of this user answers on " + socket_path();
-    if (foreign_listener_) error_ += " (the listener there belongs to another user)";
-    return Role::Unanswered;
+    if (profile == Role::Failed) std::fprintf(stderr, "single instance: %s\n", qPrintable(error_));
   }
 
   callback_ = callback;
@@ -114,7 +180,18 @@ SingleInstance::Role SingleInstance::claim(const std::vector<std::string>& args,
 }
 
 bool SingleInstance::listen() {
-  // A socket file left behind by a crashed process (we hold the lock) is removed before listening.
+  // A socket file left behind by a crashed process (we hold the lock) is removed before listening; one
+  // that a live process still answers on is its own (a copy of another profile whose session lock was
+  // removed) and stays.
+  if (is_socket(socket_path())) {
+    QLocalSocket probe;
+    probe.connectToServer(socket_path());
+    if (probe.waitForConnected(200)) {
+      probe.abort();
+      error_ = "another process listens on " + socket_path() + "; it is left alone";
+      return false;
+    }
+  }
   QLocalServer::removeServer(socket_path());
   if (!server_) {
     server_ = new QLocalServer(this);

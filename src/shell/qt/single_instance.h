@@ -1,5 +1,8 @@
-// One process per user session: the first launch holds a lock and listens on a local socket in a folder
-// of the user's own; later launches hand over their arguments and working directory and end.
+// One process per profile and user session: the first launch holds an advisory lock on a file in its
+// profile for as long as it runs, and listens on a local socket in a folder of the user's own; later
+// launches hand over their arguments and working directory and end. Whatever is removed from the
+// runtime folder, the profile's lock still says a copy runs, and only the copy holding it ever removes
+// or makes the socket.
 #pragma once
 
 #include <QObject>
@@ -36,11 +39,13 @@ class SingleInstance : public QObject {
   // error()); the program may run without the hand-over.
   enum class Role { Primary, Secondary, Unanswered, Failed };
 
-  // `folder` holds the lock and the socket: the user's runtime folder ($XDG_RUNTIME_DIR), or with
-  // `private_folder` a folder of the shared temporary one that is made 0700 and must be the user's
-  // alone. `name` is the application identifier. Must be created after the QApplication exists and
-  // before any window.
-  SingleInstance(QString folder, QString name, bool private_folder, HandoverLimits limits = {});
+  // `folder` holds the session's lock and the socket: the user's runtime folder ($XDG_RUNTIME_DIR), or
+  // with `private_folder` a folder of the shared temporary one that is made 0700 and must be the user's
+  // alone. `name` is the application identifier. `profile_folder` (made when missing) holds the lock
+  // file of the profile; empty: the session's lock alone. Must be created after the QApplication exists
+  // and before any window.
+  SingleInstance(QString folder, QString name, bool private_folder, HandoverLimits limits = {},
+                 QString profile_folder = {});
   ~SingleInstance() override;
 
   // Primary: `callback` runs (on the main thread) for every later launch.
@@ -50,12 +55,19 @@ class SingleInstance : public QObject {
   const QString& error() const { return error_; }
   QString socket_path() const;
   QString lock_path() const;
+  QString profile_lock_path() const;
 
  private:
   // Sends the line to a listener of this user; false when there is none or another user listens.
   bool send_to_primary(const QByteArray& line);
   // Makes the folder when it is missing; false (with error()) when it cannot be used.
   bool prepare_folder();
+  // Takes the profile's lock (making the folder first with `make_folder`): Primary when held, Secondary
+  // when another process holds it (nothing of the runtime folder may be touched then), Failed (with
+  // error()) when the file cannot be opened.
+  Role lock_profile(bool make_folder);
+  // Hands the arguments over within the answer wait: Secondary, or Unanswered with error().
+  Role hand_over(const std::vector<std::string>& args, const std::string& working_directory, const QString& held_lock);
   bool listen();
   // The folder changed: listen again when the socket file is gone.
   void check_socket();
@@ -65,7 +77,9 @@ class SingleInstance : public QObject {
   QString name_;
   bool private_folder_ = false;
   HandoverLimits limits_;
+  QString profile_folder_;
   QString error_;
+  int profile_lock_fd_ = -1;
   std::unique_ptr<QLockFile> lock_;
   QLocalServer* server_ = nullptr;
   QFileSystemWatcher* watcher_ = nullptr;

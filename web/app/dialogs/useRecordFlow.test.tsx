@@ -31,7 +31,9 @@ function Host(props: Partial<RecordFlowInputs>) {
     records,
     setRecords: (change) => (records = change(records)),
     missedPrayers: {},
+    missedMarks: marks,
     setMissedMarks: (change) => (marks = change(marks)),
+    storeRecords: async () => true,
     responses: {},
     markMissed: vi.fn(),
     setMessage: (text) => messages.push(text),
@@ -76,19 +78,64 @@ describe('the record flow', () => {
     expect(shown()).toBe(expected);
   });
 
-  it('saves a record from the prayer screen, and removing it deletes its mark too', () => {
+  it('saves a record from the prayer screen, and removing it deletes its mark too', async () => {
     act(() => root.render(<Host />));
     act(() => flow.record(yesterdayAsr.key));
     expect(shown()).toBe('record');
-    act(() => [...container.querySelectorAll('button')].find((b) => b.textContent === 'تأكيد: صليت')!.click());
+    await act(async () =>
+      [...container.querySelectorAll('button')].find((b) => b.textContent === 'تأكيد: صليت')!.click(),
+    );
     expect(records[yesterdayAsr.key]).toMatchObject({ key: yesterdayAsr.key, place: 'mosque', timing: 'on-time' });
     expect(messages.at(-1)).toBe('تم تسجيل صلاة العصر بتأكيدك.');
     expect(shown()).toBeNull();
 
     act(() => flow.record(yesterdayAsr.key));
     act(() => root.render(<Host />));
-    act(() => [...container.querySelectorAll('button')].find((b) => b.textContent === 'حذف التسجيل')!.click());
+    await act(async () =>
+      [...container.querySelectorAll('button')].find((b) => b.textContent === 'حذف التسجيل')!.click(),
+    );
     expect(records).toEqual({});
     expect(marks).toEqual({});
+  });
+
+  it('a record whose write fails is not announced: the dialog stays open with the failure and its button retries', async () => {
+    let keeps = false;
+    const written: PrayerRecordMap[] = [];
+    const storeRecords = async (next: PrayerRecordMap) => {
+      if (!keeps) return false;
+      written.push(next);
+      return true;
+    };
+    act(() => root.render(<Host storeRecords={storeRecords} />));
+    act(() => flow.record(yesterdayAsr.key));
+    act(() => root.render(<Host storeRecords={storeRecords} />));
+    const confirm = () => [...container.querySelectorAll('button')].find((b) => b.textContent === 'تأكيد: صليت')!;
+    await act(async () => confirm().click());
+    expect(records).toEqual({});
+    expect(messages).toEqual([]);
+    expect(shown()).toBe('record');
+    expect(container.querySelector('[role="alert"]')?.textContent).toBe('تعذر الحفظ المحلي؛ صدّر إعداداتك.');
+
+    keeps = true;
+    await act(async () => confirm().click());
+    expect(written).toHaveLength(1);
+    expect(records).toEqual(written[0]);
+    expect(records[yesterdayAsr.key]).toMatchObject({ key: yesterdayAsr.key, timing: 'on-time' });
+    expect(messages).toEqual(['تم تسجيل صلاة العصر بتأكيدك.']);
+    expect(shown()).toBeNull();
+  });
+
+  it('a removal whose write fails keeps the record and its mark', async () => {
+    records = { [yesterdayAsr.key]: { key: yesterdayAsr.key } } as unknown as PrayerRecordMap;
+    const before = { records, marks };
+    act(() => root.render(<Host storeRecords={async () => false} />));
+    act(() => flow.record(yesterdayAsr.key));
+    act(() => root.render(<Host storeRecords={async () => false} />));
+    await act(async () =>
+      [...container.querySelectorAll('button')].find((b) => b.textContent === 'حذف التسجيل')!.click(),
+    );
+    expect({ records, marks }).toEqual(before);
+    expect(messages).toEqual([]);
+    expect(shown()).toBe('record');
   });
 });

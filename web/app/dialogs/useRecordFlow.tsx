@@ -10,6 +10,7 @@ import { createPrayerRecord, isRecordPlace, type PrayerRecordMap } from '../../p
 import { setFocusMode } from '../../strict/prayer-screen/StrictFinalController';
 import { RecordPrayerDialog } from '../../strict/dialogs/RecordPrayerDialog';
 import { ReviewPrayerDialog } from '../../strict/dialogs/ReviewPrayerDialog';
+import { statusTexts } from '../day/texts';
 import { recordFlowTexts } from '../../strict/dialogs/texts';
 
 export interface RecordFlowInputs {
@@ -21,10 +22,17 @@ export interface RecordFlowInputs {
   records: PrayerRecordMap;
   setRecords(change: (records: PrayerRecordMap) => PrayerRecordMap): void;
   missedPrayers: MissedMap;
+  /** The stored missed marks (the missed prayers are derived from them). */
+  missedMarks: MissedMap;
   setMissedMarks(change: (marks: MissedMap) => MissedMap): void;
   responses: ResponsesMap;
   markMissed(key: string): void;
   setMessage(text: string): void;
+  /**
+   * Writes the records (and the marks, when given) before they are shown; resolves false when the write
+   * failed, and then nothing changed.
+   */
+  storeRecords(records: PrayerRecordMap, marks?: MissedMap): Promise<boolean>;
 }
 
 export interface RecordFlow {
@@ -44,9 +52,26 @@ export function useRecordFlow(inputs: RecordFlowInputs): RecordFlow {
   const { config, now, todayKey, records, missedPrayers } = inputs;
   const [recordingKey, setRecordingKey] = useState<string | null>(null);
   const [reviewMode, setReviewMode] = useState(false);
+  // A failed write of the open dialog's answer: the dialog stays open with it, and its button tries again.
+  const [writeError, setWriteError] = useState('');
+  const [writing, setWriting] = useState(false);
   const close = () => {
     setRecordingKey(null);
     setReviewMode(false);
+    setWriteError('');
+  };
+  // Writes first; the change is shown and announced only once it is stored.
+  const store = (records: PrayerRecordMap, marks: MissedMap | undefined, done: () => void) => {
+    if (writing) return;
+    setWriting(true);
+    void inputs
+      .storeRecords(records, marks)
+      .catch(() => false)
+      .then((stored) => {
+        setWriting(false);
+        if (stored) done();
+        else setWriteError(statusTexts.storageFailed);
+      });
   };
   const plan =
     recordingKey === null
@@ -76,32 +101,32 @@ export function useRecordFlow(inputs: RecordFlowInputs): RecordFlow {
         missed={has(missedPrayers, plan.key)}
         initialPlace={isRecordPlace(answered) ? answered : 'mosque'}
         now={now}
+        error={writeError}
         save={(place, timing, details) => {
           if (plan.adhanAt > now) return;
-          inputs.setRecords((current) => ({
-            ...current,
-            [plan.key]: createPrayerRecord(plan, place, now, has(current, plan.key) ? current[plan.key] : undefined, {
-              ...details,
-              timing,
-            }),
-          }));
-          setFocusMode(false);
-          close();
-          inputs.setMessage(recordFlowTexts.saved(arabicPrayerNames[plan.prayer]));
+          const record = createPrayerRecord(plan, place, now, has(records, plan.key) ? records[plan.key] : undefined, {
+            ...details,
+            timing,
+          });
+          const next = { ...records, [plan.key]: record };
+          store(next, undefined, () => {
+            inputs.setRecords(() => next);
+            setFocusMode(false);
+            close();
+            inputs.setMessage(recordFlowTexts.saved(arabicPrayerNames[plan.prayer]));
+          });
         }}
         remove={() => {
-          inputs.setRecords((current) => {
-            const next = { ...current };
-            delete next[plan.key];
-            return next;
+          const next = { ...records };
+          delete next[plan.key];
+          const marks = { ...inputs.missedMarks };
+          delete marks[plan.key];
+          store(next, marks, () => {
+            inputs.setRecords(() => next);
+            inputs.setMissedMarks(() => marks);
+            close();
+            inputs.setMessage(recordFlowTexts.removed);
           });
-          inputs.setMissedMarks((marks) => {
-            const next = { ...marks };
-            delete next[plan.key];
-            return next;
-          });
-          close();
-          inputs.setMessage(recordFlowTexts.removed);
         }}
         close={close}
       />

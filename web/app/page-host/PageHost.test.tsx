@@ -50,7 +50,7 @@ function props(fields: Partial<PageHostProps> = {}): PageHostProps {
     startDemo: noop,
     returned: noop,
     save: noop,
-    saveLocation: noop,
+    saveLocation: async () => {},
     markMissed: noop,
     editTrackingStart: noop,
     changeTrackingStart: noop,

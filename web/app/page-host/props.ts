@@ -43,7 +43,7 @@ export interface PageHostProps {
   startDemo(): void;
   returned(key: string): void;
   save(): void;
-  saveLocation(name?: string): void;
+  saveLocation(name?: string): Promise<void>;
   markMissed(key: string): void;
   editTrackingStart(): void;
   changeTrackingStart(key: string): void;

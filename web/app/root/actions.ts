@@ -7,15 +7,26 @@ import { errorText } from '../../frame/retry';
 import { migrateConfig } from '../../prayer/config/migrate';
 import type { AppConfig } from '../../prayer/config/model';
 import { saveLocation, type LocationDraft } from '../../prayer/places';
-import type { KeyValueStorage } from '../../frame/storage';
-import { SETTINGS_REFUSED_TEXT } from '../../prayer/config/texts';
+import { confirmStorageKept, type KeyValueStorage } from '../../frame/storage';
+import { CONFIG_WRITE_FAILED_TEXT, SETTINGS_REFUSED_TEXT } from '../../prayer/config/texts';
+import { LOCATION_WRITE_FAILED_TEXT } from '../../prayer/notices';
 import { STRICT_PREVIEW_KEY } from '../../strict/preview';
 import { rootTexts } from '../day/texts';
 
 export type SaveOutcome = { ok: true; config: AppConfig; message: string } | { ok: false; message: string };
 
-/** The settings page's save: the migrated draft, after the start-at-login registration followed it. */
-export async function saveSettings(draft: AppConfig, storage: KeyValueStorage | null): Promise<SaveOutcome> {
+/**
+ * The settings page's save: the migrated draft, after the start-at-login registration followed it,
+ * announced only once `store` wrote it (and the host said the profile keeps the write). On a failed write
+ * nothing is announced as saved, the registration goes back to the saved setting and the draft stays as
+ * it is, so the same button tries again.
+ */
+export async function saveSettings(
+  draft: AppConfig,
+  storage: KeyValueStorage | null,
+  saved: AppConfig | null = null,
+  store: (config: AppConfig) => boolean = () => true,
+): Promise<SaveOutcome> {
   const config = migrateConfig(draft, storage);
   if (!config) return { ok: false, message: SETTINGS_REFUSED_TEXT };
   if (isDesktopApp()) {
@@ -26,19 +37,27 @@ export async function saveSettings(draft: AppConfig, storage: KeyValueStorage | 
       return { ok: false, message: text !== '' ? text : rootTexts.startupSyncFailed };
     }
   }
+  if (!(await confirmStorageKept()) || !store(config)) {
+    if (isDesktopApp() && saved && saved.launchAtLogin !== config.launchAtLogin) {
+      await invokeSyncStartupSetting(saved.launchAtLogin).catch(() => {});
+    }
+    return { ok: false, message: CONFIG_WRITE_FAILED_TEXT };
+  }
   return { ok: true, config, message: rootTexts.settingsSaved };
 }
 
 /**
  * The location card's immediate save: the configuration with the draft's place, stored at once (and the
- * saved places with a name). Throws the text the caller shows; returns the new configuration and a notice.
+ * saved places with a name). Rejects with the text the caller shows; resolves with the new configuration
+ * and a notice.
  */
-export function storeLocation(
+export async function storeLocation(
   storage: KeyValueStorage | null,
   config: AppConfig,
   draft: LocationDraft,
   name?: string,
-): { config: AppConfig; notice: string | null } {
+): Promise<{ config: AppConfig; notice: string | null }> {
+  if (!(await confirmStorageKept())) throw new Error(LOCATION_WRITE_FAILED_TEXT);
   const outcome = saveLocation(storage, config, draft, name);
   if (!outcome.ok) throw new Error(outcome.message);
   return { config: outcome.config, notice: outcome.notice };

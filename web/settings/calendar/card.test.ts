@@ -152,19 +152,22 @@ describe('the calendar export card', () => {
     expect(text('calendarPreview')).toContain('أول موعد: Busy — ');
   });
 
+  // The page's own storage asks the host about the disk a moment after a write: not the card's call.
+  const hostCalls = () => bridge.calls.filter((c) => c.name !== 'check_storage');
+
   it('asks to save first while the draft differs, and exports the saved settings only', async () => {
     page.props.setDraft({ ...page.props.draft, latitude: 21.4225, longitude: 39.8262 });
     expect(text('calendarSavedHint')).toBe('عندك تعديلات غير محفوظة؛ احفظ التفضيلات الأول لو عايزها تدخل في التصدير.');
     await exportNow();
-    expect(bridge.calls).toHaveLength(1);
-    const { content } = bridge.calls[0].args as { content: string };
+    expect(hostCalls()).toHaveLength(1);
+    const { content } = hostCalls()[0].args as { content: string };
     expect(content).toContain('X-WR-TIMEZONE:Africa/Cairo');
   });
 
   it('exports through the host, shows the path and keeps one export id', async () => {
     await exportNow();
-    expect(bridge.calls.map((c) => c.name)).toEqual(['save_prayer_calendar']);
-    const args = bridge.calls[0].args as { startDate: string; endDate: string; content: string };
+    expect(hostCalls().map((c) => c.name)).toEqual(['save_prayer_calendar']);
+    const args = hostCalls()[0].args as { startDate: string; endDate: string; content: string };
     expect(args.startDate).toBe('2026-01-15');
     expect(args.endDate).toBe('2026-01-21');
     expect(args.content.startsWith('BEGIN:VCALENDAR\r\n')).toBe(true);

@@ -23,6 +23,8 @@ export interface RecordPrayerDialogProps {
   now: number;
   demo?: boolean;
   missed?: boolean;
+  /** Why the last save was not stored; shown in the dialog, which stays open. */
+  error?: string;
   save(place: RecordPlace, timing: RecordTiming | string, details: RecordDetailsState): void;
   remove(): void;
   close(): void;
@@ -132,6 +134,11 @@ export function RecordPrayerDialog(props: RecordPrayerDialogProps) {
           )}
         </div>
         {early && <p>{t.notYet}</p>}
+        {props.error ? (
+          <p role="alert" className="prayer-entry-error">
+            {props.error}
+          </p>
+        ) : null}
       </div>
     </div>
   );
