@@ -10,11 +10,7 @@ import os from "node:os";
 import path from "node:path";
 import { after, before, describe, test } from "node:test";
 
-import {
-  labels,
-  makeEnvironmentDirs,
-  start,
-} from "./lib/harness.mjs";
+import { labels, makeEnvironmentDirs, start } from "./lib/harness.mjs";
 import { launch } from "./lib/launch.mjs";
 
 const IDENTIFIER = "local.salvek.companion";

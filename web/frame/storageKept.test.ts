@@ -3,7 +3,7 @@
 // storage is refused as a full storage refuses it; a write that went through asks the host once, a moment
 // later; a save asks first.
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { installFakeBridge, removeFakeBridge, type FakeBridge } from './bridge.fake';
+import { installFakeBridge, removeFakeBridge, type FakeBridge } from './test-support/bridge.fake';
 
 let bridge: FakeBridge;
 let storage: typeof import('./storage');
