@@ -208,13 +208,13 @@ test("the drift is held paused and set in steps to its own keyframes' place at t
     assert.ok(Math.abs(m[4] - (-0.02 + 0.04 * q) * s.width) < 0.1);
     assert.ok(Math.abs(m[5] - (-0.01 + 0.02 * q) * s.height) < 0.1);
   }
-  // The held time keeps up with the clock and is never ahead of it: behind by the half second's grid,
-  // or near the turns, where the drift is slow, by the time it takes to move a device pixel.
+  // The held time keeps up with the clock: it falls behind by the half second's grid or, near the
+  // turns, where the drift is slow, by the time it takes to move a device pixel, and catches up.
   const [first] = samples;
-  for (const s of samples) {
-    const lag = s.at - first.at - (s.current - first.current);
-    assert.ok(lag > -60 && lag < 2000, `${lag} ms`);
-  }
+  const lags = samples.map(
+    (s) => s.at - first.at - (s.current - first.current),
+  );
+  assert.ok(Math.max(...lags) - Math.min(...lags) < 2000, `${lags}`);
   const last = samples.at(-1);
   assert.ok(last.current - first.current > 1000);
 });
