@@ -12,7 +12,7 @@ import {
 import { arabicPrayerNames } from '../../prayer/config/texts';
 import type { DayPlan } from '../../prayer/plans';
 import { wallClockAsUtcMs } from '../../prayer/tz';
-import { startDriftSteps, type DriftSteps } from './drift';
+import { startDriftSteps } from './drift';
 import { FinalHelpTip } from './FinalHelpTip';
 import {
   challengePassed,
@@ -114,7 +114,6 @@ export function PrayerScreenOverlay(props: PrayerScreenOverlayProps) {
   const [typed, setTyped] = useState('');
   const [digits, setDigits] = useState('');
   const input = useRef<HTMLInputElement>(null);
-  const drift = useRef<DriftSteps | null>(null);
 
   // The host makes the overlay anew for each appearance, so the template is adapted once, from the
   // first props, before the first paint.
@@ -131,16 +130,8 @@ export function PrayerScreenOverlay(props: PrayerScreenOverlayProps) {
     const made = adaptTemplate(root.current, appearance);
     made.card.focus();
     setParts(made);
-    const steps = startDriftSteps(made.card);
-    drift.current = steps;
-    return () => {
-      steps.stop();
-      drift.current = null;
-    };
+    return startDriftSteps(made.card);
   }, [appearance]);
-
-  // The drift's steps due before its next instant come with the counts' turn, in the same frame.
-  useLayoutEffect(() => drift.current?.withFrame(), [now]);
 
   useLayoutEffect(() => {
     if (challengeOpen) input.current?.focus();

@@ -140,24 +140,13 @@ function reachPx(animation: CSSAnimation, target: HTMLElement, box: HTMLElement,
   return most * ratio;
 }
 
-export interface DriftSteps {
-  /** Stops for good. */
-  stop(): void;
-  /**
-   * Draws now, in a frame the page makes anyway (a count's turn), the steps due before the next instant
-   * of the grid, so that they need no frame of their own.
-   */
-  withFrame(): void;
-}
-
 /**
  * Holds the drifts named in `options` below `card` paused and moves them in steps until the returned
  * function is called. Drifts that start later (the reduced-motion preference taken back) are taken in
  * at the next change of the preference; none runs while the page is hidden.
  */
-export function startDriftSteps(card: HTMLElement, given?: DriftStepsOptions): DriftSteps {
-  if (typeof card.getAnimations !== 'function' || typeof document.timeline === 'undefined')
-    return { stop: () => {}, withFrame: () => {} };
+export function startDriftSteps(card: HTMLElement, given?: DriftStepsOptions): () => void {
+  if (typeof card.getAnimations !== 'function' || typeof document.timeline === 'undefined') return () => {};
   const ratio = window.devicePixelRatio || 1;
   const options = given ?? prayerScreenDrift(window.innerWidth * window.innerHeight * ratio * ratio);
   let held: Held[] = [];
@@ -165,8 +154,7 @@ export function startDriftSteps(card: HTMLElement, given?: DriftStepsOptions): D
   let stopped = false;
   let last = -Infinity;
 
-  // Draws the steps due by `ahead` ms from now, at the present instant.
-  const draw = (ahead = 0) => {
+  const draw = () => {
     timer = undefined;
     if (stopped || document.hidden) return;
     held = held.filter((h) => h.animation.playState !== 'idle');
@@ -174,7 +162,7 @@ export function startDriftSteps(card: HTMLElement, given?: DriftStepsOptions): D
     last = now;
     for (const h of held) {
       const t = now - h.origin;
-      if (t + ahead < h.next) continue;
+      if (t < h.next) continue;
       h.animation.currentTime = t;
       h.next = nextStepAt(t, h.timing, h.step);
     }
@@ -233,20 +221,13 @@ export function startDriftSteps(card: HTMLElement, given?: DriftStepsOptions): D
   const onVisibility = () => {
     if (!document.hidden) draw();
   };
-  const withFrame = () => {
-    if (timer !== undefined) clearTimeout(timer);
-    draw(options.gridMs);
-  };
   motion?.addEventListener?.('change', onMotion);
   document.addEventListener('visibilitychange', onVisibility);
   collect();
-  return {
-    stop: () => {
-      stopped = true;
-      if (timer !== undefined) clearTimeout(timer);
-      motion?.removeEventListener?.('change', onMotion);
-      document.removeEventListener('visibilitychange', onVisibility);
-    },
-    withFrame,
+  return () => {
+    stopped = true;
+    if (timer !== undefined) clearTimeout(timer);
+    motion?.removeEventListener?.('change', onMotion);
+    document.removeEventListener('visibilitychange', onVisibility);
   };
 }
