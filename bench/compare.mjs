@@ -7,15 +7,20 @@
 //     after the hide, and the CPU of those first seconds apart) and with the day page open and the ring
 //     widget counting a preview (read from 15 s after the preview's start, and the CPU of those first
 //     seconds apart),
+//   - idle CPU with the day page left open and nothing counting (the preview ended; read from 15 s after),
 //   - one settings save (a ready city through the place card) until the schedule is handed over: in the
 //     program until the host's schedule store holds the new list, in the browser until the page calls a
-//     stand-in bridge with it.
+//     stand-in bridge with it,
+//   - the prayer screen of an adhan two minutes past with its default background and drift, the main
+//     window full screen (the browser's too): memory and CPU from 20 s after it shows.
 // The program is the test build (its DevTools port lets the bench set the states up); every figure of
 // memory and CPU is taken with DevTools detached. The browser gets the built page set from a loopback
 // server, seven app windows of the program's sizes, one renderer per site.
 //   node bench/compare.mjs [--idle 60] [--quiet-idle 30] [--after-hide 15] (the quiet state is read from
 //                          this long after the hide; the CPU until then is given apart)
 //                          [--after-preview 15] (likewise the counting state after the preview's start)
+//                          [--after-stop 15] [--after-screen 20] (the day page open after the preview's
+//                          end, the prayer screen after it shows)
 //                          [--only program|chromium] [--program path]
 //                          [--verbose] (CPU by process kind on standard error) [--threads] (and
 //                          by thread) [--json] [--alone] (memory also as if the tree were alone on the
@@ -46,7 +51,9 @@ import {
   ensureWebSocket,
   envOptions,
   option,
+  prayerScreenShown,
   programOption,
+  seedPrayerScreen,
   startDesktop,
   startRingPreview,
   threadsOf,
@@ -61,6 +68,8 @@ const idleSeconds = Number(option("idle", 60));
 const quietSeconds = Number(option("quiet-idle", 30));
 const afterHideSeconds = Number(option("after-hide", 15));
 const afterPreviewSeconds = Number(option("after-preview", 15));
+const afterStopSeconds = Number(option("after-stop", 15));
+const afterScreenSeconds = Number(option("after-screen", 20));
 const only = option("only", "");
 const verbose = argv.includes("--verbose");
 // The program on the engine's GL path instead of software compositing (test builds only).
@@ -384,12 +393,29 @@ async function measure(side) {
   result.afterPreviewCpuMs = cpuMsSince(run.pid, previewTicks);
   result.countingCpu = await idleCpu(run.pid, idleSeconds);
 
+  // The day page left open with nothing counting: the widget's preview ended, its window gone.
   await again();
   await stopPreview(pages.main);
+  await settle();
+  await sleep(afterStopSeconds * 1000 - settleMs);
+  result.openCpu = await idleCpu(run.pid, idleSeconds);
+
+  await again();
   await side.beforeSave?.(pages);
   result.saveMs = await timeSettingsSave(pages.main, side.handedOver);
   result.processes = tree(run.pid).length;
+
+  // The prayer screen of an adhan two minutes past, full screen, with its default background and drift,
+  // read from the settling after it shows.
   await browser.close();
+  await again();
+  await side.prayer(pages, browser);
+  await seedPrayerScreen(pages);
+  await prayerScreenShown(pages.main);
+  await settle();
+  await sleep(afterScreenSeconds * 1000 - settleMs);
+  result.screenPssKib = pssKib(run.pid);
+  result.screenCpu = await idleCpu(run.pid, idleSeconds);
   await run.stop();
   return result;
 }
@@ -434,6 +460,8 @@ const programSide = (desktop) => ({
   // Hidden into the tray, as the program sits most of the day.
   quiet: (pages) => invoke(pages.main, "hide_main"),
   open: (pages) => invoke(pages.main, "__test_tray_menu", { id: "show" }),
+  // Real adhans let go: the host takes the main window full screen with the screen.
+  prayer: (pages) => invoke(pages.main, "__test_hold_adhan", { held: false }),
   handedOver: scheduleReached,
 });
 
@@ -563,6 +591,9 @@ const chromiumSide = (desktop) => {
     // A browser cannot hide a window into a tray: the main window is minimized.
     quiet: (pages, browser) => setMain(browser, "minimized"),
     open: (pages, browser) => setMain(browser, "normal"),
+    // The main window full screen, as the program's; the pages' scripts of the earlier DevTools
+    // connections (the hold of real adhans, the stand-in bridge) went with them.
+    prayer: (pages, browser) => setMain(browser, "fullscreen"),
     async beforeSave(pages) {
       await pages.main.addInitScript(standInBridge);
       await pages.main.reload();
@@ -622,6 +653,24 @@ function report(results) {
       `idle CPU, day page + widget (${idleSeconds} s)`,
       "% core",
       (r) => r.countingCpu,
+      2,
+    ],
+    [
+      `idle CPU, day page open (${idleSeconds} s)`,
+      "% core",
+      (r) => r.openCpu,
+      2,
+    ],
+    [
+      `memory, sum of PSS (prayer screen)`,
+      "MiB",
+      (r) => mib(r.screenPssKib),
+      0,
+    ],
+    [
+      `CPU, prayer screen and drift (${idleSeconds} s)`,
+      "% core",
+      (r) => r.screenCpu,
       2,
     ],
     ["settings save to schedule", "ms", (r) => r.saveMs, 1],

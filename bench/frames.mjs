@@ -6,25 +6,18 @@
 //   node bench/frames.mjs [--variant ring|classic] [--at work|urgent|preparation] [--seconds 20]
 //                         [--settle 20] [--program path] [--env NAME=VALUE]...
 //                         [--eval label:code]... (code run in that window's page once the widget counts)
-import { execFileSync, spawn } from "node:child_process";
 import fs from "node:fs";
-import path from "node:path";
 
-import {
-  makeEnvironmentDirs,
-  repoRoot,
-  waitFor,
-} from "../tests/e2e/lib/harness.mjs";
+import { makeEnvironmentDirs, waitFor } from "../tests/e2e/lib/harness.mjs";
 import { loadAdhanHelper } from "../tests/e2e/lib/bundle.mjs";
 import {
-  connectToPages,
+  countDamage,
   ensureWebSocket,
+  openProgram,
   option,
-  processKind,
+  printThreadCpu,
   startDesktop,
-  startProgram,
-  threadsOf,
-  tree,
+  threadReadings,
 } from "./lib.mjs";
 
 await ensureWebSocket();
@@ -36,63 +29,6 @@ const seconds = Number(option("seconds", 20));
 // a countdown that has just begun shows a coaching text for a few seconds: wait it out
 const settleMs = Number(option("settle", 20)) * 1000;
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
-
-function damageCounter() {
-  const out = path.join(repoRoot, "build", "bench", "xdamage");
-  const source = path.join(repoRoot, "bench", "xdamage.c");
-  if (
-    !fs.existsSync(out) ||
-    fs.statSync(out).mtimeMs < fs.statSync(source).mtimeMs
-  ) {
-    fs.mkdirSync(path.dirname(out), { recursive: true });
-    execFileSync("cc", [
-      "-O2",
-      "-o",
-      out,
-      source,
-      "-l:libXdamage.so.1",
-      "-lX11",
-    ]);
-  }
-  return out;
-}
-
-// "kind/thread" → [CPU ticks, voluntary switches], summed over the tree
-function readings(root) {
-  const out = new Map();
-  for (const pid of tree(root))
-    for (const t of threadsOf(pid))
-      out.set(`${pid}:${t.tid}`, [
-        `${processKind(pid, root)}/${t.name}`,
-        t.ticks,
-        t.switches,
-      ]);
-  return out;
-}
-function printCpu(before, after, s) {
-  const by = {};
-  let ticks = 0;
-  let wakes = 0;
-  for (const [key, [name, t, w]] of after) {
-    const [, t0, w0] = before.get(key) ?? [name, 0, 0];
-    by[name] ??= [0, 0];
-    by[name][0] += t - t0;
-    by[name][1] += w - w0;
-    ticks += t - t0;
-    wakes += w - w0;
-  }
-  // USER_HZ = 100: a tick is a hundredth of a second
-  const pct = (t) => (t / s).toFixed(2);
-  console.log(
-    `CPU ${pct(ticks)} % of a core, ${(wakes / s).toFixed(0)} wake-ups a second`,
-  );
-  for (const [name, [t, w]] of Object.entries(by)
-    .filter(([, [t]]) => t > 0)
-    .sort((a, b) => b[1][0] - a[1][0]))
-    console.log(
-      `  ${name.padEnd(32)} ${pct(t).padStart(6)} %  ${(w / s).toFixed(1).padStart(6)} wake-ups/s`,
-    );
-}
 
 // The preview's instants: the work phase just begun, the ring's last third (urgent), or preparation.
 function previewAt(now) {
@@ -112,18 +48,13 @@ function previewAt(now) {
   };
 }
 
-const counter = damageCounter();
 const dirs = makeEnvironmentDirs();
 const desktop = await startDesktop(dirs);
 let child;
 try {
-  let port;
-  ({ child, port } = await startProgram(desktop));
-  const { client, targets } = await connectToPages(port);
-  const pages = Object.fromEntries(
-    Object.entries(targets).map(([l, t]) => [l, client.page(t)]),
-  );
-  await pages.main.waitForLoad();
+  let client;
+  let pages;
+  ({ child, client, pages } = await openProgram(desktop));
   // a place whose next wind-down is two hours away, so that only the preview counts
   const { configWithDhuhrAt } = await loadAdhanHelper();
   const { config } = configWithDhuhrAt(Date.now() + 2 * 3_600_000);
@@ -158,21 +89,15 @@ try {
   client.close();
   await sleep(settleMs);
 
-  const damage = spawn(counter, [String(seconds), "salvek"], {
-    env: desktop.env,
-    stdio: ["ignore", "pipe", "inherit"],
-  });
-  let frames = "";
-  damage.stdout.on("data", (d) => (frames += d));
-  const counted = new Promise((r) => damage.on("exit", r));
-  const before = readings(child.pid);
+  const counted = countDamage(desktop.env, seconds);
+  const before = threadReadings(child.pid);
   await sleep(seconds * 1000);
-  printCpu(before, readings(child.pid), seconds);
-  await counted;
+  printThreadCpu(before, threadReadings(child.pid), seconds);
+  const frames = await counted;
   console.log(
     "frames by window (size, frames a second, damaged pixels a frame):",
   );
-  console.log(frames.trimEnd());
+  console.log(frames);
 } finally {
   child?.kill("SIGTERM");
   await sleep(1000);

@@ -1,6 +1,6 @@
 // What the benchmarks share: a WebSocket for the DevTools client, their options, the processes they start
 // (killed when the benchmark exits), the program's process tree and the virtual desktop.
-import { spawn, execFile } from "node:child_process";
+import { spawn, execFile, execFileSync } from "node:child_process";
 import fs from "node:fs";
 import path from "node:path";
 import { promisify } from "node:util";
@@ -15,6 +15,7 @@ import {
   startXvfb,
   waitFor,
 } from "../tests/e2e/lib/harness.mjs";
+import { loadAdhanHelper } from "../tests/e2e/lib/bundle.mjs";
 import { connectCdp } from "./cdp.mjs";
 
 const execFileP = promisify(execFile);
@@ -99,9 +100,9 @@ export function bootEpochMs() {
   return best;
 }
 
-/** Xvfb, a session bus, openbox and a compositor (for the transparent widgets). */
-export async function startDesktop(dirs) {
-  const { proc: xvfb, display } = await startXvfb("1920x1080x24");
+/** Xvfb (by default 1920 by 1080), a session bus, openbox and a compositor (for the transparent widgets). */
+export async function startDesktop(dirs, screen = "1920x1080x24") {
+  const { proc: xvfb, display } = await startXvfb(screen);
   const env = desktopEnvironment(dirs, display);
   const { proc: dbus, address } = await startDbus(env);
   env.DBUS_SESSION_BUS_ADDRESS = address;
@@ -227,3 +228,129 @@ export const startRingPreview = (page, name) =>
       }),
     );
   }, name);
+
+/**
+ * A configuration whose dhuhr adhan came about two minutes ago (found with the program's own engine), and
+ * the prayer screen's background library set to `background` with its drift on or off: stored through
+ * `page` and the main page loaded again, the screen shows as soon as real adhans are let go.
+ */
+export async function seedPrayerScreen(
+  pages,
+  { background = "aurora18", motion = true } = {},
+) {
+  const { configWithDhuhrAt } = await loadAdhanHelper();
+  const { config } = configWithDhuhrAt(Date.now() - 120_000);
+  await pages.main.evaluate(
+    ([c, library]) => {
+      localStorage.setItem("salvek.config", JSON.stringify(c));
+      localStorage.setItem(
+        "salvek.finalBackgroundLibrary",
+        JSON.stringify(library),
+      );
+    },
+    [config, { choice: background, pool: [], motion, forceMotion: true }],
+  );
+  await pages.main.reload();
+}
+
+/** Resolves once the main page shows the prayer screen with its count running. */
+export const prayerScreenShown = (page) =>
+  waitFor(
+    "the prayer screen",
+    () =>
+      page.evaluate(() =>
+        /^\d+:\d\d$/.test(
+          document.querySelector('[data-testid="final-route-count"]')
+            ?.textContent ?? "",
+        ),
+      ),
+    30_000,
+  );
+
+/** Per thread of the tree now: "pid:tid" → [kind/thread name, CPU ticks, voluntary switches]. */
+export function threadReadings(root) {
+  const out = new Map();
+  for (const pid of tree(root))
+    for (const t of threadsOf(pid))
+      out.set(`${pid}:${t.tid}`, [
+        `${processKind(pid, root)}/${t.name}`,
+        t.ticks,
+        t.switches,
+      ]);
+  return out;
+}
+
+/**
+ * Prints the tree's CPU between two threadReadings `s` seconds apart, in all and by kind and thread, with
+ * the wake-ups; gives the whole in per cent of a core.
+ */
+export function printThreadCpu(before, after, s) {
+  const by = {};
+  let ticks = 0;
+  let wakes = 0;
+  for (const [key, [name, t, w]] of after) {
+    const [, t0, w0] = before.get(key) ?? [name, 0, 0];
+    by[name] ??= [0, 0];
+    by[name][0] += t - t0;
+    by[name][1] += w - w0;
+    ticks += t - t0;
+    wakes += w - w0;
+  }
+  // USER_HZ = 100: a tick is a hundredth of a second
+  const pct = (t) => (t / s).toFixed(2);
+  console.log(
+    `CPU ${pct(ticks)} % of a core, ${(wakes / s).toFixed(0)} wake-ups a second`,
+  );
+  for (const [name, [t, w]] of Object.entries(by)
+    .filter(([, [t]]) => t > 0)
+    .sort((a, b) => b[1][0] - a[1][0]))
+    console.log(
+      `  ${name.padEnd(32)} ${pct(t).padStart(6)} %  ${(w / s).toFixed(1).padStart(6)} wake-ups/s`,
+    );
+  return ticks / s;
+}
+
+/**
+ * Counts for `seconds` the frames each window of WM_CLASS `windowClass` puts on the screen of `env`'s
+ * display (bench/xdamage.c, built here on first use); resolves with its lines (size, frames a second,
+ * damaged pixels a frame).
+ */
+export function countDamage(env, seconds, windowClass = "salvek") {
+  const out = path.join(repoRoot, "build", "bench", "xdamage");
+  const source = path.join(repoRoot, "bench", "xdamage.c");
+  if (
+    !fs.existsSync(out) ||
+    fs.statSync(out).mtimeMs < fs.statSync(source).mtimeMs
+  ) {
+    fs.mkdirSync(path.dirname(out), { recursive: true });
+    execFileSync("cc", [
+      "-O2",
+      "-o",
+      out,
+      source,
+      "-l:libXdamage.so.1",
+      "-lX11",
+    ]);
+  }
+  const damage = spawn(out, [String(seconds), windowClass], {
+    env,
+    stdio: ["ignore", "pipe", "inherit"],
+  });
+  let frames = "";
+  damage.stdout.on("data", (d) => (frames += d));
+  return new Promise((r) => damage.on("exit", () => r(frames.trimEnd())));
+}
+
+/**
+ * Starts the program measured on `desktop` (see startProgram) and connects to its pages once the main
+ * page has loaded: { child, client, pages } with the pages by window label.
+ */
+export async function openProgram(desktop) {
+  const { child, port } = await startProgram(desktop);
+  const { client, targets } = await connectToPages(port);
+  const pages = Object.fromEntries(
+    Object.entries(targets).map(([l, t]) => [l, client.page(t)]),
+  );
+  await pages.main.waitForLoad();
+  return { child, client, pages };
+}

@@ -154,6 +154,95 @@ test("the screen covers the window above the page and the page behind it does no
   assert.equal(look.code, "hidden");
 });
 
+test("the drift is held paused and set in steps to its own keyframes' place at the moment", async () => {
+  // Sampled every 40 ms for 2.2 s: the drift's animation, its place and the art's transform.
+  const samples = await page.evaluate(async () => {
+    const art = document.querySelector(".final-background-art");
+    const out = [];
+    for (let i = 0; i < 55; i += 1) {
+      const [drift] = art.getAnimations();
+      out.push({
+        name: drift?.animationName,
+        state: drift?.playState,
+        current: Number(drift?.currentTime),
+        at: document.timeline.currentTime,
+        transform: getComputedStyle(art).transform,
+        width: art.offsetWidth,
+        height: art.offsetHeight,
+      });
+      await new Promise((r) => setTimeout(r, 40));
+    }
+    return out;
+  });
+  assert.ok(samples.every((s) => s.name === "notification-art-drift"));
+  assert.ok(
+    samples.every((s) => s.state === "paused"),
+    JSON.stringify(samples.map((s) => s.state)),
+  );
+  const places = new Set(samples.map((s) => s.transform));
+  // Moved (the drift runs), but in a few steps, not at every frame.
+  assert.ok(places.size >= 3, `${places.size} places`);
+  assert.ok(places.size <= 8, `${places.size} places`);
+  // Each place is the keyframes' one at the held time: translate(-2 %, -1 %) scale(1) to
+  // translate(2 %, 1 %) scale(1.08) of the art, ease-in-out, 18 s each way in turn.
+  const ease = (x) => {
+    const at = (a, b, s) =>
+      3 * a * s * (1 - s) ** 2 + 3 * b * s * s * (1 - s) + s ** 3;
+    let lo = 0;
+    let hi = 1;
+    for (let i = 0; i < 50; i += 1) {
+      const mid = (lo + hi) / 2;
+      if (at(0.42, 0.58, mid) < x) lo = mid;
+      else hi = mid;
+    }
+    return at(0, 1, lo);
+  };
+  for (const s of samples) {
+    const turn = Math.floor(s.current / 18000);
+    const within = s.current / 18000 - turn;
+    const q = ease(turn % 2 ? 1 - within : within);
+    const scale = 1 + 0.08 * q;
+    const m = /^matrix\(([^)]*)\)$/.exec(s.transform)[1].split(",").map(Number);
+    assert.ok(Math.abs(m[0] - scale) < 1e-3, `${s.transform} at ${q}`);
+    assert.ok(Math.abs(m[3] - scale) < 1e-3, `${s.transform} at ${q}`);
+    assert.ok(Math.abs(m[4] - (-0.02 + 0.04 * q) * s.width) < 0.1);
+    assert.ok(Math.abs(m[5] - (-0.01 + 0.02 * q) * s.height) < 0.1);
+  }
+  // The held time keeps up with the clock: it falls behind by the half second's grid or, near the
+  // turns, where the drift is slow, by the time it takes to move a device pixel, and catches up.
+  const [first] = samples;
+  const lags = samples.map(
+    (s) => s.at - first.at - (s.current - first.current),
+  );
+  assert.ok(Math.max(...lags) - Math.min(...lags) < 2000, `${lags}`);
+  const last = samples.at(-1);
+  assert.ok(last.current - first.current > 1000);
+});
+
+test("with reduced motion and no override the drift goes and nothing brings it back", async () => {
+  await page.emulateMedia({ reducedMotion: "reduce" });
+  const card = await page.evaluate(async () => {
+    const c = document.querySelector("#strictFinalCard");
+    const art = document.querySelector(".final-background-art");
+    const overridden = c.classList.contains("notification-motion-override");
+    c.classList.remove("notification-motion-override");
+    await new Promise((r) => setTimeout(r, 1200));
+    const still = {
+      overridden,
+      animations: art.getAnimations().length,
+      transform: getComputedStyle(art).transform,
+    };
+    c.classList.add("notification-motion-override");
+    return still;
+  });
+  await page.emulateMedia({ reducedMotion: "no-preference" });
+  assert.deepEqual(card, {
+    overridden: true,
+    animations: 0,
+    transform: "none",
+  });
+});
+
 test("the challenge form takes a sixth digit nowhere and the strip shows during an unlock", async () => {
   await page.click(".strict-final-open");
   const input = ".strict-final-challenge input";
