@@ -56,7 +56,7 @@ fi
 logs="${AT_INSTANTS_LOGS:-$(mktemp -d)}"
 mkdir -p "$logs"
 
-# Runs one case's suites; writes <log>.rc per suite (0 when it passed).
+# Runs one case's suites; writes <case>.<suite>.rc beside each log (0 when it passed).
 run_case() {
   local name="$1" instant="$2" zone="$3" at offset
   at="$(date -d "$instant" +%s)" || return 1
@@ -96,7 +96,7 @@ for c in "${chosen[@]}"; do
   read -r name _ _ <<<"$c"
   for suite in $suites; do
     log="$logs/$name.$suite.log"
-    if [ "$(cat "$log.rc" 2>/dev/null)" = 0 ]; then
+    if [ "$(cat "$logs/$name.$suite.rc" 2>/dev/null)" = 0 ]; then
       printf '%-14s %-7s passed\n' "$name" "$suite"
     else
       failed=1
