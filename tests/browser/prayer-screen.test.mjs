@@ -155,9 +155,16 @@ test("the screen covers the window above the page and the page behind it does no
 });
 
 test("the drift is held paused and set in steps to its own keyframes' place at the moment", async () => {
-  // Sampled every 40 ms for 2.2 s: the drift's animation, its place and the art's transform.
+  // Sampled every 40 ms for 2.2 s: the drift's animation, its place and the art's transform. The
+  // sampling starts in the middle part of a leg, where the eased drift moves several device pixels a
+  // second; near its turns it stands almost still and may not step at all in 2.2 s.
   const samples = await page.evaluate(async () => {
     const art = document.querySelector(".final-background-art");
+    for (let waited = 0; waited < 20000; waited += 100) {
+      const within = Number(art.getAnimations()[0]?.currentTime) % 18000;
+      if (within >= 4000 && within <= 11500) break;
+      await new Promise((r) => setTimeout(r, 100));
+    }
     const out = [];
     for (let i = 0; i < 55; i += 1) {
       const [drift] = art.getAnimations();
