@@ -67,7 +67,7 @@ TEST(AppContext, SettingsFromTheConstants) {
 // The record's icon list is the one the installers install from (config/packaging.json): the icon
 // theme's sizes from 16 to 256 pixels and the scalable mark, every file present in the project.
 TEST(AppContext, PackagingIconsAreTheInstallersList) {
-  const ApplicationContext ctx = build_app_context(lib::compiled_values(), test_fixture::fixture_page_assets());
+  const ApplicationContext ctx = build_app_context(program::compiled_values(), test_fixture::fixture_page_assets());
   const auto& p = ctx.config.packaging;
   EXPECT_TRUE(p.active);
   EXPECT_EQ(p.targets, "all");

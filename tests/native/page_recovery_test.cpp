@@ -11,7 +11,7 @@
 
 #include "frame/launch.h"
 #include "frame/setup.h"
-#include "shell/memory_shell.h"
+#include "shell/memory/shell.h"
 #include "tests/support/application_app.h"
 
 namespace {
