@@ -316,11 +316,10 @@ test("Alt+Tab while the desktop is held leaves the keys with main", async () => 
   }
 });
 
-// Still open: Qt maps the window 449 px wide at 3374 (its logical 299.33 px rounds down), 17 px from the
-// edge; the physical size and margin need the window's native geometry set in physical pixels.
+// At 1.5 Qt announces resize steps of two native pixels; counted from the odd minimum size the window
+// manager would take the ring 449 px wide, 17 px from the edge.
 test(
   "the ring is 450x84 at 16 px from the right and 12 above the work area at 3840x2160 at 1.5",
-  { todo: "the native geometry of a widget at a fractional scale" },
   async () => {
     const app = await start({
       screen: "3840x2160x24",
