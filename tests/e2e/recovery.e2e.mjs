@@ -316,11 +316,17 @@ test("Alt+Tab while the desktop is held leaves the keys with main", async () => 
   }
 });
 
-// At 1.5 Qt announces resize steps of two native pixels; counted from the odd minimum size the window
-// manager would take the ring 449 px wide, 17 px from the edge.
-test(
-  "the ring is 450x84 at 16 px from the right and 12 above the work area at 3840x2160 at 1.5",
-  async () => {
+// At 1.5 Qt announces resize steps of two native pixels; counted from the minimum size the window
+// manager would take the ring 449 px wide (17 px from the edge) and the classic widget 329x134.
+for (const [variant, title, want] of [
+  ["ring", RING_TITLE, { width: 450, height: 84, right: 16, bottom: 12 }],
+  [
+    "classic",
+    CLASSIC_TITLE,
+    { width: 330, height: 135, right: 16, bottom: 16 },
+  ],
+]) {
+  test(`the ${variant} widget is ${want.width}x${want.height} at ${want.right} px from the right and ${want.bottom} above the work area at 3840x2160 at 1.5`, async () => {
     const app = await start({
       screen: "3840x2160x24",
       compositor: true,
@@ -328,10 +334,10 @@ test(
       env: { QT_SCALE_FACTOR: "1.5" },
     });
     try {
-      await startPreview(app, "ring");
-      const ring = await until(
-        "the ring mapped",
-        () => mapped(app, RING_TITLE),
+      await startPreview(app, variant);
+      const widget = await until(
+        `the ${variant} widget mapped`,
+        () => mapped(app, title),
         10000,
       );
       const area = (await app.x("xprop", "-root", "_NET_WORKAREA")).match(
@@ -340,15 +346,15 @@ test(
       const [ax, ay, aw, ah] = area.slice(1).map(Number);
       assert.deepEqual(
         {
-          width: ring.width,
-          height: ring.height,
-          right: ax + aw - (ring.x + ring.width),
-          bottom: ay + ah - (ring.y + ring.height),
+          width: widget.width,
+          height: widget.height,
+          right: ax + aw - (widget.x + widget.width),
+          bottom: ay + ah - (widget.y + widget.height),
         },
-        { width: 450, height: 84, right: 16, bottom: 12 },
+        want,
       );
     } finally {
       await app.stop();
     }
-  },
-);
+  });
+}
