@@ -317,13 +317,34 @@ test("Alt+Tab while the desktop is held leaves the keys with main", async () => 
 });
 
 // At 1.5 Qt announces resize steps of two native pixels; counted from the minimum size the window
-// manager would take the ring 449 px wide (17 px from the edge) and the classic widget 329x134.
-for (const [variant, title, want] of [
-  ["ring", RING_TITLE, { width: 450, height: 84, right: 16, bottom: 12 }],
+// manager would take the ring 449 px wide (17 px from the edge), the classic widget 329x134 and the
+// pause countdown 440 px wide.
+const PAUSE_TITLE = "ولسك — فتح مؤقت";
+const showPause = async (app) => {
+  const now = Date.now();
+  await app.invoke("main", "sync_final_focus", {
+    endMs: now + 60000,
+    pauseUntilMs: now + 30000,
+  });
+};
+for (const [variant, title, want, show] of [
+  [
+    "ring",
+    RING_TITLE,
+    { width: 450, height: 84, right: 16, bottom: 12 },
+    (app) => startPreview(app, "ring"),
+  ],
   [
     "classic",
     CLASSIC_TITLE,
     { width: 330, height: 135, right: 16, bottom: 16 },
+    (app) => startPreview(app, "classic"),
+  ],
+  [
+    "pause",
+    PAUSE_TITLE,
+    { width: 441, height: 114, right: 16, bottom: 12 },
+    showPause,
   ],
 ]) {
   test(`the ${variant} widget is ${want.width}x${want.height} at ${want.right} px from the right and ${want.bottom} above the work area at 3840x2160 at 1.5`, async () => {
@@ -334,7 +355,7 @@ for (const [variant, title, want] of [
       env: { QT_SCALE_FACTOR: "1.5" },
     });
     try {
-      await startPreview(app, variant);
+      await show(app);
       const widget = await until(
         `the ${variant} widget mapped`,
         () => mapped(app, title),
