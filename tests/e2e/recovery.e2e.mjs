@@ -318,12 +318,38 @@ test("Alt+Tab while the desktop is held leaves the keys with main", async () => 
   }
 });
 
-// Still open: Qt maps the window 449 px wide at 3374 (its logical 299.33 px rounds down), 17 px from the
-// edge; the physical size and margin need the window's native geometry set in physical pixels.
-test(
-  "the ring is 450x84 at 16 px from the right and 12 above the work area at 3840x2160 at 1.5",
-  { todo: "the native geometry of a widget at a fractional scale" },
-  async () => {
+// At 1.5 Qt announces resize steps of two native pixels; counted from the minimum size the window
+// manager would take the ring 449 px wide (17 px from the edge), the classic widget 329x134 and the
+// pause countdown 440 px wide.
+const PAUSE_TITLE = "ولسك — فتح مؤقت";
+const showPause = async (app) => {
+  const now = Date.now();
+  await app.invoke("main", "sync_final_focus", {
+    endMs: now + 60000,
+    pauseUntilMs: now + 30000,
+  });
+};
+for (const [variant, title, want, show] of [
+  [
+    "ring",
+    RING_TITLE,
+    { width: 450, height: 84, right: 16, bottom: 12 },
+    (app) => startPreview(app, "ring"),
+  ],
+  [
+    "classic",
+    CLASSIC_TITLE,
+    { width: 330, height: 135, right: 16, bottom: 16 },
+    (app) => startPreview(app, "classic"),
+  ],
+  [
+    "pause",
+    PAUSE_TITLE,
+    { width: 441, height: 114, right: 16, bottom: 12 },
+    showPause,
+  ],
+]) {
+  test(`the ${variant} widget is ${want.width}x${want.height} at ${want.right} px from the right and ${want.bottom} above the work area at 3840x2160 at 1.5`, async () => {
     const app = await start({
       screen: "3840x2160x24",
       compositor: true,
@@ -331,10 +357,10 @@ test(
       env: { QT_SCALE_FACTOR: "1.5" },
     });
     try {
-      await startPreview(app, "ring");
-      const ring = await until(
-        "the ring mapped",
-        () => mapped(app, RING_TITLE),
+      await show(app);
+      const widget = await until(
+        `the ${variant} widget mapped`,
+        () => mapped(app, title),
         10000,
       );
       const area = (await app.x("xprop", "-root", "_NET_WORKAREA")).match(
@@ -343,15 +369,15 @@ test(
       const [ax, ay, aw, ah] = area.slice(1).map(Number);
       assert.deepEqual(
         {
-          width: ring.width,
-          height: ring.height,
-          right: ax + aw - (ring.x + ring.width),
-          bottom: ay + ah - (ring.y + ring.height),
+          width: widget.width,
+          height: widget.height,
+          right: ax + aw - (widget.x + widget.width),
+          bottom: ay + ah - (widget.y + widget.height),
         },
-        { width: 450, height: 84, right: 16, bottom: 12 },
+        want,
       );
     } finally {
       await app.stop();
     }
-  },
-);
+  });
+}

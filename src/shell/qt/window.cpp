@@ -117,6 +117,17 @@ double to_logical_px(double physical, double device_pixel_ratio) {
   return device_pixel_ratio > 0 ? physical / device_pixel_ratio : physical;
 }
 
+int size_step_base_px(int physical, double device_pixel_ratio) {
+  const int step = to_physical_px(1, device_pixel_ratio);
+  if (step <= 1) return 0;
+  for (int base = 1; base <= 2 * step; ++base) {
+    const int native = to_physical_px(base, device_pixel_ratio);
+    if (native > physical) break;
+    if ((physical - native) % step == 0) return base;
+  }
+  return 0;
+}
+
 Monitor monitor_from_screen(const QScreen& screen) {
   const double dpr = screen.devicePixelRatio();
   Monitor m;
@@ -251,6 +262,7 @@ QtWindow::QtWindow(QtApp& app, const WindowDefinition& def, QWebEngineProfile* p
   // all seven with their titles, and later flag changes go to it in place.
   view_->winId();
   last_dpr_ = view_->devicePixelRatioF();
+  align_size_steps(QSize(to_physical(size.width()), to_physical(size.height())));
   if (def.centered) (void)center();
 }
 
@@ -352,6 +364,15 @@ Status QtWindow::need_view() const {
 
 double QtWindow::dpr() const { return view_ ? view_->devicePixelRatioF() : 1.0; }
 int QtWindow::to_physical(double logical) const { return to_physical_px(logical, dpr()); }
+
+void QtWindow::align_size_steps(QSize physical) {
+  // A fixed-size window's minimum is its size: the steps do not matter.
+  QWindow* handle = view_ ? view_->windowHandle() : nullptr;
+  if (!resizable_ || !handle) return;
+  const double ratio = dpr();
+  const QSize base(size_step_base_px(physical.width(), ratio), size_step_base_px(physical.height(), ratio));
+  if (handle->baseSize() != base) handle->setBaseSize(base);
+}
 double QtWindow::to_logical(double physical) const { return to_logical_px(physical, dpr()); }
 
 void QtWindow::set_native_flag(Qt::WindowType flag, bool on) {
@@ -445,6 +466,7 @@ Status QtWindow::set_size(PhysicalSize size) {
   if (!resizable_) {
     view_->setFixedSize(logical);  // the user cannot resize it; the application still can
   } else {
+    align_size_steps(QSize(static_cast<int>(size.width), static_cast<int>(size.height)));
     view_->resize(logical);
   }
   // Qt holds a hidden widget's resize event back until it is shown; the page hears of it now.
@@ -602,6 +624,8 @@ void QtWindow::on_moved() {
   const double now = dpr();
   if (now != last_dpr_) {
     last_dpr_ = now;
+    if (auto s = inner_size(); s)
+      align_size_steps(QSize(static_cast<int>(s.value().width), static_cast<int>(s.value().height)));
     deliver(WindowEventKind::ScaleFactorChanged);
   }
   deliver(WindowEventKind::Moved);

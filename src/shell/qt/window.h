@@ -27,6 +27,11 @@ class HostObject;
 // Logical (Qt) and physical (shell) pixels, for one device pixel ratio.
 int to_physical_px(double logical, double device_pixel_ratio);
 double to_logical_px(double physical, double device_pixel_ratio);
+// A resizable window's size hints announce a resize step of one logical pixel in native pixels (two at
+// a ratio of 1.5); a window manager counts the steps from the base size, or from the minimum size when
+// there is none, and so may miss `physical` by a pixel. This is the logical base size that lets the steps
+// land on `physical` (0: any size is reachable, or none fits below it).
+int size_step_base_px(int physical, double device_pixel_ratio);
 // A screen as the shell describes monitors (physical pixels).
 Monitor monitor_from_screen(const QScreen& screen);
 
@@ -116,6 +121,8 @@ class QtWindow final : public Window, public std::enable_shared_from_this<QtWind
   // The one place where Qt's logical pixels meet the shell's physical ones.
   int to_physical(double logical) const;
   double to_logical(double physical) const;
+  // Base size hints that let the window manager take the physical size `physical`.
+  void align_size_steps(QSize physical);
   // A page's request for the device position: the user's answer, or a refusal.
   void answer_position_request(const QUrl& origin);
   // Changes a window flag without re-creating the native window (no unmap/remap of a shown window).
