@@ -294,8 +294,10 @@ void QtWindow::make_page() {
   // A renderer that ends (crash, kill, out of memory) leaves a blank page; the listeners decide. The
   // engine then also ends the page's load as failed: that is the same loss, reported once.
   QObject::connect(page_, &QWebEnginePage::renderProcessTerminated, page_,
-                   [this](QWebEnginePage::RenderProcessTerminationStatus status, int) {
+                   [this](QWebEnginePage::RenderProcessTerminationStatus status, int code) {
                      if (status == QWebEnginePage::NormalTerminationStatus) return;
+                     std::fprintf(stderr, "renderer of %s ended: status %d, exit code %d\n", label_.c_str(),
+                                  static_cast<int>(status), code);
                      loss_reported_ = true;
                      deliver(WindowEventKind::PageLost);
                    });

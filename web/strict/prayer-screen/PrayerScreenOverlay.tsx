@@ -12,7 +12,6 @@ import {
 import { arabicPrayerNames } from '../../prayer/config/texts';
 import type { DayPlan } from '../../prayer/plans';
 import { wallClockAsUtcMs } from '../../prayer/tz';
-import { startDriftSteps } from './drift';
 import { FinalHelpTip } from './FinalHelpTip';
 import {
   challengePassed,
@@ -130,7 +129,6 @@ export function PrayerScreenOverlay(props: PrayerScreenOverlayProps) {
     const made = adaptTemplate(root.current, appearance);
     made.card.focus();
     setParts(made);
-    return startDriftSteps(made.card);
   }, [appearance]);
 
   useLayoutEffect(() => {
