@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs the end-to-end tests of the real program (build/test/salvek): every tests/e2e/*.e2e.mjs file (or the
-# files given as arguments) with `node --test`, up to SALVEK_E2E_JOBS files side by side (by default half
-# the machine's cores, at least one; 1 runs them one after the other with their output as it comes). A file
+# files given as arguments) with `node --test`, up to SALVEK_E2E_JOBS files side by side (by default a
+# quarter of the machine's cores, at least one: each program brings its renderer and raster threads; 1 runs
+# them one after the other with their output as it comes). A file
 # marked "@alongside" runs in the background next to them. Each test starts the program in its own isolated
 # desktop (display, bus, folders, ports) through tests/e2e/lib/harness.mjs (see tests/e2e/README.md), so
 # the files do not meet.
@@ -34,7 +35,7 @@ for f in "${alongside[@]}"; do
   pids+=($!)
 done
 
-jobs="${SALVEK_E2E_JOBS:-$(($(nproc) / 2))}"
+jobs="${SALVEK_E2E_JOBS:-$(($(nproc) / 4))}"
 [ "$jobs" -ge 1 ] 2>/dev/null || jobs=1
 failed=()
 if [ "$jobs" -eq 1 ]; then
