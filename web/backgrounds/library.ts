@@ -48,6 +48,13 @@ export const photoBackgrounds: readonly BackgroundEntry[] = Object.freeze([
   { id: 'steps19', label: 'الصورة ١٩ • الضوء المدرّج', image: steps19, light: false },
 ]);
 
+const drawnImages = new Set([sunriseImage, auroraImage, ...photoBackgrounds.map((entry) => entry.image)]);
+
+/** Whether the entry's picture is one of the built-in ones, drawn soft (blurred) at build time. */
+export function isDrawnPicture(entry: Pick<BackgroundEntry, 'image'>): boolean {
+  return entry.image !== '' && drawnImages.has(entry.image);
+}
+
 export const UPLOAD_LIMIT = 12;
 export const UPLOADED_TEXT_LIMIT = 3_000_000;
 const MAX_FILE_BYTES = 10_000_000;

@@ -12,6 +12,8 @@ import {
 import { arabicPrayerNames } from '../../prayer/config/texts';
 import type { DayPlan } from '../../prayer/plans';
 import { wallClockAsUtcMs } from '../../prayer/tz';
+import { isDrawnPicture } from '../../backgrounds/library';
+import { startDrift } from './drift';
 import { FinalHelpTip } from './FinalHelpTip';
 import {
   challengePassed,
@@ -71,9 +73,6 @@ function adaptTemplate(
   const clip = document.createElement('div');
   clip.className = 'final-background-clip';
   clip.setAttribute('aria-hidden', 'true');
-  const art = document.createElement('div');
-  art.className = 'final-background-art';
-  clip.append(art);
   card.prepend(clip);
 
   card.tabIndex = -1;
@@ -101,8 +100,25 @@ function adaptTemplate(
     strictFinalBackgroundMotion: props.backgroundMotion !== false,
   });
   const appearance = `${props.session.key}:${props.session.shownAt}`;
-  dressFinalBackgroundCard(card, pickFinalBackground(setting, appearance, props.preview), setting);
-  return { root, card, actions };
+  const entry = pickFinalBackground(setting, appearance, props.preview);
+  dressFinalBackgroundCard(card, entry, setting);
+  let art: HTMLElement | null = null;
+  if (entry.image) {
+    // The picture as an image of its own, which the engine composites as it is, and its tint above it.
+    const picture = document.createElement('img');
+    picture.className = 'final-background-art';
+    picture.alt = '';
+    picture.decoding = 'sync';
+    // The drawn pictures are soft all over: sampled without smoothing they look the same, at a fraction
+    // of the cost of every composited frame. An uploaded photograph keeps its smoothing.
+    picture.classList.toggle('final-background-soft', isDrawnPicture(entry));
+    picture.src = entry.image;
+    const tint = document.createElement('div');
+    tint.className = 'final-background-tint';
+    clip.append(picture, tint);
+    art = picture;
+  }
+  return { root, card, actions, art };
 }
 
 export function PrayerScreenOverlay(props: PrayerScreenOverlayProps) {
@@ -129,6 +145,7 @@ export function PrayerScreenOverlay(props: PrayerScreenOverlayProps) {
     const made = adaptTemplate(root.current, appearance);
     made.card.focus();
     setParts(made);
+    return made.art ? startDrift(made.card, made.art, 'art') : startDrift(made.card, made.card, 'gradient');
   }, [appearance]);
 
   useLayoutEffect(() => {

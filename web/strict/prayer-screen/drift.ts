@@ -1,0 +1,198 @@
+// The prayer screen's background drift: the picture moved and scaled, or the light gradient moved, 18 s
+// each way, eased in and out, the same keyframes as the preparation card's CSS drift (motion.css).
+//
+// A running animation asks for a frame at every vsync, and every frame of the full-screen window is
+// composited in software and copied whole, although a slow drift moves the picture by a fraction of a
+// pixel between two of them. So the drift is an animation of the page's own, held paused, and set to the
+// present on the wall clock's half seconds (where the counts turn, so that most steps share their frame),
+// and only once the point of the window that moves the most has moved a device pixel (the picture) or far
+// enough to change a colour by a level (the gradient). Held paused, the animation still lets the
+// compositor move the picture's layer without painting it again.
+
+import { everyAligned } from '../../frame/ticks';
+
+export const DRIFT_MS = 18_000;
+
+/** One end of the picture's drift: translation in fractions of the picture's own box, and the scale. */
+export interface ArtPlace {
+  x: number;
+  y: number;
+  scale: number;
+}
+
+export const ART_FROM: ArtPlace = { x: -0.02, y: -0.01, scale: 1 };
+export const ART_TO: ArtPlace = { x: 0.02, y: 0.01, scale: 1.08 };
+/** The picture's box stands this far out of the window on every side (a fraction of the window). */
+export const ART_BLEED = 0.12;
+/** The light gradient is this many times the window's size and moves from one corner to the other. */
+export const GRADIENT_SIZE = 1.8;
+
+const transformText = (p: ArtPlace) => `translate(${p.x * 100}%, ${p.y * 100}%) scale(${p.scale})`;
+
+/** cubic-bezier(0.42, 0, 0.58, 1), the keyword ease-in-out. */
+export function easeInOut(x: number): number {
+  if (x <= 0) return 0;
+  if (x >= 1) return 1;
+  const at = (a: number, b: number, s: number) => 3 * a * s * (1 - s) ** 2 + 3 * b * s * s * (1 - s) + s ** 3;
+  // x(s) rises with s: halve the interval to the x asked for.
+  let lo = 0;
+  let hi = 1;
+  for (let i = 0; i < 40; i += 1) {
+    const mid = (lo + hi) / 2;
+    if (at(0.42, 0.58, mid) < x) lo = mid;
+    else hi = mid;
+  }
+  return at(0, 1, (lo + hi) / 2);
+}
+
+/** How far along (0 to 1, eased) the drift is `elapsedMs` after its start: there and back in turn. */
+export function driftProgress(elapsedMs: number): number {
+  const t = Math.max(0, elapsedMs) / DRIFT_MS;
+  const leg = Math.floor(t);
+  const within = t - leg;
+  return easeInOut(leg % 2 === 0 ? within : 1 - within);
+}
+
+export interface WindowBox {
+  width: number;
+  height: number;
+  /** Device pixels per CSS pixel. */
+  ratio: number;
+}
+
+const mix = (a: number, b: number, q: number) => a + (b - a) * q;
+
+/** How far, in device pixels, the window's corner that moves the most goes when the picture's drift moves from `p0` to `p1`. */
+export function artShiftPx(p0: number, p1: number, box: WindowBox): number {
+  const artWidth = box.width * (1 + 2 * ART_BLEED);
+  const artHeight = box.height * (1 + 2 * ART_BLEED);
+  const place = (q: number) => ({
+    x: mix(ART_FROM.x, ART_TO.x, q) * artWidth,
+    y: mix(ART_FROM.y, ART_TO.y, q) * artHeight,
+    scale: mix(ART_FROM.scale, ART_TO.scale, q),
+  });
+  const a = place(p0);
+  const b = place(p1);
+  let most = 0;
+  // The picture scales about its centre, the window's centre.
+  for (const cx of [-box.width / 2, box.width / 2])
+    for (const cy of [-box.height / 2, box.height / 2])
+      most = Math.max(most, Math.hypot(b.x - a.x + (b.scale - a.scale) * cx, b.y - a.y + (b.scale - a.scale) * cy));
+  return most * box.ratio;
+}
+
+/** How far, in device pixels, the light gradient moves when its drift moves from `p0` to `p1`. */
+export function gradientShiftPx(p0: number, p1: number, box: WindowBox): number {
+  const travel = GRADIENT_SIZE - 1;
+  return Math.hypot(travel * box.width, travel * box.height) * Math.abs(p1 - p0) * box.ratio;
+}
+
+export type DriftKind = 'art' | 'gradient';
+
+/**
+ * The steps of each kind: the picture at least a device pixel (its layer is moved, never painted again).
+ * The light gradients are painted again at each step, but their colours differ by a few levels across
+ * the whole window (a level in 200 device pixels or more), so a step of 32 device pixels changes no pixel
+ * by a level.
+ */
+export const STEP_PX: Readonly<Record<DriftKind, number>> = { art: 1, gradient: 32 };
+
+/**
+ * The wall clock's grid the steps fall on for a window of `devicePixels`: the half seconds, or the whole
+ * seconds above twice 1920 by 1080 device pixels, where each step costs that much more to composite.
+ */
+export function stepGridMs(devicePixels: number): number {
+  return devicePixels > 2 * 1920 * 1080 ? 1000 : 500;
+}
+
+/** Whether the card's drift is to run: its setting on, and reduced motion not asked for or overridden. */
+export function driftWanted(card: Element, reducedMotion: boolean): boolean {
+  return (
+    card.classList.contains('notification-background-motion') &&
+    (!reducedMotion || card.classList.contains('notification-motion-override'))
+  );
+}
+
+export interface DriftEnvironment {
+  /** A steady clock, in ms. */
+  now(): number;
+  /** Calls `tick` on the wall clock's multiples of `periodMs` until the returned function is called. */
+  every(periodMs: number, tick: () => void): () => void;
+  reducedMotion: MediaQueryList | null;
+  box(): WindowBox;
+}
+
+const browserEnvironment = (): DriftEnvironment => ({
+  now: () => performance.now(),
+  every: (periodMs, tick) => everyAligned(periodMs, tick),
+  reducedMotion: typeof window.matchMedia === 'function' ? window.matchMedia('(prefers-reduced-motion: reduce)') : null,
+  box: () => ({ width: window.innerWidth, height: window.innerHeight, ratio: window.devicePixelRatio || 1 }),
+});
+
+/**
+ * Runs the drift of `target` (the picture, or the card with its light gradient) while the card asks for
+ * it, until the returned function is called; call that before the target leaves the document.
+ */
+export function startDrift(
+  card: HTMLElement,
+  target: HTMLElement,
+  kind: DriftKind,
+  environment: DriftEnvironment = browserEnvironment(),
+): () => void {
+  if (typeof target.animate !== 'function') return () => {};
+  const keyframes: Keyframe[] =
+    kind === 'art'
+      ? [{ transform: transformText(ART_FROM) }, { transform: transformText(ART_TO) }]
+      : [{ backgroundPosition: '0% 0%' }, { backgroundPosition: '100% 100%' }];
+  let animation: Animation | null = null;
+  let origin = 0;
+  let shown = 0;
+  let stopTicks: (() => void) | null = null;
+
+  const step = (force: boolean) => {
+    if (!animation || !target.isConnected || document.visibilityState === 'hidden') return;
+    const elapsed = environment.now() - origin;
+    const progress = driftProgress(elapsed);
+    const box = environment.box();
+    const moved = kind === 'art' ? artShiftPx(shown, progress, box) : gradientShiftPx(shown, progress, box);
+    if (!force && moved < STEP_PX[kind]) return;
+    animation.currentTime = elapsed;
+    shown = progress;
+  };
+  const begin = () => {
+    origin = environment.now();
+    shown = 0;
+    // Held paused from its first frame: it runs only where the page sets it.
+    animation = target.animate(keyframes, {
+      duration: DRIFT_MS,
+      iterations: Infinity,
+      direction: 'alternate',
+      easing: 'ease-in-out',
+    });
+    animation.pause();
+    animation.currentTime = 0;
+    const box = environment.box();
+    stopTicks = environment.every(stepGridMs(box.width * box.height * box.ratio * box.ratio), () => step(false));
+  };
+  const end = () => {
+    stopTicks?.();
+    stopTicks = null;
+    animation?.cancel();
+    animation = null;
+  };
+  const follow = () => {
+    const wanted = driftWanted(card, environment.reducedMotion?.matches === true);
+    if (wanted && !animation) begin();
+    else if (!wanted && animation) end();
+  };
+  const onVisibility = () => step(true);
+
+  follow();
+  environment.reducedMotion?.addEventListener?.('change', follow);
+  document.addEventListener('visibilitychange', onVisibility);
+  return () => {
+    environment.reducedMotion?.removeEventListener?.('change', follow);
+    document.removeEventListener('visibilitychange', onVisibility);
+    end();
+  };
+}
