@@ -137,7 +137,12 @@ describe("background library", () => {
           "final-photo-light",
           "notification-background-motion",
         ].filter((c) => card.classList.contains(c)),
-        art: art ? getComputedStyle(art).backgroundImage : "",
+        art: art
+          ? {
+              src: art.getAttribute("src"),
+              sampling: getComputedStyle(art).imageRendering,
+            }
+          : null,
       };
     });
 
@@ -429,8 +434,13 @@ describe("background library", () => {
       art: preview.art,
     });
     assert.ok(
-      preview.art.includes(big.image.slice(0, 200)),
+      preview.art.src.startsWith(big.image.slice(0, 200)),
       "the art layer draws the stored picture",
+    );
+    assert.equal(
+      preview.art.sampling,
+      "auto",
+      "a photograph keeps its smoothing",
     );
     await shot("screen-upload");
     await press('.strict-final-preview button[aria-label="إنهاء المعاينة"]');
@@ -446,7 +456,8 @@ describe("background library", () => {
       "final-photo-light",
       "notification-background-motion",
     ]);
-    assert.match(real.art, /url\("data:image\/webp;base64,/);
+    assert.match(real.art.src, /^data:image\/webp;base64,/);
+    assert.equal(real.art.sampling, "pixelated", "a drawn picture needs none");
     const ink = await inMain(
       () =>
         getComputedStyle(document.querySelector("#strictFinalCard h2")).color,

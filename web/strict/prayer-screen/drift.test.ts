@@ -1,0 +1,210 @@
+// @vitest-environment jsdom
+import { readFileSync } from 'node:fs';
+import { dirname, join } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { afterEach, describe, expect, it } from 'vitest';
+import {
+  ART_FROM,
+  ART_TO,
+  artShiftPx,
+  DRIFT_MS,
+  driftProgress,
+  driftWanted,
+  easeInOut,
+  gradientShiftPx,
+  startDrift,
+  stepGridMs,
+  type DriftEnvironment,
+} from './drift';
+
+const fullHd = { width: 1920, height: 1080, ratio: 1 };
+
+describe('the drift place', () => {
+  it('goes there and back, eased, 18 s each way', () => {
+    const cases: [number, number][] = [
+      [0, 0],
+      [DRIFT_MS / 2, 0.5],
+      [DRIFT_MS, 1],
+      [1.5 * DRIFT_MS, 0.5],
+      [2 * DRIFT_MS, 0],
+      [-500, 0],
+    ];
+    for (const [t, q] of cases) expect(driftProgress(t)).toBeCloseTo(q, 6);
+    // ease-in-out: slow at the turns, fast in the middle, and the way back retraces the way there.
+    expect(driftProgress(1000)).toBeLessThan(1000 / DRIFT_MS);
+    expect(driftProgress(DRIFT_MS / 2 + 1000) - driftProgress(DRIFT_MS / 2)).toBeGreaterThan(1000 / DRIFT_MS);
+    for (const t of [700, 4100, 12_345]) expect(driftProgress(2 * DRIFT_MS - t)).toBeCloseTo(driftProgress(t), 9);
+    for (const x of [0.1, 0.25, 0.4]) expect(easeInOut(1 - x)).toBeCloseTo(1 - easeInOut(x), 9);
+  });
+
+  it('keeps the keyframes of the preparation card’s drift', () => {
+    const css = readFileSync(
+      join(dirname(fileURLToPath(import.meta.url)), '../../backgrounds/styles/motion.css'),
+      'utf8',
+    );
+    const frames = /@keyframes notification-art-drift \{([^}]*\{[^}]*\}[^}]*\{[^}]*\})/.exec(css)?.[1] ?? '';
+    const place = (p: typeof ART_FROM) => `translate(${p.x * 100}%, ${p.y * 100}%) scale(${p.scale})`;
+    expect(frames.replace(/\s+/g, ' ')).toContain(`from { transform: ${place(ART_FROM)}; }`);
+    expect(frames.replace(/\s+/g, ' ')).toContain(`to { transform: ${place(ART_TO)}; }`);
+  });
+
+  it('measures the move at the window corner that moves the most, in device pixels', () => {
+    // The whole way on 1920 by 1080: the picture box is 124 % of the window; the corner moves by
+    // 4 % of 2380.8 plus 8 % of 960 across and 2 % of 1339.2 plus 8 % of 540 down.
+    const whole = Math.hypot(0.04 * 2380.8 + 0.08 * 960, 0.02 * 1339.2 + 0.08 * 540);
+    expect(artShiftPx(0, 1, fullHd)).toBeCloseTo(whole, 6);
+    expect(artShiftPx(1, 0, fullHd)).toBeCloseTo(whole, 6);
+    expect(artShiftPx(0.3, 0.3, fullHd)).toBe(0);
+    expect(artShiftPx(0, 1, { ...fullHd, ratio: 1.5 })).toBeCloseTo(1.5 * whole, 6);
+    // The gradient, 180 % of the window, moves by 80 % of it.
+    expect(gradientShiftPx(0, 1, fullHd)).toBeCloseTo(0.8 * Math.hypot(1920, 1080), 6);
+    expect(gradientShiftPx(0.5, 0.25, { ...fullHd, ratio: 2 })).toBeCloseTo(0.4 * Math.hypot(1920, 1080), 6);
+  });
+
+  it('steps on the half seconds, and on the whole seconds above twice 1920 by 1080 device pixels', () => {
+    const cases: [number, number][] = [
+      [1920 * 1080, 500],
+      [2560 * 1440, 500],
+      [2 * 1920 * 1080, 500],
+      [3840 * 2160, 1000],
+    ];
+    for (const [pixels, grid] of cases) expect(stepGridMs(pixels)).toBe(grid);
+  });
+
+  it('runs with its setting on unless reduced motion is asked for without the override', () => {
+    const card = document.createElement('div');
+    const cases: [string[], boolean, boolean][] = [
+      [['notification-background-motion'], false, true],
+      [['notification-background-motion'], true, false],
+      [['notification-background-motion', 'notification-motion-override'], true, true],
+      [['notification-motion-override'], false, false],
+      [[], false, false],
+    ];
+    for (const [classes, reduced, runs] of cases) {
+      card.className = classes.join(' ');
+      expect(driftWanted(card, reduced)).toBe(runs);
+    }
+  });
+});
+
+interface FakeAnimation {
+  keyframes: Keyframe[];
+  options: KeyframeAnimationOptions;
+  state: 'running' | 'paused' | 'cancelled';
+  times: number[];
+}
+
+function setup(classes = 'notification-background-motion', kind: 'art' | 'gradient' = 'art') {
+  const card = document.createElement('div');
+  card.className = classes;
+  const target = document.createElement('img');
+  card.append(target);
+  document.body.append(card);
+  const animations: FakeAnimation[] = [];
+  target.animate = ((keyframes: Keyframe[], options: KeyframeAnimationOptions) => {
+    const a: FakeAnimation = { keyframes, options, state: 'running', times: [] };
+    animations.push(a);
+    return {
+      pause: () => void (a.state = 'paused'),
+      cancel: () => void (a.state = 'cancelled'),
+      set currentTime(t: number) {
+        a.times.push(t);
+      },
+    } as unknown as Animation;
+  }) as typeof target.animate;
+  let now = 1000;
+  const ticks: { period: number; tick: () => void; stopped: boolean }[] = [];
+  const media = Object.assign(new EventTarget(), { matches: false }) as unknown as MediaQueryList;
+  const environment: DriftEnvironment = {
+    now: () => now,
+    every: (period, tick) => {
+      const entry = { period, tick, stopped: false };
+      ticks.push(entry);
+      return () => void (entry.stopped = true);
+    },
+    reducedMotion: media,
+    box: () => fullHd,
+  };
+  const stop = startDrift(card, target, kind, environment);
+  const tickAt = (ms: number) => {
+    now = 1000 + ms;
+    for (const t of ticks) if (!t.stopped) t.tick();
+  };
+  const setReduced = (on: boolean) => {
+    (media as unknown as { matches: boolean }).matches = on;
+    media.dispatchEvent(new Event('change'));
+  };
+  return { card, target, animations, ticks, stop, tickAt, setReduced };
+}
+
+afterEach(() => {
+  document.body.replaceChildren();
+});
+
+describe('startDrift', () => {
+  it('holds its own animation paused and sets it to the present only when the picture has moved a device pixel', () => {
+    const { animations, ticks, tickAt, stop } = setup();
+    expect(animations).toHaveLength(1);
+    const [a] = animations;
+    expect(a.state).toBe('paused');
+    expect(a.options).toMatchObject({ duration: DRIFT_MS, iterations: Infinity, direction: 'alternate' });
+    expect(a.keyframes).toEqual([
+      { transform: 'translate(-2%, -1%) scale(1)' },
+      { transform: 'translate(2%, 1%) scale(1.08)' },
+    ]);
+    expect(ticks.map((t) => t.period)).toEqual([500]);
+    expect(a.times).toEqual([0]);
+    // Eased, the drift leaves its start slowly: the corner has not moved a device pixel after half a
+    // second (0.27 px), it has after a whole one.
+    tickAt(500);
+    expect(a.times).toEqual([0]);
+    tickAt(1000);
+    tickAt(9000);
+    expect(a.times).toEqual([0, 1000, 9000]);
+    // At the turn it stands still: a tick that finds it within a pixel of its shown place sets nothing.
+    tickAt(17_990);
+    tickAt(18_010);
+    expect(a.times).toEqual([0, 1000, 9000, 17_990]);
+    stop();
+    expect(a.state).toBe('cancelled');
+    expect(ticks[0].stopped).toBe(true);
+    tickAt(20_000);
+    expect(a.times).toHaveLength(4);
+  });
+
+  it('moves the light gradient by its own step', () => {
+    const { animations, tickAt } = setup('notification-background-motion', 'gradient');
+    const [a] = animations;
+    expect(a.keyframes).toEqual([{ backgroundPosition: '0% 0%' }, { backgroundPosition: '100% 100%' }]);
+    // Near the start the gradient moves slowly: 32 device pixels only after a while.
+    tickAt(500);
+    expect(a.times).toEqual([0]);
+    tickAt(9000);
+    tickAt(9500);
+    expect(a.times).toEqual([0, 9000, 9500]);
+  });
+
+  it('follows the reduced-motion preference and never runs without its setting', () => {
+    const { animations, ticks, setReduced, tickAt } = setup();
+    setReduced(true);
+    expect(animations[0].state).toBe('cancelled');
+    expect(ticks[0].stopped).toBe(true);
+    setReduced(false);
+    expect(animations).toHaveLength(2);
+    expect(animations[1].state).toBe('paused');
+    tickAt(9000);
+    expect(animations[1].times.at(-1)).toBe(9000);
+
+    const overridden = setup('notification-background-motion notification-motion-override');
+    overridden.setReduced(true);
+    expect(overridden.animations[0].state).toBe('paused');
+    expect(setup('').animations).toHaveLength(0);
+  });
+
+  it('sets nothing once its picture has left the page', () => {
+    const { card, animations, tickAt } = setup();
+    card.remove();
+    tickAt(9000);
+    expect(animations[0].times).toEqual([0]);
+  });
+});
