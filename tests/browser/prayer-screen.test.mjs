@@ -1,6 +1,8 @@
 // The prayer screen in chromium on the built page set: a preview started on the main page shows the
 // adapted template (ids and classes kept, no handler attributes, the template's own buttons gone) and the
-// look the screen relies on; the pause strip shows during an unlock outside the desktop host.
+// look the screen relies on, and its drift over a drawn picture: an image of its own under a still tint,
+// moved by the page's own animation of the drift's keyframes, held paused and set to the present in
+// steps; the pause strip shows during an unlock outside the desktop host.
 import { after, before, test } from "node:test";
 import assert from "node:assert/strict";
 
@@ -62,6 +64,19 @@ before(async () => {
   browser = await openBrowser({ viewport: { width: 1280, height: 900 } });
   page = browser.page;
   await page.goto(`${browser.url}/index.html`, { waitUntil: "load" });
+  // Over a drawn picture with its drift (forced on, whatever the machine's motion preference).
+  await page.evaluate(() =>
+    localStorage.setItem(
+      "salvek.finalBackgroundLibrary",
+      JSON.stringify({
+        choice: "aurora18",
+        pool: [],
+        motion: true,
+        forceMotion: true,
+      }),
+    ),
+  );
+  await page.reload({ waitUntil: "load" });
   await page.waitForSelector('#root [data-view="AppRoot"]', {
     state: "attached",
   });
@@ -152,6 +167,140 @@ test("the screen covers the window above the page and the page behind it does no
   assert.deepEqual(look.count, ["60px", "tabular-nums", "ltr"]);
   assert.equal(look.active, true);
   assert.equal(look.code, "hidden");
+});
+
+// ease-in-out, cubic-bezier(0.42, 0, 0.58, 1)
+const ease = (x) => {
+  const at = (a, b, s) =>
+    3 * a * s * (1 - s) ** 2 + 3 * b * s * s * (1 - s) + s ** 3;
+  let lo = 0;
+  let hi = 1;
+  for (let i = 0; i < 50; i += 1) {
+    const mid = (lo + hi) / 2;
+    if (at(0.42, 0.58, mid) < x) lo = mid;
+    else hi = mid;
+  }
+  return at(0, 1, lo);
+};
+
+test("the picture is an image of its own, sampled without smoothing, under a still tint", async () => {
+  const look = await page.evaluate(() => {
+    const art = document.querySelector(".final-background-art");
+    const tint = document.querySelector(".final-background-tint");
+    const cs = getComputedStyle(art);
+    return {
+      tag: art.tagName,
+      src: art.getAttribute("src").slice(0, 23),
+      sampling: cs.imageRendering,
+      fit: cs.objectFit,
+      box: [art.offsetWidth, art.offsetHeight, art.offsetLeft, art.offsetTop],
+      decoded: art.complete && art.naturalWidth > 0,
+      order: [...art.parentElement.children].map((c) => c.className),
+      tint: getComputedStyle(tint).backgroundImage.startsWith(
+        "linear-gradient",
+      ),
+      tintMoves: tint.getAnimations().length,
+    };
+  });
+  assert.deepEqual(look, {
+    tag: "IMG",
+    src: "data:image/webp;base64,",
+    sampling: "pixelated",
+    fit: "cover",
+    // 124 % of the 1280 by 900 window, 12 % out on every side.
+    box: [1587, 1116, -154, -108],
+    decoded: true,
+    order: [
+      "final-background-art final-background-soft",
+      "final-background-tint",
+    ],
+    tint: true,
+    tintMoves: 0,
+  });
+});
+
+test("the drift is held paused and set in steps to its keyframes' place at the moment", async () => {
+  // Sampled every 40 ms for 2.2 s in the middle part of a leg, where the eased drift moves several
+  // device pixels a second; near its turns it stands almost still and may not step at all.
+  const samples = await page.evaluate(async () => {
+    const art = document.querySelector(".final-background-art");
+    for (let waited = 0; waited < 20000; waited += 100) {
+      const within = Number(art.getAnimations()[0]?.currentTime) % 18000;
+      if (within >= 4000 && within <= 11500) break;
+      await new Promise((r) => setTimeout(r, 100));
+    }
+    const out = [];
+    for (let i = 0; i < 55; i += 1) {
+      const drifts = art.getAnimations();
+      out.push({
+        count: drifts.length,
+        state: drifts[0]?.playState,
+        current: Number(drifts[0]?.currentTime),
+        at: performance.now(),
+        transform: getComputedStyle(art).transform,
+        width: art.offsetWidth,
+        height: art.offsetHeight,
+      });
+      await new Promise((r) => setTimeout(r, 40));
+    }
+    return out;
+  });
+  assert.ok(samples.every((s) => s.count === 1 && s.state === "paused"));
+  const places = new Set(samples.map((s) => s.transform));
+  // Moved (the drift runs), but in steps on the half seconds, not at every frame.
+  assert.ok(places.size >= 3, `${places.size} places`);
+  assert.ok(places.size <= 7, `${places.size} places`);
+  // Each place is the keyframes' one at the held time: translate(-2 %, -1 %) scale(1) to
+  // translate(2 %, 1 %) scale(1.08) of the picture's box, eased, 18 s each way in turn.
+  for (const s of samples) {
+    const leg = Math.floor(s.current / 18000);
+    const within = s.current / 18000 - leg;
+    const q = ease(leg % 2 ? 1 - within : within);
+    const m = /^matrix\(([^)]*)\)$/.exec(s.transform)[1].split(",").map(Number);
+    assert.ok(Math.abs(m[0] - (1 + 0.08 * q)) < 1e-3, `${s.transform} at ${q}`);
+    assert.ok(Math.abs(m[3] - (1 + 0.08 * q)) < 1e-3, `${s.transform} at ${q}`);
+    assert.ok(Math.abs(m[4] - (-0.02 + 0.04 * q) * s.width) < 0.1);
+    assert.ok(Math.abs(m[5] - (-0.01 + 0.02 * q) * s.height) < 0.1);
+  }
+  // The held time keeps up with the clock: it falls behind by at most the half second's grid.
+  const lags = samples.map(
+    (s) => s.at - samples[0].at - (s.current - samples[0].current),
+  );
+  assert.ok(Math.max(...lags) - Math.min(...lags) < 1000, `${lags}`);
+  assert.ok(samples.at(-1).current - samples[0].current > 1000);
+});
+
+test("reduced motion without the override stops the drift, and it comes back with the preference", async () => {
+  await page.evaluate(() =>
+    document
+      .querySelector("#strictFinalCard")
+      .classList.remove("notification-motion-override"),
+  );
+  await page.emulateMedia({ reducedMotion: "reduce" });
+  const reduced = await page.evaluate(async () => {
+    const art = document.querySelector(".final-background-art");
+    await new Promise((r) => setTimeout(r, 1200));
+    return {
+      animations: art.getAnimations().length,
+      transform: getComputedStyle(art).transform,
+    };
+  });
+  await page.emulateMedia({ reducedMotion: "no-preference" });
+  const back = await page.evaluate(async () => {
+    const art = document.querySelector(".final-background-art");
+    for (
+      let waited = 0;
+      waited < 2000 && !art.getAnimations().length;
+      waited += 50
+    )
+      await new Promise((r) => setTimeout(r, 50));
+    document
+      .querySelector("#strictFinalCard")
+      .classList.add("notification-motion-override");
+    return art.getAnimations()[0]?.playState;
+  });
+  assert.deepEqual(reduced, { animations: 0, transform: "none" });
+  assert.equal(back, "paused");
 });
 
 test("the challenge form takes a sixth digit nowhere and the strip shows during an unlock", async () => {
