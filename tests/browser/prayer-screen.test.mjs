@@ -155,6 +155,7 @@ test("the screen covers the window above the page and the page behind it does no
       actions: cs(".strict-final-actions").maxWidth,
       count: [count.fontSize, count.fontVariantNumeric, count.direction],
       code: cs("html").overflow,
+      behind: cs('[data-view="AppRoot"]').visibility,
       active: document.documentElement.classList.contains(
         "strict-final-active",
       ),
@@ -167,6 +168,8 @@ test("the screen covers the window above the page and the page behind it does no
   assert.deepEqual(look.count, ["60px", "tabular-nums", "ltr"]);
   assert.equal(look.active, true);
   assert.equal(look.code, "hidden");
+  // Covered whole, the page behind draws nothing meanwhile.
+  assert.equal(look.behind, "hidden");
 });
 
 // ease-in-out, cubic-bezier(0.42, 0, 0.58, 1)
@@ -338,9 +341,12 @@ test("the challenge form takes a sixth digit nowhere and the strip shows during 
       strip: cs(".pause-strip").backgroundColor,
       back: cs(".pause-strip-controls button:first-child").backgroundColor,
       time: document.querySelector(".pause-strip strong").textContent,
+      behind: cs('[data-view="AppRoot"]').visibility,
     };
   });
   assert.deepEqual(strip.place, ["fixed", "110", "282px"]);
+  // Unlocked, the page is there again.
+  assert.equal(strip.behind, "visible");
   assert.equal(strip.strip, "rgb(32, 44, 39)");
   assert.equal(strip.back, "rgb(181, 213, 193)");
   assert.match(strip.time, /^[23]:[0-5][0-9]$/);
