@@ -94,7 +94,7 @@ interface FakeAnimation {
   times: number[];
 }
 
-function setup(classes = 'notification-background-motion', kind: 'art' | 'gradient' = 'art') {
+function setup(classes = 'notification-background-motion', kind: 'art' | 'gradient' = 'art', box = () => fullHd) {
   const card = document.createElement('div');
   card.className = classes;
   const target = document.createElement('img');
@@ -115,15 +115,17 @@ function setup(classes = 'notification-background-motion', kind: 'art' | 'gradie
   let now = 1000;
   const ticks: { period: number; tick: () => void; stopped: boolean }[] = [];
   const media = Object.assign(new EventTarget(), { matches: false }) as unknown as MediaQueryList;
+  // The wall clock stands on a whole second at the start.
   const environment: DriftEnvironment = {
     now: () => now,
+    wallNow: () => 1_800_000_000_000 + now - 1000,
     every: (period, tick) => {
       const entry = { period, tick, stopped: false };
       ticks.push(entry);
       return () => void (entry.stopped = true);
     },
     reducedMotion: media,
-    box: () => fullHd,
+    box,
   };
   const stop = startDrift(card, target, kind, environment);
   const tickAt = (ms: number) => {
@@ -162,14 +164,30 @@ describe('startDrift', () => {
     tickAt(9000);
     expect(a.times).toEqual([0, 1000, 9000]);
     // At the turn it stands still: a tick that finds it within a pixel of its shown place sets nothing.
-    tickAt(17_990);
-    tickAt(18_010);
-    expect(a.times).toEqual([0, 1000, 9000, 17_990]);
+    tickAt(17_500);
+    tickAt(18_000);
+    tickAt(18_500);
+    expect(a.times).toEqual([0, 1000, 9000, 17_500]);
     stop();
     expect(a.state).toBe('cancelled');
     expect(ticks[0].stopped).toBe(true);
     tickAt(20_000);
     expect(a.times).toHaveLength(4);
+  });
+
+  it('steps on the whole seconds only once the window is larger than twice 1920 by 1080 device pixels', () => {
+    let big = false;
+    const { animations, tickAt } = setup('notification-background-motion', 'art', () =>
+      big ? { width: 2560, height: 1440, ratio: 1.5 } : fullHd,
+    );
+    const [a] = animations;
+    tickAt(8500);
+    // The window goes full screen on a screen of 3840 by 2160 device pixels.
+    big = true;
+    tickAt(9000);
+    tickAt(9500);
+    tickAt(10_000);
+    expect(a.times).toEqual([0, 8500, 9000, 10_000]);
   });
 
   it('moves the light gradient by its own step', () => {

@@ -97,12 +97,14 @@ export type DriftKind = 'art' | 'gradient';
  */
 export const STEP_PX: Readonly<Record<DriftKind, number>> = { art: 1, gradient: 32 };
 
+const STEP_GRID_MS = 500;
+
 /**
  * The wall clock's grid the steps fall on for a window of `devicePixels`: the half seconds, or the whole
  * seconds above twice 1920 by 1080 device pixels, where each step costs that much more to composite.
  */
 export function stepGridMs(devicePixels: number): number {
-  return devicePixels > 2 * 1920 * 1080 ? 1000 : 500;
+  return devicePixels > 2 * 1920 * 1080 ? 2 * STEP_GRID_MS : STEP_GRID_MS;
 }
 
 /** Whether the card's drift is to run: its setting on, and reduced motion not asked for or overridden. */
@@ -116,6 +118,8 @@ export function driftWanted(card: Element, reducedMotion: boolean): boolean {
 export interface DriftEnvironment {
   /** A steady clock, in ms. */
   now(): number;
+  /** The wall clock, in ms since the epoch. */
+  wallNow(): number;
   /** Calls `tick` on the wall clock's multiples of `periodMs` until the returned function is called. */
   every(periodMs: number, tick: () => void): () => void;
   reducedMotion: MediaQueryList | null;
@@ -124,6 +128,7 @@ export interface DriftEnvironment {
 
 const browserEnvironment = (): DriftEnvironment => ({
   now: () => performance.now(),
+  wallNow: () => Date.now(),
   every: (periodMs, tick) => everyAligned(periodMs, tick),
   reducedMotion: typeof window.matchMedia === 'function' ? window.matchMedia('(prefers-reduced-motion: reduce)') : null,
   box: () => ({ width: window.innerWidth, height: window.innerHeight, ratio: window.devicePixelRatio || 1 }),
@@ -151,9 +156,12 @@ export function startDrift(
 
   const step = (force: boolean) => {
     if (!animation || !target.isConnected || document.visibilityState === 'hidden') return;
+    const box = environment.box();
+    // The window goes full screen after the screen shows, so its grid is read at each tick.
+    const grid = stepGridMs(box.width * box.height * box.ratio * box.ratio);
+    if (!force && environment.wallNow() % grid >= STEP_GRID_MS / 2) return;
     const elapsed = environment.now() - origin;
     const progress = driftProgress(elapsed);
-    const box = environment.box();
     const moved = kind === 'art' ? artShiftPx(shown, progress, box) : gradientShiftPx(shown, progress, box);
     if (!force && moved < STEP_PX[kind]) return;
     animation.currentTime = elapsed;
@@ -171,8 +179,7 @@ export function startDrift(
     });
     animation.pause();
     animation.currentTime = 0;
-    const box = environment.box();
-    stopTicks = environment.every(stepGridMs(box.width * box.height * box.ratio * box.ratio), () => step(false));
+    stopTicks = environment.every(STEP_GRID_MS, () => step(false));
   };
   const end = () => {
     stopTicks?.();
