@@ -20,7 +20,7 @@ import {
   formatMinutesSeconds,
   isRecordAvailable,
   makeChallengeDigits,
-  RECORD_DELAY_MS,
+  recordWaitMs,
   type StrictFinalSession,
 } from './session';
 import { PRAYER_SCREEN_TEMPLATE } from './template';
@@ -229,7 +229,7 @@ export function PrayerScreenOverlay(props: PrayerScreenOverlayProps) {
             <small>
               {t.recordAfter}
               <b dir="ltr" data-testid="final-record-count">
-                {formatMinutesSeconds(session.shownAt + RECORD_DELAY_MS - now)}
+                {formatMinutesSeconds(recordWaitMs(session, now))}
               </b>
             </small>
           )}

@@ -12,6 +12,7 @@ import {
   formatMinutesSeconds,
   grantTemporaryUnlock,
   isRecordAvailable,
+  recordWaitMs,
   makeChallengeDigits,
   normalizeChallengeInput,
   prayerScreenSettings,
@@ -67,6 +68,15 @@ describe('session rules', () => {
     expect(isRecordAvailable(session(), NOON + 5 * MIN - 1)).toBe(false);
     expect(isRecordAvailable(session(), NOON + 5 * MIN)).toBe(true);
     expect(isRecordAvailable(session({ pauseUntil: NOON + 30 * MIN }), NOON + 20 * MIN)).toBe(false);
+  });
+
+  it.each([
+    ['a clock read just before the screen showed', NOON - 400, 5 * MIN],
+    ['at the showing', NOON, 5 * MIN],
+    ['a second later', NOON + 1000, 5 * MIN - 1000],
+    ['once open', NOON + 6 * MIN, 0],
+  ])('the record button waits at most five minutes: %s', (_name, t, wait) => {
+    expect(recordWaitMs(session(), t)).toBe(wait);
   });
 
   it('creates a session that ends with the plan and never moves it', () => {

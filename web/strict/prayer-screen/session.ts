@@ -124,6 +124,14 @@ export function isRecordAvailable(session: StrictFinalSession, t: number): boole
   return sessionStatus(session, t) === 'showing' && t >= session.shownAt + RECORD_DELAY_MS;
 }
 
+/**
+ * How long the record button still waits at t: never more than the delay, since the screen's clock can
+ * read an instant just before the session was made.
+ */
+export function recordWaitMs(session: StrictFinalSession, t: number): number {
+  return Math.min(RECORD_DELAY_MS, Math.max(0, session.shownAt + RECORD_DELAY_MS - t));
+}
+
 /** An unlock of `minutes` from t, never past the session's end; the record delay restarts at its end. */
 export function startTemporaryUnlock(session: StrictFinalSession, t: number, minutes: number): StrictFinalSession {
   const until = Math.min(session.end, t + minutes * 60_000);
