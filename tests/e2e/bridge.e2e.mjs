@@ -5,7 +5,7 @@ import fs from "node:fs";
 import path from "node:path";
 import { after, before, describe, test } from "node:test";
 
-import { labels, repoRoot, start } from "./lib/harness.mjs";
+import { labels, repoRoot, start, waitFor } from "./lib/harness.mjs";
 
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 const allowed = JSON.parse(
@@ -234,12 +234,19 @@ describe("bridge", () => {
     }
     // A blank document that got in all the same (here from the DevTools side) gives way to the
     // window's own page.
-    const ring = app.page("ring");
-    await ring.goto("about:blank");
-    for (let i = 0; i < 50 && !ring.url().startsWith("salvek:"); i++)
-      await sleep(100);
-    assert.equal(ring.url(), "salvek://localhost/index.html?ringWidget=true");
-    await ring.waitForFunction(() => window.__SALVEK_BRIDGE__ !== undefined);
+    await app.page("ring").goto("about:blank");
+    // The window's page comes back in a page object of its own (a reload makes the page anew), so the
+    // pages are found again rather than the blank one watched.
+    await waitFor("ring's own page with its bridge", async () => {
+      await app.refreshPages();
+      return app
+        .evaluate("ring", () => window.__SALVEK_BRIDGE__ !== undefined)
+        .catch(() => false);
+    });
+    assert.equal(
+      app.page("ring").url(),
+      "salvek://localhost/index.html?ringWidget=true",
+    );
     await app.recordEvents("ring");
   });
 
