@@ -52,7 +52,7 @@ const drawnImages = new Set([sunriseImage, auroraImage, ...photoBackgrounds.map(
 
 /** Whether the entry's picture is one of the built-in ones, drawn soft (blurred) at build time. */
 export function isDrawnPicture(entry: Pick<BackgroundEntry, 'image'>): boolean {
-  return entry.image !== '' && drawnImages.has(entry.image);
+  return drawnImages.has(entry.image);
 }
 
 export const UPLOAD_LIMIT = 12;

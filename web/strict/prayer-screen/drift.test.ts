@@ -10,12 +10,12 @@ import {
   DRIFT_MS,
   driftProgress,
   driftWanted,
-  easeInOut,
   gradientShiftPx,
   startDrift,
   stepGridMs,
   type DriftEnvironment,
 } from './drift';
+import { easeInOut } from '../countdown/pulse';
 
 const fullHd = { width: 1920, height: 1080, ratio: 1 };
 

@@ -10,6 +10,7 @@
 // compositor move the picture's layer without painting it again.
 
 import { everyAligned } from '../../frame/ticks';
+import { easeInOut } from '../countdown/pulse';
 
 export const DRIFT_MS = 18_000;
 
@@ -28,22 +29,6 @@ export const ART_BLEED = 0.12;
 export const GRADIENT_SIZE = 1.8;
 
 const transformText = (p: ArtPlace) => `translate(${p.x * 100}%, ${p.y * 100}%) scale(${p.scale})`;
-
-/** cubic-bezier(0.42, 0, 0.58, 1), the keyword ease-in-out. */
-export function easeInOut(x: number): number {
-  if (x <= 0) return 0;
-  if (x >= 1) return 1;
-  const at = (a: number, b: number, s: number) => 3 * a * s * (1 - s) ** 2 + 3 * b * s * s * (1 - s) + s ** 3;
-  // x(s) rises with s: halve the interval to the x asked for.
-  let lo = 0;
-  let hi = 1;
-  for (let i = 0; i < 40; i += 1) {
-    const mid = (lo + hi) / 2;
-    if (at(0.42, 0.58, mid) < x) lo = mid;
-    else hi = mid;
-  }
-  return at(0, 1, (lo + hi) / 2);
-}
 
 /** How far along (0 to 1, eased) the drift is `elapsedMs` after its start: there and back in turn. */
 export function driftProgress(elapsedMs: number): number {
