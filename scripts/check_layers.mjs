@@ -10,26 +10,32 @@
 //   src/shell/memory the in-memory backend: the port and the Linux stand-ins
 //   src/shell/qt     the Qt backend and its bridge: the port and the Linux stand-ins
 //   src/commands     src/shell
-//   subsystems       src/commands, src/shell, src/shell/linux, other subsystems; never src/frame
+//   subsystems       src/commands, src/shell, src/shell/linux, the subsystems below them; never src/frame
 //   src/frame        subsystems, src/commands, src/shell, src/shell/linux
 //   src/program      everything; the only folder of src/ that includes config/ or a shell backend
 //   src/engine       src/shell, src/shell/linux (the engine's helper program, beside the program)
 //   config/          src/shell, src/commands (the types and labels its tables are written in)
 //
-// Only quoted includes of project folders are checked; system and generated headers are not.
+// The subsystems include no other subsystem but in this order (one way only, so no circle can close):
 //
-// The page set's layering. Each folder of web/ may import only itself and the folders below it:
+//   schedule -> focus
 //
-//   web/main.tsx, web/router.tsx (the composition root: any folder)
-//     -> app -> settings -> strict -> backgrounds -> prayer -> frame
+// Project headers are included in quotes; a project folder in angle brackets is refused. System and
+// generated headers are not checked.
 //
-// A module of a folder never imports the composition root; the tools' own configuration (web/*.config.ts,
-// package.json) and files outside web/ stand outside the order. Static and dynamic imports, re-exports,
-// vi.mock paths and the style sheet's @import are checked; packages are not.
+// The page set's layering is in scripts/web_layers.mjs (the lint rule of web/eslint.config.js reads it
+// too): static and dynamic imports, re-exports, vi.mock paths and the style sheet's @import are checked;
+// packages are not.
 // Usage: node scripts/check_layers.mjs [ROOT]   (ROOT defaults to the repository; its test passes a copy)
-import { readdirSync, readFileSync, existsSync, statSync } from "node:fs";
-import { dirname, join, relative, resolve } from "node:path";
+import { readdirSync, readFileSync, existsSync } from "node:fs";
+import { join, relative } from "node:path";
 import { fileURLToPath } from "node:url";
+import {
+  pageImportProblem,
+  pageLayerOf,
+  pageOrder,
+  resolveImport,
+} from "./web_layers.mjs";
 
 const root =
   process.argv[2] ?? join(fileURLToPath(new URL(".", import.meta.url)), "..");
@@ -47,8 +53,9 @@ const rules = {
   config: new Set(["shell", "commands"]),
   engine: new Set(["shell", "shell/linux"]),
 };
+const subsystemOrder = { schedule: ["focus"], focus: [], calendar: [], startup: [] };
 for (const s of subsystems)
-  rules[s] = new Set(["commands", "shell", "shell/linux", ...subsystems]);
+  rules[s] = new Set(["commands", "shell", "shell/linux", ...subsystemOrder[s]]);
 
 // The folder of a file ("src/focus/x.cpp", "config/x.h") or of an include ("focus/x.h", "config/x.h");
 // null for anything else (generated headers, tests).
@@ -89,6 +96,13 @@ for (const top of ["src", "config"]) {
     readFileSync(path, "utf8")
       .split("\n")
       .forEach((line, i) => {
+        const angled = /^\s*#\s*include\s*<([^>]+)>/.exec(line);
+        if (angled && layerOf(angled[1], false) !== null) {
+          problems.push(
+            `${file}:${i + 1}: ${from} may not include <${angled[1]}> (a project header: in quotes)`,
+          );
+          return;
+        }
         const m = /^\s*#\s*include\s*"([^"]+)"/.exec(line);
         if (!m) return;
         const to = layerOf(m[1], false);
@@ -98,27 +112,8 @@ for (const top of ["src", "config"]) {
   }
 }
 
-// The page set: the folder's place in the order (0 at the bottom), or "root" for web/'s own modules.
-const pageOrder = [
-  "frame",
-  "prayer",
-  "backgrounds",
-  "strict",
-  "settings",
-  "app",
-];
 const web = join(root, "web");
-
-function pageLayerOf(path) {
-  const rel = relative(web, path).split("\\").join("/");
-  if (rel.startsWith("..")) return null;
-  const parts = rel.split("/");
-  if (parts.length === 1)
-    return /\.(ts|tsx)$/.test(rel) && !/\.config\.ts$/.test(rel)
-      ? "root"
-      : null;
-  return parts[0];
-}
+const pageRel = (path) => relative(web, path).split("\\").join("/");
 
 function* pageSources(dir) {
   for (const entry of readdirSync(dir, { withFileTypes: true })) {
@@ -129,38 +124,30 @@ function* pageSources(dir) {
   }
 }
 
-function resolveImport(from, spec) {
-  const base = resolve(dirname(from), spec);
-  for (const ext of ["", ".ts", ".tsx", ".mjs", ".js", ".css", "/index.ts"]) {
-    const path = base + ext;
-    if (existsSync(path) && statSync(path).isFile()) return path;
-  }
-  return base;
-}
-
 const importPattern =
   /\b(?:from|import)\s*\(?\s*(['"])(\.{1,2}\/[^'"\n]*)\1|\bvi\.(?:mock|doMock|importActual)\s*(?:<[^>]*>)?\(\s*(['"])(\.{1,2}\/[^'"\n]*)\3|@import\s+(?:url\()?(['"])(\.{1,2}\/[^'"\n]*)\5/g;
 
 if (existsSync(web)) {
   for (const path of pageSources(web)) {
     const file = relative(root, path).split("\\").join("/");
-    const from = pageLayerOf(path);
-    if (from === null || from === "root") continue;
-    if (!pageOrder.includes(from)) {
+    const from = pageLayerOf(pageRel(path));
+    if (from === null) continue;
+    if (from !== "root" && !pageOrder.includes(from)) {
       problems.push(
-        `${file}: unknown folder web/${from} (add it to scripts/check_layers.mjs)`,
+        `${file}: unknown folder web/${from} (add it to scripts/web_layers.mjs)`,
       );
       continue;
     }
     const text = readFileSync(path, "utf8");
     for (const m of text.matchAll(importPattern)) {
       const spec = m[2] ?? m[4] ?? m[6];
-      const to = pageLayerOf(resolveImport(path, spec));
-      if (to === null || to === from) continue;
-      if (to !== "root" && pageOrder.indexOf(to) < pageOrder.indexOf(from))
-        continue;
+      const why = pageImportProblem(
+        pageRel(path),
+        pageRel(resolveImport(path, spec)),
+      );
+      if (why === null) continue;
       const line = text.slice(0, m.index).split("\n").length;
-      problems.push(`${file}:${line}: ${from} may not import ${spec}`);
+      problems.push(`${file}:${line}: ${from} may not import ${spec} (${why})`);
     }
   }
 }

@@ -1,6 +1,6 @@
 // The settings page frame and its place card in a plain browser (Debian's chromium), under the built style
 // sheet, at the three widths the layout changes at. The page is mounted on its own with a stand-in for
-// the main window's root (web/settings/testing), so these tests see the page's own structure and rules.
+// the main window's root (web/settings/test-support), so these tests see the page's own structure and rules.
 import { after, before, describe, test } from "node:test";
 import assert from "node:assert/strict";
 

@@ -1,5 +1,5 @@
 // The settings page on its own in a plain browser (Debian's chromium), under the built style sheet: the
-// same page and stand-in root as the unit tests (web/settings/testing), bundled for the browser.
+// same page and stand-in root as the unit tests (web/settings/test-support), bundled for the browser.
 import assert from "node:assert/strict";
 import {
   mkdirSync,
@@ -37,7 +37,7 @@ async function bundleFixture() {
       target: "chrome102",
       minify: false,
       lib: {
-        entry: join(web, "settings", "testing", "browser-entry.ts"),
+        entry: join(web, "settings", "test-support", "browser-entry.ts"),
         formats: ["iife"],
         name: "SalvekSettingsFixture",
         fileName: "settings-fixture",

@@ -62,7 +62,7 @@ describe("prayer settings", () => {
 
   before(async () => {
     engine = await bundleScript(
-      "settings/testing/engine-entry.ts",
+      "settings/test-support/engine-entry.ts",
       "SalvekEngine",
     );
     app = await start();

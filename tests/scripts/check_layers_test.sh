@@ -36,6 +36,12 @@ src/frame/setup.cpp|#include "shell/qt/app.h"|shell/qt/app.h|fail
 src/program/entry.cpp|#include "shell/qt/app.h"|shell/qt/app.h|pass
 src/shell/qt/app.cpp|#include "shell/linux/user_files.h"|shell/linux/user_files.h|pass
 src/calendar/calendar_save.cpp|#include "shell/linux/new_file.h"|shell/linux/new_file.h|pass
+src/focus/commands.cpp|#include "schedule/commands.h"|schedule/commands.h|fail
+src/calendar/commands.cpp|#include "startup/startup.h"|startup/startup.h|fail
+src/startup/startup.cpp|#include "focus/final_pause.h"|focus/final_pause.h|fail
+src/frame/setup.cpp|#include <focus/commands.h>|<focus/commands.h>|fail
+src/program/entry.cpp|#include <config/permissions.h>|<config/permissions.h>|fail
+src/schedule/commands.cpp|#include <string_view>|<string_view>|pass
 CASES
 
 [ "$failures" -eq 0 ] || exit 1

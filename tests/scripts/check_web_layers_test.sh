@@ -26,6 +26,12 @@ web/settings/frame/page.ts|import { recordTexts } from '../../strict/dialogs/tex
 web/router.tsx|import { AppRoot } from './app/AppRoot';|./app/AppRoot|pass
 web/backgrounds/theme.test.ts|import config from '../tailwind.config';|../tailwind.config|pass
 web/prayer/plain.ts|import identity from '../../config/identity.json';|../../config/identity.json|pass
+web/prayer/plans.ts|import { MemoryStorage } from '../frame/test-support/memoryStorage';|../frame/test-support/memoryStorage|fail
+web/settings/frame/page.ts|export { mountSettings } from '../test-support/harness';|../test-support/harness|fail
+web/router.tsx|import './frame/test-support/bridge.fake';|./frame/test-support/bridge.fake|fail
+web/prayer/times.test.ts|import { MemoryStorage } from '../frame/test-support/memoryStorage';|../frame/test-support/memoryStorage|pass
+web/settings/test-support/harness.ts|import { MemoryStorage } from '../../frame/test-support/memoryStorage';|../../frame/test-support/memoryStorage|pass
+web/frame/storage.test.ts|import { mountSettings } from '../settings/test-support/harness';|../settings/test-support/harness|fail
 CASES
 
 # A folder the order does not know is refused too.

@@ -11,7 +11,7 @@ import {
 import { copyOfDefaultConfig } from '../../prayer/config/model';
 import { CONFIG_KEY } from '../../prayer/config/storage';
 import { CONFIG_WRITE_FAILED_TEXT } from '../../prayer/config/texts';
-import { mountSettings } from '../../settings/testing/harness';
+import { mountSettings } from '../../settings/test-support/harness';
 import { enableStartup, startupCheckNotice, type EnableStartupContext } from './startup';
 import StartupPrompt from './StartupPrompt';
 import { startupCardTexts, startupTexts } from '../../settings/startup/texts';

@@ -9,7 +9,7 @@ import {
   type FakeBridge,
 } from '../../frame/test-support/bridge.fake';
 import { EXPORT_ID_KEY } from './save';
-import { mountSettings, type SettingsHarness } from '../testing/harness';
+import { mountSettings, type SettingsHarness } from '../test-support/harness';
 
 // The harness's clock: 2026-01-15 09:00 UTC, 11:00 in Cairo, after fajr and before dhuhr.
 let page: SettingsHarness;

@@ -2,7 +2,7 @@
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 
 import { copyOfDefaultConfig } from '../../prayer/config/model';
-import { mountSettings, type SettingsHarness } from '../testing/harness';
+import { mountSettings, type SettingsHarness } from '../test-support/harness';
 import { parseNumberField } from './fields';
 import { SETTINGS_TAB_KEY } from './tabs';
 

@@ -6,7 +6,7 @@ import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 import { pageStorage } from '../../frame/storage';
 import { copyOfDefaultConfig } from '../../prayer/config/model';
 import { readSavedPlaces, saveLocation, savedPlacesKey, type SavedPlace } from '../../prayer/places';
-import { mountSettings, type SettingsHarness } from '../testing/harness';
+import { mountSettings, type SettingsHarness } from '../test-support/harness';
 
 let page: SettingsHarness;
 

@@ -1,7 +1,7 @@
 // @vitest-environment jsdom
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 
-import { mountSettings, type SettingsHarness } from '../testing/harness';
+import { mountSettings, type SettingsHarness } from '../test-support/harness';
 import { accuracyWarning } from './position';
 
 type Success = (position: GeolocationPosition) => void;

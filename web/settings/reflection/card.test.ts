@@ -5,7 +5,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { builtInReflections } from '../../prayer/content/builtins';
 import { dailyReflectionKey, forgetReflectionPicks } from '../../prayer/content/reflection';
 import { CONTENT_CHANGED_EVENT, contentLibraryKey } from '../../prayer/content/library';
-import { mountSettings, type SettingsHarness } from '../testing/harness';
+import { mountSettings, type SettingsHarness } from '../test-support/harness';
 import { reflectionCardTexts as t } from './texts';
 
 let page: SettingsHarness;

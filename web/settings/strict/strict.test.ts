@@ -2,7 +2,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 
 import { copyOfDefaultConfig, type AppConfig } from '../../prayer/config/model';
-import { mountSettings, type SettingsHarness } from '../testing/harness';
+import { mountSettings, type SettingsHarness } from '../test-support/harness';
 import { LONG_PREVIEW_MS, SHORT_PREVIEW_MS, startWidgetPreview, type PreviewDeps } from './preview';
 
 const NOW = Date.UTC(2026, 0, 15, 9, 0);

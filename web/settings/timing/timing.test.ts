@@ -5,7 +5,7 @@ import { copyOfDefaultConfig, prayerIds, type AppConfig } from '../../prayer/con
 import { validateConfig } from '../../prayer/config/validate';
 import { buildDayPlans } from '../../prayer/plans';
 import { formatTimeOfDay } from '../../prayer/texts';
-import { mountSettings, type SettingsHarness } from '../testing/harness';
+import { mountSettings, type SettingsHarness } from '../test-support/harness';
 import { reassignMosque } from './mosques';
 
 let page: SettingsHarness;

@@ -1,5 +1,6 @@
 // The settings page on its own, for the plain-browser tests: the same page and stand-in root as the unit
 // tests, inside the page host's container classes, under the built style sheet.
+import { PAGE_HOST_CLASSES } from '../../app/page-host/PageHost';
 import { mountSettings } from './harness';
 
 declare global {
@@ -10,8 +11,7 @@ declare global {
 
 window.mountSettingsPage = (overrides) => {
   const page = mountSettings(overrides);
-  page.root.className =
-    'stitch min-h-full bg-[#FAF8F5] text-stone-800 flex flex-col justify-between selection:bg-[#102E26] selection:text-white antialiased relative';
+  page.root.className = PAGE_HOST_CLASSES;
   page.root.dir = 'rtl';
   return page;
 };
