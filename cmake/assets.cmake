@@ -1,6 +1,6 @@
 # Identity constants and the embedded page set.
 #
-# config/identity.json is the one place the product name, version and identifier are written; it becomes a
+# config/identity.json is the one place the product name (Latin and Arabic), version and identifier are written; it becomes a
 # generated header for the host. The page set in ${SALVEK_DIST_DIR} becomes the library `salvek_assets`
 # (a generated table of Brotli streams), which the program links. Unit tests link a small fixture table
 # instead, so that they build before the page set exists; when dist/ is already built at configure time
@@ -11,6 +11,7 @@ set(SALVEK_IDENTITY_FILE "${CMAKE_SOURCE_DIR}/config/identity.json")
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${SALVEK_IDENTITY_FILE}")
 file(READ "${SALVEK_IDENTITY_FILE}" _salvek_identity)
 string(JSON SALVEK_IDENTITY_NAME GET "${_salvek_identity}" name)
+string(JSON SALVEK_IDENTITY_ARABIC_NAME GET "${_salvek_identity}" arabicName)
 string(JSON SALVEK_IDENTITY_VERSION GET "${_salvek_identity}" version)
 string(JSON SALVEK_IDENTITY_IDENTIFIER GET "${_salvek_identity}" identifier)
 string(JSON SALVEK_IDENTITY_COMPANY GET "${_salvek_identity}" company)

@@ -48,8 +48,6 @@ fs::path app_data_dir() { return xdg_data_home() / std::string(kIdentifier); }
 
 fs::path web_profile_dir() { return app_data_dir() / "profile"; }
 
-fs::path single_instance_socket_path() { return single_instance_folder().path / (std::string(kIdentifier) + ".sock"); }
-
 fs::path autostart_entry_path() { return xdg_config_home() / "autostart" / (std::string(kIdentifier) + ".desktop"); }
 
 }  // namespace salvek::config

@@ -1,6 +1,6 @@
 // Who the application is, and where it keeps things on this machine.
 //
-// The three identity texts come from config/identity.json, the single place they are written: the build
+// The identity texts come from config/identity.json, the single place they are written: the build
 // turns that file into the constants below, and the page build imports the same file for its own copy of
 // the version. The profile folder, the single-instance socket and the autostart entry are all named after
 // the identifier.
@@ -15,6 +15,8 @@
 namespace salvek::config {
 
 inline constexpr std::string_view kProductName = SALVEK_IDENTITY_NAME;
+// The name the user reads in titles, the tray and prompts.
+inline constexpr std::string_view kArabicName = SALVEK_IDENTITY_ARABIC_NAME;
 inline constexpr std::string_view kVersion = SALVEK_IDENTITY_VERSION;
 inline constexpr std::string_view kIdentifier = SALVEK_IDENTITY_IDENTIFIER;
 // The company field of the version information: the product word in lower case.
@@ -45,8 +47,6 @@ SingleInstanceFolder single_instance_folder();
 std::filesystem::path app_data_dir();
 // The persistent web profile (local storage, IndexedDB) that every window shares.
 std::filesystem::path web_profile_dir();
-// The local socket a second launch hands its arguments over (in the single-instance folder).
-std::filesystem::path single_instance_socket_path();
 // $XDG_CONFIG_HOME/autostart/local.salvek.companion.desktop: the start-at-login entry.
 std::filesystem::path autostart_entry_path();
 

@@ -1,5 +1,6 @@
 #include "config/window_definitions.h"
 #include "commands/window_labels.h"
+#include "config/identity.h"
 
 namespace salvek::config {
 namespace {
@@ -11,12 +12,14 @@ struct Flags {
   bool centered, resizable, focusable, transparent, decorated, always_on_top, skip_taskbar, shadow;
 };
 
-WindowDefinition make(const char* label, const char* page, const char* title, double w, double h,
+// The title is the program's name, then " — " and the window's own part when it has one.
+WindowDefinition make(const char* label, const char* page, std::string_view part, double w, double h,
                       std::optional<LogicalSize> min, std::optional<LogicalSize> max, Flags f) {
   WindowDefinition d;
   d.label = label;
   d.page = page;
-  d.title = title;
+  d.title = std::string(kArabicName);
+  if (!part.empty()) d.title += " — " + std::string(part);
   d.width = w;
   d.height = h;
   d.min_size = min;
@@ -44,19 +47,19 @@ WindowDefinition make(const char* label, const char* page, const char* title, do
 const std::vector<WindowDefinition>& window_definitions() {
   // centered, resizable, focusable, transparent, decorated, on top, skip taskbar, shadow
   static const std::vector<WindowDefinition> defs = {
-      make(labels::kMain, "index.html", "ولسك", 1280, 900, std::nullopt, std::nullopt,
+      make(labels::kMain, "index.html", "", 1280, 900, std::nullopt, std::nullopt,
            {true, true, true, false, true, false, false, true}),
-      make(labels::kStrict, "index.html?strictWidget=true", "ولسك — العدّاد", 220, 90, LogicalSize{150, 68},
-           std::nullopt, {false, true, true, true, false, true, true, true}),
-      make(labels::kRing, "index.html?ringWidget=true", "ولسك — الشريط الدائري", 300, 56, LogicalSize{190, 44},
-           std::nullopt, {false, true, true, true, false, true, true, true}),
-      make(labels::kCheckpoint, "index.html?checkpoint=true", "ولسك — وقت القيام", 530, 280, std::nullopt, std::nullopt,
+      make(labels::kStrict, "index.html?strictWidget=true", "العدّاد", 220, 90, LogicalSize{150, 68}, std::nullopt,
+           {false, true, true, true, false, true, true, true}),
+      make(labels::kRing, "index.html?ringWidget=true", "الشريط الدائري", 300, 56, LogicalSize{190, 44}, std::nullopt,
+           {false, true, true, true, false, true, true, true}),
+      make(labels::kCheckpoint, "index.html?checkpoint=true", "وقت القيام", 530, 280, std::nullopt, std::nullopt,
            {true, false, true, false, false, true, true, true}),
-      make(labels::kCoaching, "index.html?coaching=true", "ولسك — تذكير لطيف", 280, 112, std::nullopt, std::nullopt,
+      make(labels::kCoaching, "index.html?coaching=true", "تذكير لطيف", 280, 112, std::nullopt, std::nullopt,
            {false, false, false, true, false, true, true, false}),
-      make(labels::kGoHint, "index.html?goHint=true", "ولسك — تأكيد القيام", 235, 56, std::nullopt, std::nullopt,
+      make(labels::kGoHint, "index.html?goHint=true", "تأكيد القيام", 235, 56, std::nullopt, std::nullopt,
            {false, false, false, true, false, true, true, false}),
-      make(labels::kPause, "index.html?pauseWidget=true", "ولسك — فتح مؤقت", 294, 76, LogicalSize{240, 72},
+      make(labels::kPause, "index.html?pauseWidget=true", "فتح مؤقت", 294, 76, LogicalSize{240, 72},
            LogicalSize{720, 220}, {false, true, true, true, false, true, true, false}),
   };
   return defs;

@@ -77,8 +77,10 @@ Status toggle_widget(const shell::AppPtr& app) {
   return in_order([&] { return widget->set_always_on_top(false); }, [&] { return widget->show(); });
 }
 
+const char* widget_label(std::string_view variant) { return variant == "ring" ? labels::kRing : labels::kStrict; }
+
 Status set_reminder_widget(const shell::AppPtr& app, const std::string& variant, bool visible) {
-  auto target = app->find_window(variant == "ring" ? labels::kRing : labels::kStrict);
+  auto target = app->find_window(widget_label(variant));
   if (!target) return missing("reminder window not found");
   if (visible) return present_widget(*target);
   if (auto hint = app->find_window(labels::kGoHint)) {
@@ -194,7 +196,7 @@ Status set_coaching_bubble(const shell::AppPtr& app, const std::string& variant,
   auto bubble = app->find_window(labels::kCoaching);
   if (!bubble) return missing("coaching window not found");
   if (!visible) return bubble->hide();
-  auto widget = app->find_window(variant == "ring" ? labels::kRing : labels::kStrict);
+  auto widget = app->find_window(widget_label(variant));
   if (!widget) return missing("timer not found");
   auto widget_visible = widget->is_visible();
   if (!widget_visible) return query_failed(std::move(widget_visible));

@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "shell/shell.h"
 
@@ -22,8 +23,11 @@ shell::Status show_widget(const shell::AppPtr& app);
 shell::Status hide_widget(const shell::AppPtr& app);
 shell::Status toggle_widget(const shell::AppPtr& app);
 
-// Shows (on top) or hides the countdown widget: "ring" when `variant` is exactly "ring", else
-// "strict". Hiding also hides the go hint first, whatever that step's outcome.
+// The window of a countdown widget variant: "ring" when `variant` is exactly "ring", else "strict".
+const char* widget_label(std::string_view variant);
+
+// Shows (on top) or hides the countdown widget of `variant` (widget_label). Hiding also hides the go
+// hint first, whatever that step's outcome.
 shell::Status set_reminder_widget(const shell::AppPtr& app, const std::string& variant, bool visible);
 
 // Visible: centre the checkpoint on its monitor, show and focus it. Otherwise hide it.

@@ -1,11 +1,14 @@
 #include "frame/position.h"
 
+#include "commands/window_labels.h"
+#include "salvek/identity_values.h"
+
 namespace salvek::frame {
 
 shell::PositionPermission position_permission() {
   shell::PositionPermission permission;
-  permission.windows = {"main"};
-  permission.prompt.title = "ولسك — موقع الجهاز";
+  permission.windows = {labels::kMain};
+  permission.prompt.title = SALVEK_IDENTITY_ARABIC_NAME " — موقع الجهاز";
   permission.prompt.question =
       "تطلب صفحة الإعدادات موقع جهازك لتقترح مكانك لحساب المواقيت. لن يُرسل الموقع إلى أي خدمة. هل تسمح بذلك هذه المرة؟";
   permission.prompt.allow = "اسمح";

@@ -4,21 +4,22 @@
 #include "focus/final_pause.h"
 #include "frame/main_window.h"
 #include "frame/placement.h"
+#include "salvek/identity_values.h"
 
 namespace salvek::frame {
 
 shell::Status build_tray(const shell::AppPtr& app) {
   shell::TraySpec spec;
   spec.id = "main-tray";
-  spec.tooltip = "ولسك";
+  spec.tooltip = SALVEK_IDENTITY_ARABIC_NAME;
   for (const auto& image : window_icons()) {
     if (image.size == 32) spec.icon.push_back(image);
   }
   // Listed with quit last; a left click toggles the main window instead of opening the menu.
   spec.menu = {
-      {"show", "فتح ولسك"},
+      {"show", "فتح " SALVEK_IDENTITY_ARABIC_NAME},
       {"hide", "إخفاء النافذة"},
-      {"about", "عن ولسك"},
+      {"about", "عن " SALVEK_IDENTITY_ARABIC_NAME},
       {"quit", "خروج"},
   };
   spec.menu_on_left_click = false;

@@ -25,7 +25,7 @@ void present_focus(const shell::AppPtr& app) {
 }  // namespace
 
 const char* countdown_widget_label(const RuntimeScheduledEvent& event) {
-  return event.strict_style && *event.strict_style == "ring" ? labels::kRing : labels::kStrict;
+  return focus::widget_label(event.strict_style.value_or(""));
 }
 
 void present_reminder(const shell::AppPtr& app, const RuntimeScheduledEvent& event) {

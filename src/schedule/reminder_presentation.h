@@ -6,7 +6,7 @@
 
 namespace salvek::schedule {
 
-// The window a countdown reminder shows: "ring" when the style is exactly "ring", else "strict".
+// The window a countdown reminder shows: its style's widget (focus::widget_label), "strict" without one.
 const char* countdown_widget_label(const RuntimeScheduledEvent& event);
 
 // Presents one event:

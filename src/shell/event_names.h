@@ -1,5 +1,5 @@
-// The rule for event names, and the events the shell itself sends: its page downloads' and the profile's
-// storage state.
+// The rule for event names, and the events the shell itself sends: its page downloads', the profile's
+// storage state, and a window's own moves and resizes (the pages' names for those are in web/frame/window.ts).
 #pragma once
 
 #include <string_view>
@@ -10,6 +10,9 @@ namespace salvek::shell {
 inline constexpr std::string_view kDownloadFinishedEvent = "download-finished";
 // To every window when the profile's file system stops or starts again keeping writes: {writable}.
 inline constexpr std::string_view kStorageStateEvent = "storage-state";
+// To a window's own page after it moved (its outer position) or was resized (its inner size).
+inline constexpr std::string_view kWindowMovedEvent = "salvek://window-moved";
+inline constexpr std::string_view kWindowResizedEvent = "salvek://window-resized";
 
 // An event name is letters and digits (ASCII) with "-", "/", ":" and "_"; the services refuse any other
 // name, from the host as from a page, with this text.

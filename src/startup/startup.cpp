@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <system_error>
 
-#include "shell/platform.h"
+#include "salvek/identity_values.h"
 
 namespace salvek::startup {
 
@@ -13,8 +13,14 @@ using shell::make_error;
 using shell::Result;
 using shell::Status;
 
-const std::string kTemporaryFolderRefusal = std::string("فك الضغط وانقل ولسك إلى مجلد دائم قبل تفعيل التشغيل مع ") +
-                                            shell::kPlatformName + ". لم نغيّر تسجيل التشغيل الحالي.";
+namespace {
+// The platform this build runs on, as the user-visible texts name it (the pages' copy is web/frame/platform.ts).
+constexpr const char* kPlatformName = "لينكس";
+}  // namespace
+
+const std::string kTemporaryFolderRefusal =
+    std::string("فك الضغط وانقل " SALVEK_IDENTITY_ARABIC_NAME " إلى مجلد دائم قبل تفعيل التشغيل مع ") + kPlatformName +
+    ". لم نغيّر تسجيل التشغيل الحالي.";
 
 Json startup_status_json(const StartupStatus& status) {
   // The object keeps its keys sorted, which is this order.

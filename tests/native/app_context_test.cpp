@@ -182,7 +182,7 @@ TEST(Identity, PathsFollowTheXdgVariables) {
   env.set("XDG_RUNTIME_DIR", "/tmp/t/run");
   EXPECT_EQ(config::web_profile_dir(), "/tmp/t/data/local.salvek.companion/profile");
   EXPECT_EQ(config::autostart_entry_path(), "/tmp/t/config/autostart/local.salvek.companion.desktop");
-  EXPECT_EQ(config::single_instance_socket_path(), "/tmp/t/run/local.salvek.companion.sock");
+  EXPECT_EQ(config::single_instance_folder().path, "/tmp/t/run");
   EXPECT_FALSE(config::single_instance_folder().private_fallback);
 }
 
@@ -200,7 +200,6 @@ TEST(Identity, UnsetOrRelativeVariablesFallBackToHome) {
   EXPECT_TRUE(folder.private_fallback);
   EXPECT_EQ(folder.path,
             std::filesystem::temp_directory_path() / ("local.salvek.companion-" + std::to_string(getuid())));
-  EXPECT_EQ(config::single_instance_socket_path(), folder.path / "local.salvek.companion.sock");
 }
 
 }  // namespace

@@ -217,6 +217,19 @@ describe('the root’s saves with a storage that cannot keep them', () => {
     },
   );
 
+  it('a settings save writes each of the root’s stored keys once', async () => {
+    await mount();
+    await click('.header-context > button');
+    await pickAnotherCity();
+    const setItem = vi.spyOn(Storage.prototype, 'setItem');
+    await click('#btn-save');
+    expect(text('[role="status"].toast')).toBe('تم حفظ التفضيلات محليًا.');
+    const writes = setItem.mock.calls.map(([key]) => key).filter((key) => key !== 'salvek.muted');
+    expect(writes.filter((key) => key === 'salvek.config')).toHaveLength(1);
+    expect(new Set(writes).size).toBe(writes.length);
+    expect(storedCity()).not.toBe('الإسماعيلية');
+  });
+
   it.each(ways)('with %s a saved place reports the failure and keeps the stored place', async (_what, fill) => {
     await changeCityWhileFull(fill);
     await click('#saveLocation');

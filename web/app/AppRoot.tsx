@@ -4,7 +4,7 @@
 //
 // Beside the page host it mounts the onboarding tour, the tracking-start editor, the celebrations, the
 // prayer-screen host and the record flow's dialogs (they take their state from here).
-import { useCallback, useEffect, useMemo, useState } from 'react';
+import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import { cloneJson } from '../prayer/plain';
 import { confirmStorageKept, pageStorage, STORAGE_KEPT_CHANGED_EVENT, storageKept } from '../frame/storage';
 import { usePageClock } from '../frame/clock';
@@ -67,7 +67,8 @@ export default function AppRoot() {
   const start = initial.state;
   const [config, setConfig] = useState(start.config);
   const [draft, setDraft] = useState(() => cloneJson(start.config));
-  // The answers, the log and the records change through the record flow and the reminders' answers.
+  // The answers and the log are kept as read (no view of this window changes them); the records change
+  // through the record flow.
   const [responses] = useState(start.responses);
   const [logs] = useState(start.logs);
   const [records, setRecords] = useState(start.records);
@@ -87,10 +88,16 @@ export default function AppRoot() {
   const [trackingEditorOpen, setTrackingEditorOpen] = useState(false);
 
   // The write sequence: after the first render, on every change of the user's data, and once the host
-  // says the profile keeps writes again (what was written while it could not is written again).
+  // says the profile keeps writes again (what was written while it could not is written again). A state
+  // that storeState below has just written, value for value, is not written a second time.
   const [storageRevision, setStorageRevision] = useState(0);
+  const stored = useRef<{ state: WrittenState; revision: number } | null>(null);
   useEffect(() => {
-    const state = { config, responses, logs, records, missedMarks, trackingStart, routeAssumptions };
+    const state: WrittenState = { config, responses, logs, records, missedMarks, trackingStart, routeAssumptions };
+    const last = stored.current;
+    stored.current = null;
+    const keys = Object.keys(state) as (keyof WrittenState)[];
+    if (last && last.revision === storageRevision && keys.every((key) => state[key] === last.state[key])) return;
     // The write's outcome is the storage warning: state that only this effect can know.
     setStorageError(!writeRootState(pageStorage(), state));
   }, [config, responses, logs, records, missedMarks, trackingStart, routeAssumptions, storageRevision]);
@@ -104,16 +111,9 @@ export default function AppRoot() {
   }, []);
   // A save writes the next state itself before showing it: what is on screen is what was stored.
   const storeState = (change: Partial<WrittenState>): boolean => {
-    const written = writeRootState(pageStorage(), {
-      config,
-      responses,
-      logs,
-      records,
-      missedMarks,
-      trackingStart,
-      routeAssumptions,
-      ...change,
-    });
+    const state = { config, responses, logs, records, missedMarks, trackingStart, routeAssumptions, ...change };
+    const written = writeRootState(pageStorage(), state);
+    stored.current = written ? { state, revision: storageRevision } : null;
     setStorageError(!written);
     return written;
   };
@@ -186,12 +186,8 @@ export default function AppRoot() {
   const schedule = useRuntimeScheduleSync(
     {
       plans,
-      responses,
       records,
-      demoClock: false,
-      strictMode: config.strictMode,
       strictStyle: config.strictStyle,
-      strictFinalExperimental: config.strictFinalExperimental,
       widgetPreview: widgetPreviewActive,
       finalPreview: finalPreviewActive,
     },
@@ -211,7 +207,8 @@ export default function AppRoot() {
   const save = () => {
     void saveSettings(draft, pageStorage(), config, (next) => storeState({ config: next })).then((outcome) => {
       if (outcome.ok) {
-        setConfig(cloneJson(outcome.config));
+        // The object storeState wrote: the write effect knows it as written.
+        setConfig(outcome.config);
         setDraft(cloneJson(outcome.config));
         setSelectedKey(null);
       }

@@ -17,12 +17,11 @@ function sources(dir: string): string[] {
   });
 }
 
-// `<span class="material-symbols-outlined ...">name</span>`, `<Icon name="name" />`, the settings page's
+// `<span class="material-symbols-outlined ...">name</span>`, the settings page's
 // `icon('name')` and `make('span', 'material-symbols-outlined', 'name')`.
 function iconNamesIn(text: string): string[] {
   const forms = [
     /material-symbols-outlined[^>]*>\s*([a-z0-9_]+)\s*</g,
-    /<Icon\b[^>]*\bname=["']([a-z0-9_]+)["']/g,
     /\bicon\(\s*'([a-z0-9_]+)'/g,
     /'material-symbols-outlined',\s*'([a-z0-9_]+)'/g,
   ];
@@ -33,10 +32,10 @@ describe('icon names in the page sources', () => {
   it('finds names in each form', () => {
     expect(
       iconNamesIn(
-        '<span class="material-symbols-outlined text-lg">mosque</span> <Icon className="x" name="home" /> ' +
+        '<span class="material-symbols-outlined text-lg">mosque</span> ' +
           "icon('search'), make('span', 'material-symbols-outlined', 'notifications')",
       ),
-    ).toEqual(['mosque', 'home', 'search', 'notifications']);
+    ).toEqual(['mosque', 'search', 'notifications']);
   });
 
   it('uses only names of the icon list', () => {

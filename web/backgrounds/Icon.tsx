@@ -47,16 +47,3 @@ export const iconNames = [
   'wb_sunny',
   'workspace_premium',
 ] as const;
-
-export type IconName = (typeof iconNames)[number];
-
-export function Icon({ name, className }: { name: IconName; className?: string }) {
-  return (
-    <span
-      className={className ? `material-symbols-outlined ${className}` : 'material-symbols-outlined'}
-      aria-hidden="true"
-    >
-      {name}
-    </span>
-  );
-}

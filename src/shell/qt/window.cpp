@@ -25,6 +25,7 @@
 #include <xcb/xcb.h>
 #endif
 
+#include "shell/event_names.h"
 #include "shell/page_calls.h"
 #include "shell/qt/app.h"
 #include "shell/qt/bridge.h"
@@ -631,13 +632,13 @@ void QtWindow::on_moved() {
     deliver(WindowEventKind::ScaleFactorChanged);
   }
   deliver(WindowEventKind::Moved);
-  if (auto p = outer_position(); p) send_event("salvek://window-moved", to_json(p.value()));
+  if (auto p = outer_position(); p) send_event(std::string(kWindowMovedEvent), to_json(p.value()));
 }
 
 void QtWindow::on_resized() {
   if (!view_) return;
   deliver(WindowEventKind::Resized);
-  if (auto s = inner_size(); s) send_event("salvek://window-resized", to_json(s.value()));
+  if (auto s = inner_size(); s) send_event(std::string(kWindowResizedEvent), to_json(s.value()));
 }
 
 void QtWindow::on_closed_for_good() {

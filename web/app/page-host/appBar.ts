@@ -6,7 +6,7 @@ import { wallClockAsUtcMs } from '../../prayer/tz';
 import { footerTexts } from '../day/texts';
 import { make, setTextIfChanged } from '../../frame/ui/dom';
 import type { PageHostProps, Tab } from './props';
-import { SETTINGS_TAB_KEY } from '../../frame/keys';
+import { NOTIFICATIONS_TAB, rememberSettingsTab } from '../../settings/frame/tabs';
 
 export const OPEN_ABOUT_EVENT = 'salvek-open-about';
 
@@ -40,11 +40,7 @@ export function adaptNotificationsButton(container: HTMLElement, getProps: () =>
   button.className = 'journey-toggle';
   button.textContent = 'ضبط التنبيهات';
   button.addEventListener('click', () => {
-    try {
-      sessionStorage.setItem(SETTINGS_TAB_KEY, '2');
-    } catch {
-      // the settings page opens on its first tab instead
-    }
+    rememberSettingsTab(NOTIFICATIONS_TAB);
     getProps().navigate('settings');
   });
 }
@@ -141,5 +137,3 @@ export function refreshAppBar(container: HTMLElement, props: PageHostProps): voi
   setTextIfChanged(container.querySelector('#headerGregorian'), gregorian);
   setTextIfChanged(container.querySelector('#headerLocation'), props.config.city);
 }
-
-export { SETTINGS_TAB_KEY };

@@ -16,12 +16,8 @@ const config = copyOfDefaultConfig();
 const plans = buildDayPlans(Date.UTC(2025, 0, 15, 8, 0), config);
 const base: ScheduleSyncInputs = {
   plans,
-  responses: {},
   records: {},
-  demoClock: false,
-  strictMode: true,
   strictStyle: 'ring',
-  strictFinalExperimental: true,
   widgetPreview: false,
   finalPreview: false,
 };
@@ -94,7 +90,7 @@ describe('useRuntimeScheduleSync with RuntimeScheduleAlert', () => {
     await advance(0);
     expect(sends()).toHaveLength(1);
     hostAnswers = 'ok';
-    act(() => root.render(<Host inputs={{ ...base, demoClock: true }} />));
+    act(() => root.render(<Host inputs={{ ...base, widgetPreview: true }} />));
     await advance(0);
     expect(sends().map((c) => (c.args.payload as { events: unknown[] }).events.length)).toEqual([20, 0]);
     await advance(5000);
@@ -103,7 +99,7 @@ describe('useRuntimeScheduleSync with RuntimeScheduleAlert', () => {
     act(() => bridge.deliver('prayer-runtime-event', { id: 'x' }));
     expect(refreshes).toBe(1);
     // a re-render with the same inputs starts no run
-    act(() => root.render(<Host inputs={{ ...base, demoClock: true }} />));
+    act(() => root.render(<Host inputs={{ ...base, widgetPreview: true }} />));
     await advance(0);
     expect(sends()).toHaveLength(2);
   });

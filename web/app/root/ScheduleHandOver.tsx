@@ -1,24 +1,19 @@
 // The main window's side of the reminder-schedule hand-over: a hook that re-runs the hand-over
-// whenever one of its inputs changes, and the alert shown after a run's last failed attempt.
+// whenever one of its inputs changes, and the alert shown after a run's last failed attempt. The inputs
+// are what the hand-over sends: a change of the settings (the strict mode and style among them) builds
+// new plans, and the stored answers change nothing in the list.
 import { useCallback, useEffect, useRef, useState } from 'react';
 import type { CSSProperties } from 'react';
-import { syncRuntimeSchedule, type HandOverServices, type ScheduleAlert } from '../../prayer/schedule';
-import type { DayPlan } from '../../prayer/plans';
+import {
+  syncRuntimeSchedule,
+  type HandOverInputs,
+  type HandOverServices,
+  type ScheduleAlert,
+} from '../../prayer/handOver';
 
-export interface ScheduleSyncInputs {
-  /** Today's and tomorrow's plans, rebuilt only when the settings or the shown date change. */
-  plans: readonly DayPlan[];
-  /** The stored answers (never a demo's): they do not change the list, but a change re-sends it. */
-  responses: unknown;
-  /** The stored prayer records (never a demo's). */
-  records: Readonly<Record<string, unknown>>;
-  demoClock: boolean;
-  strictMode: boolean;
-  strictStyle: string;
-  strictFinalExperimental: boolean;
-  widgetPreview: boolean;
-  finalPreview: boolean;
-}
+/** Today's and tomorrow's plans (rebuilt only when the settings or the shown date change), the stored
+ * prayer records (never a demo's), the widget style and whether a preview runs. */
+export type ScheduleSyncInputs = HandOverInputs;
 
 export interface ScheduleSync {
   alert: ScheduleAlert | null;
@@ -39,21 +34,11 @@ export function useRuntimeScheduleSync(
     refresh.current = refreshClock;
   }, [refreshClock]);
 
-  const {
-    plans,
-    responses,
-    records,
-    demoClock,
-    strictMode,
-    strictStyle,
-    strictFinalExperimental,
-    widgetPreview,
-    finalPreview,
-  } = inputs;
+  const { plans, records, strictStyle, widgetPreview, finalPreview } = inputs;
   useEffect(
     () =>
       syncRuntimeSchedule(
-        { plans, records, strictStyle, demoClock, widgetPreview, finalPreview },
+        { plans, records, strictStyle, widgetPreview, finalPreview },
         {
           refreshClock: () => refresh.current(),
           showAlert: (next) => setAlert(next),
@@ -61,19 +46,7 @@ export function useRuntimeScheduleSync(
         },
         services,
       ),
-    [
-      plans,
-      responses,
-      records,
-      demoClock,
-      strictMode,
-      strictStyle,
-      strictFinalExperimental,
-      widgetPreview,
-      finalPreview,
-      retryCounter,
-      services,
-    ],
+    [plans, records, strictStyle, widgetPreview, finalPreview, retryCounter, services],
   );
 
   const retry = useCallback(() => setRetryCounter((n) => n + 1), []);

@@ -10,7 +10,7 @@ import { saveLocation, type LocationDraft } from '../../prayer/places';
 import { confirmStorageKept, type KeyValueStorage } from '../../frame/storage';
 import { CONFIG_WRITE_FAILED_TEXT, SETTINGS_REFUSED_TEXT } from '../../prayer/config/texts';
 import { LOCATION_WRITE_FAILED_TEXT } from '../../prayer/notices';
-import { STRICT_PREVIEW_KEY } from '../../strict/preview';
+import { PREVIEW_STARTED_EVENT, STRICT_PREVIEW_KEY } from '../../strict/preview';
 import { rootTexts } from '../day/texts';
 
 export type SaveOutcome = { ok: true; config: AppConfig; message: string } | { ok: false; message: string };
@@ -87,7 +87,7 @@ export async function startWidgetPreview(
         attention: config.strictAttention ?? 'gentle',
       }),
     );
-    await emitEvent('strict-preview-started');
+    await emitEvent(PREVIEW_STARTED_EVENT);
     await invokeCommand('set_reminder_widget', { variant: 'ring', visible: true });
     return '';
   } catch {

@@ -10,7 +10,7 @@ import { pageStorage } from '../../frame/storage';
 import { START_TOUR_EVENT } from '../../settings/frame/page';
 import { FINAL_ACTIVE_CLASS } from '../../strict/prayer-screen/StrictFinalController';
 import { cycleFocus } from '../about/focusCycle';
-import { SETTINGS_TAB_KEY } from '../page-host/appBar';
+import { rememberSettingsTab, storedSettingsTab } from '../../settings/frame/tabs';
 import type { Tab } from '../page-host/props';
 import StartupPrompt from '../startup/StartupPrompt';
 import { CLOSING_STEP, highlightRect, INTRO_STEP, tourCardPosition, tourSteps, type Rect } from './steps';
@@ -32,22 +32,6 @@ export interface OnboardingTourProps {
 }
 
 const prayerScreenBlocks = () => document.documentElement.classList.contains(FINAL_ACTIVE_CLASS);
-
-function readSession(key: string): string | null {
-  try {
-    return sessionStorage.getItem(key);
-  } catch {
-    return null;
-  }
-}
-
-function writeSession(key: string, value: string): void {
-  try {
-    sessionStorage.setItem(key, value);
-  } catch {
-    // the settings page opens on its remembered tab instead
-  }
-}
 
 function storedOutcome(): boolean {
   try {
@@ -102,7 +86,7 @@ export default function OnboardingTour({ tab, navigate, suspended, startup }: On
   const [cardHeight, setCardHeight] = useState(DEFAULT_CARD_HEIGHT);
   const [notice, setNotice] = useState('');
   const [confirmSkip, setConfirmSkip] = useState(false);
-  const origin = useRef<{ tab: Tab; panel: string }>({ tab: 'day', panel: '0' });
+  const origin = useRef<{ tab: Tab; panel: number }>({ tab: 'day', panel: 0 });
   const started = useRef(false);
   const card = useRef<HTMLDivElement>(null);
   const latest = useRef({ tab, navigate });
@@ -115,7 +99,7 @@ export default function OnboardingTour({ tab, navigate, suspended, startup }: On
 
   const start = useCallback(() => {
     if (prayerScreenBlocks()) return;
-    origin.current = { tab: latest.current.tab, panel: readSession(SETTINGS_TAB_KEY) ?? '0' };
+    origin.current = { tab: latest.current.tab, panel: storedSettingsTab() };
     setSize(viewport());
     setTarget(null);
     setConfirmSkip(false);
@@ -176,9 +160,9 @@ export default function OnboardingTour({ tab, navigate, suspended, startup }: On
     if (!storeOutcome(status)) setNotice(t.saveFailed);
     setStep(null);
     setTarget(null);
-    const panel = status === 'skipped' ? origin.current.panel : '0';
+    const panel = status === 'skipped' ? origin.current.panel : 0;
     const tabAfter = status === 'skipped' ? origin.current.tab : 'settings';
-    writeSession(SETTINGS_TAB_KEY, panel);
+    rememberSettingsTab(panel);
     latest.current.navigate(tabAfter);
     // After the page of that tab is built.
     window.setTimeout(() => clickSettingsTab(panel), 0);
@@ -201,7 +185,7 @@ export default function OnboardingTour({ tab, navigate, suspended, startup }: On
     }
     const current = tourSteps[step];
     if (tab !== current.tab) {
-      if (current.panel !== null) writeSession(SETTINGS_TAB_KEY, String(current.panel));
+      if (current.panel !== null) rememberSettingsTab(current.panel);
       setTarget(null);
       navigate(current.tab);
       return;

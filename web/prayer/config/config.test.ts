@@ -7,7 +7,6 @@ import {
   loadStartupConfig,
   readStoredConfig,
   settingsFromFile,
-  settingsToSave,
   storeLaunchAtLogin,
   writeConfig,
 } from './storage';
@@ -514,18 +513,6 @@ describe('the stored configuration', () => {
 });
 
 describe('the main window writers', () => {
-  it('saving the settings migrates the draft or refuses it', () => {
-    expect(settingsToSave(base(), new MemoryStorage())).toEqual({
-      ok: true,
-      config: defaultConfig,
-      notice: 'تم حفظ التفضيلات محليًا.',
-    });
-    expect(settingsToSave({ ...base(), lead: 121 }, new MemoryStorage())).toEqual({
-      ok: false,
-      notice: 'راجع الموقع والمنطقة الزمنية والمدد؛ توجد قيمة غير صالحة.',
-    });
-  });
-
   it('importing a file fills the draft or refuses the file', () => {
     const imported = settingsFromFile({ ...base(), notificationStyle: 'legacy' }, new MemoryStorage());
     expect(imported).toMatchObject({ ok: true, notice: 'تم تحميل الإعدادات للمراجعة؛ اضغط حفظ لتطبيقها.' });

@@ -15,8 +15,6 @@ import {
   CONFIG_WRITE_FAILED_TEXT,
   SETTINGS_FILE_REFUSED_TEXT,
   SETTINGS_IMPORTED_TEXT,
-  SETTINGS_REFUSED_TEXT,
-  SETTINGS_SAVED_TEXT,
   STORED_CONFIG_REFUSED_TEXT,
 } from './texts';
 import { isRefusedConfigText, validateConfig } from './validate';
@@ -81,12 +79,6 @@ export function writeConfig(storage: KeyValueStorage | null, config: AppConfig):
 }
 
 export type ConfigOutcome = { ok: true; config: AppConfig; notice: string } | { ok: false; notice: string };
-
-/** Saving the settings page's draft: the configuration to store, or the refusal notice. */
-export function settingsToSave(draft: unknown, storage: KeyValueStorage | null = pageStorage()): ConfigOutcome {
-  const config = migrateConfig(draft, storage);
-  return config ? { ok: true, config, notice: SETTINGS_SAVED_TEXT } : { ok: false, notice: SETTINGS_REFUSED_TEXT };
-}
 
 /** Importing a settings file: the configuration for the draft (stored only when the user saves). */
 export function settingsFromFile(value: unknown, storage: KeyValueStorage | null = pageStorage()): ConfigOutcome {

@@ -12,7 +12,6 @@ export const arabicPrayerNames: Readonly<PerPrayer<string>> = Object.freeze({
 });
 
 export const CONFIG_WRITE_FAILED_TEXT = 'تعذر الحفظ المحلي؛ صدّر إعداداتك قبل إغلاق الصفحة.';
-export const SETTINGS_SAVED_TEXT = 'تم حفظ التفضيلات محليًا.';
 export const SETTINGS_REFUSED_TEXT = 'راجع الموقع والمنطقة الزمنية والمدد؛ توجد قيمة غير صالحة.';
 export const SETTINGS_IMPORTED_TEXT = 'تم تحميل الإعدادات للمراجعة؛ اضغط حفظ لتطبيقها.';
 export const SETTINGS_FILE_REFUSED_TEXT = 'ملف الإعدادات غير صالح.';

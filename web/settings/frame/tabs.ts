@@ -1,25 +1,20 @@
 // The settings tabs: the open one is remembered in session storage for the window's session.
 
 import { SETTINGS_TAB_KEY } from '../../frame/keys';
+import { pageSessionStorage } from '../../frame/storage';
 export const TAB_COUNT = 5;
 /** Kept for its index, never shown: asking for it opens the next tab. */
 export const HIDDEN_TAB = 1;
+/** The tab of the reminders' timing and notifications. */
+export const NOTIFICATIONS_TAB = 2;
 /** The tabs the keyboard moves through, in order. */
 export const visibleTabs: readonly number[] = Object.freeze([0, 2, 3, 4]);
-
-function sessionStore(): Storage | null {
-  try {
-    return globalThis.sessionStorage ?? null;
-  } catch {
-    return null;
-  }
-}
 
 /** The tab to open: the stored index, 0 when absent or not a whole number 0..4, 2 for the hidden tab. */
 export function storedSettingsTab(): number {
   let text: string | null;
   try {
-    text = sessionStore()?.getItem(SETTINGS_TAB_KEY) ?? null;
+    text = pageSessionStorage()?.getItem(SETTINGS_TAB_KEY) ?? null;
   } catch {
     return 0;
   }
@@ -28,10 +23,11 @@ export function storedSettingsTab(): number {
   return index === HIDDEN_TAB ? 2 : index;
 }
 
-/** Remembers the open tab; a storage that refuses is ignored. */
+/** Remembers the tab the settings page opens on (every writer of the key goes through here); a storage
+ * that refuses is ignored. */
 export function rememberSettingsTab(index: number): void {
   try {
-    sessionStore()?.setItem(SETTINGS_TAB_KEY, String(index));
+    pageSessionStorage()?.setItem(SETTINGS_TAB_KEY, String(index));
   } catch {
     // Not remembered: the next opening starts at the first tab.
   }

@@ -17,7 +17,7 @@ export const RECORD_DELAY_MS = 300_000;
 /** Ledger entries older than this are dropped when the ledger is written. */
 export const LEDGER_KEEP_MS = 48 * 3_600_000;
 const DEFAULT_ZONE = 'Africa/Cairo';
-const LEDGER_LOCK = 'salvek.strictFinalUsage';
+const LEDGER_LOCK = USAGE_KEY;
 
 export interface PrayerScreenSettings {
   enabled: boolean;
