@@ -1,6 +1,6 @@
 // The shell layer: what the application's host logic sees of windows, events, services and threads.
 //
-// Two backends implement it: the Qt one (src/shell/qt_*) that runs the real program, and the in-memory
+// Two backends implement it: the Qt one (src/shell/qt/) that runs the real program, and the in-memory
 // one (memory/shell.h) that records every call so that host logic is unit-tested without a display.
 // All coordinates and sizes here are physical pixels; the Qt backend converts to Qt's logical pixels in
 // one place.

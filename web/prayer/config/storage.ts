@@ -89,7 +89,7 @@ export function settingsFromFile(value: unknown, storage: KeyValueStorage | null
 }
 
 /**
- * Start with Windows turned on from the onboarding tour, after the registration succeeded: the
+ * Start at login turned on from the onboarding tour, after the registration succeeded: the
  * configuration with the flag set, written at once. On failure the caller undoes the registration.
  */
 export function storeLaunchAtLogin(
