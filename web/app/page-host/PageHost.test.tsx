@@ -123,6 +123,16 @@ describe('the page host', () => {
     expect(latest).toHaveBeenCalledWith(plans[0].key);
   });
 
+  it('the notifications button opens the settings on the notifications tab', async () => {
+    const navigate = vi.fn();
+    sessionStorage.setItem('salvek.settingsTab', '4');
+    await render(props({ navigate }));
+    q<HTMLButtonElement>('#adjustNotifications')?.click();
+    expect(sessionStorage.getItem('salvek.settingsTab')).toBe('2');
+    expect(navigate).toHaveBeenCalledWith('settings');
+    sessionStorage.clear();
+  });
+
   it('the feedback link asks the host once while an open is pending and reports a failure', async () => {
     const bridge = installFakeBridge('main');
     let fail: (e: Error) => void = () => {};
