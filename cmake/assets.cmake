@@ -1,7 +1,7 @@
 # Identity constants and the embedded page set.
 #
-# config/identity.json is the one place the product name (Latin and Arabic), version and identifier are written; it becomes a
-# generated header for the host. The page set in ${SALVEK_DIST_DIR} becomes the library `salvek_assets`
+# config/identity.json is the one place the product name (Latin and Arabic), version and identifier are
+# written; it becomes a generated header for the host. The page set in ${SALVEK_DIST_DIR} becomes the library `salvek_assets`
 # (a generated table of Brotli streams), which the program links. Unit tests link a small fixture table
 # instead, so that they build before the page set exists; when dist/ is already built at configure time
 # they also check the real table.
