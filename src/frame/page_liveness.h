@@ -15,9 +15,9 @@
 namespace salvek::frame {
 
 inline constexpr int64_t kPageProbeIntervalMs = 500;
-// Far above the slowest answer measured on a loaded machine (a busy renderer answers within about a
-// second), so that a slow page never loses a real screen.
-inline constexpr int64_t kPageAnswerBoundMs = 4'000;
+// About five times the slowest answer measured on a loaded machine (1.2 s, with the machine's cores and
+// the renderer's thread both saturated), so that a slow page never loses a real screen.
+inline constexpr int64_t kPageAnswerBoundMs = 6'000;
 
 // The rule, on the steady clock.
 class PageLiveness {
