@@ -11,7 +11,15 @@ import { loadAdhanHelper } from "./lib/bundle.mjs";
 import { start } from "./lib/harness.mjs";
 import { launch } from "./lib/launch.mjs";
 import { RING_TITLE, startPreview } from "./lib/widgets.mjs";
-import { isFree, isHeld, mainFrame, mapped, renderers, sleep, until } from "./lib/windows.mjs";
+import {
+  isFree,
+  isHeld,
+  mainFrame,
+  mapped,
+  renderers,
+  sleep,
+  until,
+} from "./lib/windows.mjs";
 
 const shots = process.env.SALVEK_E2E_SHOTS; // a folder for screenshots, when set
 async function screenshot(app, name) {
@@ -29,11 +37,17 @@ async function frames(app) {
   const ring = await mapped(app, RING_TITLE);
   const main = await mainFrame(app);
   return {
-    ring: ring && { x: ring.x, y: ring.y, right: ring.x + ring.width, bottom: ring.y + ring.height },
+    ring: ring && {
+      x: ring.x,
+      y: ring.y,
+      right: ring.x + ring.width,
+      bottom: ring.y + ring.height,
+    },
     main,
   };
 }
-const inside = (r, w, h) => r && r.x >= 0 && r.y >= 0 && r.right <= w && r.bottom <= h;
+const inside = (r, w, h) =>
+  r && r.x >= 0 && r.y >= 0 && r.right <= w && r.bottom <= h;
 
 test("the screen shrinks to 1024x768: the ring and the main window are placed wholly on it again", async () => {
   const app = await start({ nested: true });
@@ -43,14 +57,19 @@ test("the screen shrinks to 1024x768: the ring and the main window are placed wh
       const f = await frames(app);
       return f.ring && f.ring.right > 1024 ? f : null;
     });
-    assert.ok(before.main.right > 1024 || before.main.bottom > 768, JSON.stringify(before));
+    assert.ok(
+      before.main.right > 1024 || before.main.bottom > 768,
+      JSON.stringify(before),
+    );
     const changed = Date.now();
     await app.x("xrandr", "-s", "1024x768");
     const after = await until(
       "both wholly on the 1024x768 screen",
       async () => {
         const f = await frames(app);
-        return inside(f.ring, 1024, 768) && inside(f.main, 1024, 768) ? f : null;
+        return inside(f.ring, 1024, 768) && inside(f.main, 1024, 768)
+          ? f
+          : null;
       },
       5000,
       50,
@@ -63,9 +82,17 @@ test("the screen shrinks to 1024x768: the ring and the main window are placed wh
     assert.ok(ms < 3000, `placed again after ${ms} ms`);
 
     // Shown again after a hide: still there (the check at each show keeps a place that fits).
-    await app.invoke("main", "set_reminder_widget", { variant: "ring", visible: false });
-    await app.invoke("main", "set_reminder_widget", { variant: "ring", visible: true });
-    const again = await until("the ring shown again", () => frames(app).then((f) => f.ring && f));
+    await app.invoke("main", "set_reminder_widget", {
+      variant: "ring",
+      visible: false,
+    });
+    await app.invoke("main", "set_reminder_widget", {
+      variant: "ring",
+      visible: true,
+    });
+    const again = await until("the ring shown again", () =>
+      frames(app).then((f) => f.ring && f),
+    );
     assert.ok(inside(again.ring, 1024, 768), JSON.stringify(again));
   } finally {
     await app.stop();
@@ -96,18 +123,38 @@ test("a renderer stopped during a preview: the desktop is let go within the boun
   let pids = [];
   try {
     await app.evaluate("main", () => {
-      const config = JSON.parse(localStorage.getItem("salvek.config") ?? "null");
-      window.dispatchEvent(new CustomEvent("salvek-preview-final", { detail: config ?? undefined }));
+      const config = JSON.parse(
+        localStorage.getItem("salvek.config") ?? "null",
+      );
+      window.dispatchEvent(
+        new CustomEvent("salvek-preview-final", {
+          detail: config ?? undefined,
+        }),
+      );
     });
     await until("held by the preview", () => isHeld(app));
     const mark = app.output().length;
     pids = await stopRenderers(app);
     const stoppedAt = Date.now();
-    await until("the desktop let go", () => isFree(app), FREED_WITHIN_MS + 5000, 100);
+    await until(
+      "the desktop let go",
+      () => isFree(app),
+      FREED_WITHIN_MS + 5000,
+      100,
+    );
     const freedAfter = Date.now() - stoppedAt;
-    assert.ok(freedAfter >= ANSWER_BOUND_MS - 500, `let go after only ${freedAfter} ms`);
-    assert.ok(freedAfter <= FREED_WITHIN_MS, `let go ${freedAfter} ms after the stop`);
-    assert.match(app.output().slice(mark), /page liveness: the main page has not answered/);
+    assert.ok(
+      freedAfter >= ANSWER_BOUND_MS - 500,
+      `let go after only ${freedAfter} ms`,
+    );
+    assert.ok(
+      freedAfter <= FREED_WITHIN_MS,
+      `let go ${freedAfter} ms after the stop`,
+    );
+    assert.match(
+      app.output().slice(mark),
+      /page liveness: the main page has not answered/,
+    );
     resume(pids);
     // Once the renderer runs again the page comes back; the preview's hold is over.
     await until(
@@ -134,16 +181,33 @@ test("a renderer stopped during a real screen: let go, then held again once it r
   const app = await start({ compositor: true });
   let pids = [];
   try {
-    await app.evaluate("main", (config) => localStorage.setItem("salvek.config", JSON.stringify(config)), found.config);
+    await app.evaluate(
+      "main",
+      (config) => localStorage.setItem("salvek.config", JSON.stringify(config)),
+      found.config,
+    );
     await app.page("main").reload();
     await app.refreshPages();
     await app.holdAdhan(false);
-    await until("held by the screen at the adhan", () => isHeld(app), 60_000, 200);
+    await until(
+      "held by the screen at the adhan",
+      () => isHeld(app),
+      60_000,
+      200,
+    );
     pids = await stopRenderers(app);
     const stoppedAt = Date.now();
-    await until("the desktop let go", () => isFree(app), FREED_WITHIN_MS + 5000, 100);
+    await until(
+      "the desktop let go",
+      () => isFree(app),
+      FREED_WITHIN_MS + 5000,
+      100,
+    );
     const freedAfter = Date.now() - stoppedAt;
-    assert.ok(freedAfter <= FREED_WITHIN_MS, `let go ${freedAfter} ms after the stop`);
+    assert.ok(
+      freedAfter <= FREED_WITHIN_MS,
+      `let go ${freedAfter} ms after the stop`,
+    );
     resume(pids);
     await until("held again", () => isHeld(app), 30000, 200);
     await sleep(GRACE_MS + 1000); // past the host's grace after the load
@@ -164,16 +228,25 @@ test("a launch without the session's runtime folder shows the running copy's mai
   const app = await start({ notifications: true });
   try {
     await app.invoke("main", "hide_main");
-    await until("main hidden", async () => !(await app.invoke("main", "plugin:window|is_visible")));
+    await until(
+      "main hidden",
+      async () => !(await app.invoke("main", "plugin:window|is_visible")),
+    );
     const env = { ...app.env, TMPDIR: path.join(app.dirs.root, "other-tmp") };
     delete env.XDG_RUNTIME_DIR;
     delete env.SALVEK_DEVTOOLS_PORT;
     fs.mkdirSync(env.TMPDIR);
     const second = await launch(env);
     assert.equal(second.code, 0, second.output);
-    await until("main shown", () => app.invoke("main", "plugin:window|is_visible"), 5000);
+    await until(
+      "main shown",
+      () => app.invoke("main", "plugin:window|is_visible"),
+      5000,
+    );
     // It reached the copy through the profile, and took no lock nor socket of its own.
-    const own = fs.readdirSync(env.TMPDIR, { recursive: true }).filter((f) => /\.(sock|lock)$/.test(f));
+    const own = fs
+      .readdirSync(env.TMPDIR, { recursive: true })
+      .filter((f) => /\.(sock|lock)$/.test(f));
     assert.deepEqual(own, []);
   } finally {
     await app.stop();

@@ -160,7 +160,17 @@ export async function startXephyr(hostDisplay, screen) {
   const proc = track(
     spawn(
       "Xephyr",
-      ["-displayfd", "3", "-screen", screen, "-resizeable", "-no-host-grab", "-nolisten", "tcp", "-noreset"],
+      [
+        "-displayfd",
+        "3",
+        "-screen",
+        screen,
+        "-resizeable",
+        "-no-host-grab",
+        "-nolisten",
+        "tcp",
+        "-noreset",
+      ],
       {
         env: { ...process.env, DISPLAY: hostDisplay },
         stdio: ["ignore", "ignore", "ignore", "pipe"],
