@@ -49,7 +49,7 @@ async function frames(app) {
 const inside = (r, w, h) =>
   r && r.x >= 0 && r.y >= 0 && r.right <= w && r.bottom <= h;
 
-test("the screen shrinks to 1024x768: the ring and the main window are placed wholly on it again", async () => {
+test("the screen shrinks to 1024x768: the ring and the main window are placed wholly on it again", async (t) => {
   const app = await start({ nested: true });
   try {
     await startPreview(app, "ring");
@@ -79,6 +79,7 @@ test("the screen shrinks to 1024x768: the ring and the main window are placed wh
     assert.equal(after.ring.right, 1024 - 16, JSON.stringify(after));
     assert.equal(after.ring.bottom, 768 - 12, JSON.stringify(after));
     await screenshot(app, "screens-1024x768");
+    t.diagnostic(`placed again ${ms} ms after xrandr`);
     assert.ok(ms < 3000, `placed again after ${ms} ms`);
 
     // Shown again after a hide: still there (the check at each show keeps a place that fits).
@@ -118,7 +119,7 @@ const resume = (pids) => {
   }
 };
 
-test("a renderer stopped during a preview: the desktop is let go within the bound", async () => {
+test("a renderer stopped during a preview: the desktop is let go within the bound", async (t) => {
   const app = await start({ compositor: true });
   let pids = [];
   try {
@@ -143,6 +144,7 @@ test("a renderer stopped during a preview: the desktop is let go within the boun
       100,
     );
     const freedAfter = Date.now() - stoppedAt;
+    t.diagnostic(`let go ${freedAfter} ms after the stop`);
     assert.ok(
       freedAfter >= ANSWER_BOUND_MS - 500,
       `let go after only ${freedAfter} ms`,
@@ -171,7 +173,7 @@ test("a renderer stopped during a preview: the desktop is let go within the boun
   }
 });
 
-test("a renderer stopped during a real screen: let go, then held again once it runs", async () => {
+test("a renderer stopped during a real screen: let go, then held again once it runs", async (t) => {
   const { configWithDhuhrAt } = await loadAdhanHelper();
   const found = configWithDhuhrAt(Date.now() + 20_000, {
     strictFinalMethod: "digits",
@@ -204,6 +206,7 @@ test("a renderer stopped during a real screen: let go, then held again once it r
       100,
     );
     const freedAfter = Date.now() - stoppedAt;
+    t.diagnostic(`let go ${freedAfter} ms after the stop`);
     assert.ok(
       freedAfter <= FREED_WITHIN_MS,
       `let go ${freedAfter} ms after the stop`,
