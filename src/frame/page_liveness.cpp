@@ -51,7 +51,11 @@ void watch_main_page_liveness(const shell::AppPtr& app) {
   (void)app->run_on_main_thread_after(kPageProbeIntervalMs, [weak_app] { tick(weak_app); });
 }
 
-void main_page_liveness_reset(const shell::AppPtr& app) {
+void main_page_liveness_lost(const shell::AppPtr& app) {
+  if (auto liveness = app->try_get_state<MainPageLiveness>()) liveness->rule.suspend();
+}
+
+void main_page_liveness_loaded(const shell::AppPtr& app) {
   if (auto liveness = app->try_get_state<MainPageLiveness>()) liveness->rule.reset();
 }
 

@@ -36,7 +36,13 @@ class PageLiveness {
     asked_at_.reset();
     return true;
   }
-  // The page was lost or loaded (its questions go with the old page), or the hold ended.
+  // The page was lost (a crash, a failed load, no answer): no question until it has loaded again, so a
+  // slow reload is never cut short.
+  void suspend() {
+    asked_at_.reset();
+    lost_ = true;
+  }
+  // The page loaded (its questions went with the old page), or the hold ended.
   void reset() {
     asked_at_.reset();
     lost_ = false;
@@ -54,7 +60,9 @@ class PageLiveness {
 
 // Starts the questions to the main page (they are asked only while the desktop is held). Main thread.
 void watch_main_page_liveness(const shell::AppPtr& app);
-// The main page was lost or loaded: its questions are over.
-void main_page_liveness_reset(const shell::AppPtr& app);
+// The main page was lost: no question until it has loaded.
+void main_page_liveness_lost(const shell::AppPtr& app);
+// The main page loaded: questions again while the desktop is held.
+void main_page_liveness_loaded(const shell::AppPtr& app);
 
 }  // namespace salvek::frame

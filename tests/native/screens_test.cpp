@@ -219,10 +219,19 @@ TEST(Screens, ASilentMainPageWhileTheDesktopIsHeldIsLost) {
 
   // Loaded again (as the main window's listener hears it): asked again.
   main->probes.clear();
-  main_page_liveness_reset(app);
+  main_page_liveness_loaded(app);
   page_loaded(app, *main);
   advance(kPageProbeIntervalMs + 100);
   EXPECT_EQ(main->probes.size(), 1u);
+  // Lost by a crash while held: no question while it reloads, however slowly.
+  main->probes.clear();
+  main_page_liveness_lost(app);
+  advance(kPageLoadWaitMs - 500);
+  EXPECT_TRUE(main->probes.empty());
+  EXPECT_EQ(reloads(), 0);
+  main_page_liveness_loaded(app);
+  page_loaded(app, *main);
+
   state->focus_lock->store(false);
   main->probes.clear();
   advance(3 * kPageAnswerBoundMs);
