@@ -10,6 +10,8 @@
 
 #include "commands/host_events.h"
 #include "commands/window_labels.h"
+#include "focus/widget_commands.h"
+#include "focus/widget_geometry.h"
 
 namespace salvek::focus {
 
@@ -132,6 +134,7 @@ Status apply_final_pause_phase(const AppPtr& app, const FinalPauseState& state) 
       for (const char* label :
            {labels::kRing, labels::kStrict, labels::kCheckpoint, labels::kCoaching, labels::kGoHint})
         hide_if_present(app, label);
+      (void)move_to_user_monitor(app, *main);
       return in_order([&] { return main->show(); }, [&] { return main->unminimize(); },
                       [&] { return main->set_always_on_top(true); }, [&] { return main->set_fullscreen(true); },
                       [&] { return main->set_focus(); });
@@ -139,7 +142,10 @@ Status apply_final_pause_phase(const AppPtr& app, const FinalPauseState& state) 
       auto hidden = in_order([&] { return main->set_fullscreen(false); },
                              [&] { return main->set_always_on_top(false); }, [&] { return main->hide(); });
       if (!hidden || change.value().dismissed) return hidden;
-      if (auto pause = app->find_window(labels::kPause)) return pause->show();
+      if (auto pause = app->find_window(labels::kPause)) {
+        (void)keep_widget_on_screens(app, *pause);
+        return pause->show();
+      }
       return {};
     }
     case FinalPausePhase::Idle:

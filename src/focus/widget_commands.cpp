@@ -34,10 +34,12 @@ Status query_failed(shell::Result<bool>&& failed) { return make_error(commands::
 
 }  // namespace
 
-Status present_widget(shell::Window& window) {
+Status present_widget(const shell::AppPtr& app, shell::Window& window) {
   auto visible = window.is_visible();
   if (!visible) return query_failed(std::move(visible));
   if (!visible.value()) {
+    // Where it was left may be off the screens as they are now.
+    (void)keep_widget_on_screens(app, window);
     if (auto s = window.set_always_on_top(false); !s) return s;
     if (auto s = window.show(); !s) return s;
   }
@@ -47,7 +49,7 @@ Status present_widget(shell::Window& window) {
 Status show_strict_widget(const shell::AppPtr& app) {
   auto strict = app->find_window(labels::kStrict);
   if (!strict) return missing("strict window not found");
-  return present_widget(*strict);
+  return present_widget(app, *strict);
 }
 
 Status hide_strict_widget(const shell::AppPtr& app) {
@@ -82,7 +84,7 @@ const char* widget_label(std::string_view variant) { return variant == "ring" ? 
 Status set_reminder_widget(const shell::AppPtr& app, const std::string& variant, bool visible) {
   auto target = app->find_window(widget_label(variant));
   if (!target) return missing("reminder window not found");
-  if (visible) return present_widget(*target);
+  if (visible) return present_widget(app, *target);
   if (auto hint = app->find_window(labels::kGoHint)) {
     (void)hint->hide();  // the go hint belongs to the ring; failing to hide it must not keep the widget up
   }
@@ -97,9 +99,58 @@ Status set_ring_checkpoint(const shell::AppPtr& app, bool visible) {
                   [&] { return checkpoint->set_focus(); });
 }
 
+namespace {
+
+// Moves a window that is not full screen onto the monitor, at its work area's top-left.
+Status move_onto(shell::Window& window, const shell::Monitor& monitor) {
+  auto current = window.current_monitor();
+  if (current && current.value() && current.value()->name == monitor.name &&
+      current.value()->bounds == monitor.bounds) {
+    return {};
+  }
+  return window.set_position(usable_area(monitor).position);
+}
+
+}  // namespace
+
+Status move_to_user_monitor(const shell::AppPtr& app, shell::Window& main) {
+  auto fullscreen = main.is_fullscreen();
+  if (!fullscreen) return query_failed(std::move(fullscreen));
+  if (fullscreen.value()) return {};
+  auto user = app->pointer_monitor();
+  if (!user) return make_error(user.error());
+  if (!user.value()) return {};
+  return move_onto(main, *user.value());
+}
+
+Status keep_fullscreen_on_a_monitor(const shell::AppPtr& app, shell::Window& main) {
+  auto fullscreen = main.is_fullscreen();
+  if (!fullscreen) return query_failed(std::move(fullscreen));
+  if (!fullscreen.value()) return {};
+  auto position = main.outer_position();
+  if (!position) return make_error(position.error());
+  auto size = main.outer_size();
+  if (!size) return make_error(size.error());
+  auto monitors = app->available_monitors();
+  if (!monitors) return make_error(monitors.error());
+  const shell::PhysicalRect covered{position.value(), size.value()};
+  for (const auto& m : monitors.value()) {
+    if (m.bounds == covered) return {};
+  }
+  auto user = app->pointer_monitor();
+  if (!user) return make_error(user.error());
+  if (!user.value()) return {};
+  // Out of full screen, onto the monitor, full screen again: the window manager fills the monitor the
+  // window is on.
+  return in_order([&] { return main.set_fullscreen(false); },
+                  [&] { return main.set_position(usable_area(*user.value()).position); },
+                  [&] { return main.set_fullscreen(true); }, [&] { return main.set_focus(); });
+}
+
 Status start_focus_mode(const shell::AppPtr& app) {
   auto main = app->find_window(labels::kMain);
   if (!main) return missing("main window not found");
+  (void)move_to_user_monitor(app, *main);
   return in_order([&] { return main->show(); }, [&] { return main->set_always_on_top(true); },
                   [&] { return main->set_fullscreen(true); }, [&] { return main->set_focus(); });
 }
@@ -153,6 +204,42 @@ Status move_if_needed(shell::Window& window, shell::PhysicalPosition position) {
 
 }  // namespace
 
+namespace {
+
+bool shown(const shell::WindowPtr& window) {
+  if (!window) return false;
+  auto visible = window->is_visible();
+  return visible && visible.value();
+}
+
+Status place_go_hint(const shell::Window& ring, shell::Window& hint) {
+  auto anchor = read_anchor(ring);
+  if (!anchor) return make_error(anchor.error());
+  auto area = work_area_of(ring);
+  if (!area) return make_error(area.error());
+  const Placement placement = go_hint_placement(anchor.value().rect, anchor.value().scale, area.value());
+  if (auto s = resize_if_needed(hint, placement.size); !s) return s;
+  if (placement.position) return move_if_needed(hint, *placement.position);
+  return {};
+}
+
+// Sized for the widget; placed beside it when the widget is on a monitor.
+Status place_bubble(const shell::Window& widget, shell::Window& bubble) {
+  auto anchor = read_anchor(widget);
+  if (!anchor) return make_error(anchor.error());
+  const Placement placement = coaching_bubble_placement(anchor.value().rect, anchor.value().scale, std::nullopt);
+  if (auto s = resize_if_needed(bubble, placement.size); !s) return s;
+  auto area = work_area_of(widget);
+  if (!area) return make_error(area.error());
+  if (!area.value()) return {};
+  const Placement placed = coaching_bubble_placement(anchor.value().rect, anchor.value().scale, area.value());
+  // The page hears its side before the window moves; the bubble still shows if it does not.
+  (void)bubble.run_script(bubble_side_script(placed.below));
+  return move_if_needed(bubble, *placed.position);
+}
+
+}  // namespace
+
 std::string go_hint_state_json(const std::string& message, double progress, bool visible) {
   nlohmann::ordered_json out;
   out["message"] = message;
@@ -179,16 +266,17 @@ Status set_go_hint(const shell::AppPtr& app, bool visible, double progress, cons
   }
   if (!shown) return hint->hide();
 
-  auto anchor = read_anchor(*ring);
-  if (!anchor) return make_error(anchor.error());
-  auto area = work_area_of(*ring);
-  if (!area) return make_error(area.error());
-  const Placement placement = go_hint_placement(anchor.value().rect, anchor.value().scale, area.value());
-  if (auto s = resize_if_needed(*hint, placement.size); !s) return s;
-  if (placement.position) {
-    if (auto s = move_if_needed(*hint, *placement.position); !s) return s;
-  }
+  if (auto s = place_go_hint(*ring, *hint); !s) return s;
   return in_order([&] { return hint->set_click_through(true); }, [&] { return hint->show(); });
+}
+
+void place_beside_widgets_again(const shell::AppPtr& app) {
+  auto ring = app->find_window(labels::kRing);
+  if (auto hint = app->find_window(labels::kGoHint); shown(hint) && ring) (void)place_go_hint(*ring, *hint);
+  if (auto bubble = app->find_window(labels::kCoaching); shown(bubble)) {
+    auto widget = shown(ring) ? ring : app->find_window(labels::kStrict);
+    if (widget) (void)place_bubble(*widget, *bubble);
+  }
 }
 
 Status set_coaching_bubble(const shell::AppPtr& app, const std::string& variant, bool visible,
@@ -202,18 +290,7 @@ Status set_coaching_bubble(const shell::AppPtr& app, const std::string& variant,
   if (!widget_visible) return query_failed(std::move(widget_visible));
   if (!widget_visible.value()) return bubble->hide();
 
-  auto anchor = read_anchor(*widget);
-  if (!anchor) return make_error(anchor.error());
-  const Placement placement = coaching_bubble_placement(anchor.value().rect, anchor.value().scale, std::nullopt);
-  if (auto s = resize_if_needed(*bubble, placement.size); !s) return s;
-  auto area = work_area_of(*widget);
-  if (!area) return make_error(area.error());
-  if (area.value()) {
-    const Placement placed = coaching_bubble_placement(anchor.value().rect, anchor.value().scale, area.value());
-    // The page hears its side before the window moves; the bubble still shows if it does not.
-    (void)bubble->run_script(bubble_side_script(placed.below));
-    if (auto s = move_if_needed(*bubble, *placed.position); !s) return s;
-  }
+  if (auto s = place_bubble(*widget, *bubble); !s) return s;
   if (auto s = bubble->set_click_through(true); !s) return s;
   auto was_visible = bubble->is_visible();
   if (!was_visible) return query_failed(std::move(was_visible));

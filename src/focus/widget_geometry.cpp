@@ -1,8 +1,11 @@
 #include "focus/widget_geometry.h"
 
+#include "commands/window_labels.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace salvek::focus {
 
@@ -85,6 +88,55 @@ Placement coaching_bubble_placement(const PhysicalRect& widget, double scale,
   y = keep_inside(y, m.y, m.y + m.h - bh);
   out.position = PhysicalPosition{saturate_coordinate(x), saturate_coordinate(y)};
   return out;
+}
+
+shell::PhysicalRect usable_area(const shell::Monitor& m) {
+  return (m.work_area.size.width == 0 || m.work_area.size.height == 0) ? m.bounds : m.work_area;
+}
+
+shell::PhysicalPosition bottom_right_position(const shell::PhysicalRect& work_area, shell::PhysicalSize outer,
+                                              int32_t bottom_margin) {
+  // Wrapping 32-bit arithmetic, as the window system's own coordinates are.
+  auto wrap = [](int64_t v) { return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(v))); };
+  const int64_t x = int64_t{work_area.position.x} + work_area.size.width - outer.width - kWidgetRightMargin;
+  const int64_t y = int64_t{work_area.position.y} + work_area.size.height - outer.height - bottom_margin;
+  return {wrap(x), wrap(y)};
+}
+
+shell::Status place_widget_bottom_right(const shell::AppPtr& app, shell::Window& window, int32_t bottom_margin) {
+  auto monitor = app->primary_monitor();
+  if (!monitor || !monitor.value()) return {};
+  const shell::PhysicalRect area = usable_area(*monitor.value());
+  auto outer = window.outer_size();
+  if (!outer) return shell::make_error(outer.error());
+  (void)window.set_position(bottom_right_position(area, outer.value(), bottom_margin));
+  return {};
+}
+
+bool fits_one_work_area(const std::vector<shell::Monitor>& monitors, const shell::PhysicalRect& outer) {
+  const Area w = area_of(outer);
+  return std::any_of(monitors.begin(), monitors.end(), [&](const shell::Monitor& m) {
+    const Area a = area_of(usable_area(m));
+    return a.w > 0 && a.h > 0 && w.x >= a.x && w.y >= a.y && w.x + w.w <= a.x + a.w && w.y + w.h <= a.y + a.h;
+  });
+}
+
+int32_t widget_bottom_margin(std::string_view label) {
+  if (label == labels::kStrict) return kStrictBottomMargin;
+  if (label == labels::kPause) return kPauseBottomMargin;
+  return kRingBottomMargin;
+}
+
+shell::Status keep_widget_on_screens(const shell::AppPtr& app, shell::Window& widget) {
+  auto position = widget.outer_position();
+  if (!position) return shell::make_error(position.error());
+  auto size = widget.outer_size();
+  if (!size) return shell::make_error(size.error());
+  auto monitors = app->available_monitors();
+  if (!monitors) return shell::make_error(monitors.error());
+  // With no monitor known there is nowhere better to go.
+  if (monitors.value().empty() || fits_one_work_area(monitors.value(), {position.value(), size.value()})) return {};
+  return place_widget_bottom_right(app, widget, widget_bottom_margin(widget.label()));
 }
 
 std::string bubble_side_script(bool below) {

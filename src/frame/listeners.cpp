@@ -2,6 +2,7 @@
 
 #include "focus/final_pause.h"
 #include "frame/main_window.h"
+#include "frame/page_liveness.h"
 #include "frame/page_recovery.h"
 #include "frame/placement.h"
 
@@ -48,10 +49,12 @@ void on_main_window_event(const shell::AppPtr& app, const std::weak_ptr<shell::W
       return;
     case WindowEventKind::PageLost:
       // Reloaded as every page is; while the desktop is held the loss also starts the hold's grace.
+      main_page_liveness_lost(app);
       focus::on_main_page_lost(app);
       reload_lost_page(app, *main);
       return;
     case WindowEventKind::PageLoaded:
+      main_page_liveness_loaded(app);
       page_loaded(app, *main);
       focus::on_main_page_loaded(app);
       return;

@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <utility>
 
+#include "commands/window_labels.h"
+#include "focus/widget_commands.h"
 #include "frame/icon_data.h"
 
 namespace salvek::frame {
@@ -14,11 +17,6 @@ namespace {
 int32_t saturate_i32(int64_t v) {
   return static_cast<int32_t>(
       std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
-}
-
-// The usable area: the work area, or the whole monitor when the work area is unknown.
-shell::PhysicalRect usable_area(const shell::Monitor& m) {
-  return (m.work_area.size.width == 0 || m.work_area.size.height == 0) ? m.bounds : m.work_area;
 }
 
 // One axis: the client length and the frame's start on that axis.
@@ -31,26 +29,6 @@ std::pair<int64_t, int64_t> fit_axis(int64_t area_start, int64_t area_length, in
 }
 
 }  // namespace
-
-shell::PhysicalPosition bottom_right_position(const shell::PhysicalRect& work_area, shell::PhysicalSize outer,
-                                              int32_t bottom_margin) {
-  // Wrapping 32-bit arithmetic, as the window system's own coordinates are.
-  auto wrap = [](int64_t v) { return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(v))); };
-  const int64_t x = int64_t{work_area.position.x} + work_area.size.width - outer.width - kWidgetRightMargin;
-  const int64_t y = int64_t{work_area.position.y} + work_area.size.height - outer.height - bottom_margin;
-  return {wrap(x), wrap(y)};
-}
-
-shell::Status place_widget_bottom_right(const shell::AppPtr& app, shell::Window& window, int32_t bottom_margin) {
-  auto monitor = app->primary_monitor();
-  if (!monitor || !monitor.value()) return {};
-  const auto& m = *monitor.value();
-  const shell::PhysicalRect area = usable_area(m);
-  auto outer = window.outer_size();
-  if (!outer) return shell::make_error(outer.error());
-  (void)window.set_position(bottom_right_position(area, outer.value(), bottom_margin));
-  return {};
-}
 
 WindowFit fit_inside(const shell::PhysicalRect& work_area, shell::PhysicalPosition position, shell::PhysicalSize inner,
                      FrameExtents frame) {
@@ -94,12 +72,41 @@ shell::Status keep_inside_work_area(const shell::AppPtr& app, shell::Window& win
     frame.bottom = saturate_i32(std::min<int64_t>(frame.left, extra_h));
     frame.top = saturate_i32(extra_h - frame.bottom);
   }
-  const WindowFit fit = fit_inside(usable_area(*on), position.value(), inner.value(), frame);
+  const WindowFit fit = fit_inside(focus::usable_area(*on), position.value(), inner.value(), frame);
   if (fit.inner != inner.value()) {
     if (auto s = window.set_size(fit.inner); !s) return s;
   }
   if (fit.position != position.value()) return window.set_position(fit.position);
   return {};
+}
+
+void place_windows_for_screens(const shell::AppPtr& app) {
+  auto shown = [](const shell::WindowPtr& w) {
+    if (!w) return false;
+    auto visible = w->is_visible();
+    return visible && visible.value();
+  };
+  for (const char* label : {labels::kRing, labels::kStrict, labels::kPause}) {
+    if (auto w = app->find_window(label); shown(w)) (void)focus::keep_widget_on_screens(app, *w);
+  }
+  if (auto main = app->find_window(labels::kMain); shown(main)) {
+    auto fullscreen = main->is_fullscreen();
+    if (fullscreen && fullscreen.value()) {
+      (void)focus::keep_fullscreen_on_a_monitor(app, *main);
+    } else {
+      (void)keep_inside_work_area(app, *main);
+    }
+  }
+  if (auto checkpoint = app->find_window(labels::kCheckpoint); shown(checkpoint)) (void)checkpoint->center();
+  focus::place_beside_widgets_again(app);
+}
+
+void follow_screens(const shell::AppPtr& app) {
+  const std::weak_ptr<shell::App> weak_app = app;
+  auto listening = app->add_screens_listener([weak_app] {
+    if (auto a = weak_app.lock()) place_windows_for_screens(a);
+  });
+  if (!listening) std::fprintf(stderr, "screens: changes are not followed: %s\n", listening.error().c_str());
 }
 
 const std::vector<shell::IconImage>& window_icons() {

@@ -3,19 +3,19 @@
 
 #include <optional>
 
+#include "focus/widget_geometry.h"
 #include "shell/shell.h"
 
 namespace salvek::frame {
 
-inline constexpr int32_t kWidgetRightMargin = 16;
-inline constexpr int32_t kPauseBottomMargin = 12;
-inline constexpr int32_t kRingBottomMargin = 12;
-inline constexpr int32_t kStrictBottomMargin = 16;
-
-// Top-left corner that puts a window of `outer` size at the bottom right of `work_area`, `bottom_margin`
-// above its bottom edge and 16 px left of its right edge (physical pixels, signed 32-bit arithmetic).
-shell::PhysicalPosition bottom_right_position(const shell::PhysicalRect& work_area, shell::PhysicalSize outer,
-                                              int32_t bottom_margin);
+// The widgets' own place (the bottom right of the primary monitor's work area) and the rule that keeps
+// them on the screens are the focus subsystem's, which shows them.
+using focus::bottom_right_position;
+using focus::kPauseBottomMargin;
+using focus::kRingBottomMargin;
+using focus::kStrictBottomMargin;
+using focus::kWidgetRightMargin;
+using focus::place_widget_bottom_right;
 
 // The window manager's frame around a window's client area, physical pixels.
 struct FrameExtents {
@@ -49,9 +49,13 @@ WindowFit fit_inside(const shell::PhysicalRect& work_area, shell::PhysicalPositi
 // framed the window, kAssumedFrame at the monitor's scale stands for its frame.
 shell::Status keep_inside_work_area(const shell::AppPtr& app, shell::Window& window);
 
-// Moves the window to the bottom right of the primary monitor's work area. Without a primary monitor
-// (or when the query fails) nothing happens; only a failed outer-size query is an error.
-shell::Status place_widget_bottom_right(const shell::AppPtr& app, shell::Window& window, int32_t bottom_margin);
+// After the screens changed: every shown window placed again by its own rule, so that each lies wholly
+// on a monitor's work area (the widgets and the pause countdown at their own place unless they fit where
+// they are, the main window moved inside its monitor's work area, the checkpoint centred, the go hint and
+// the bubble beside their widget); a prayer screen whose monitor went covers the user's monitor.
+void place_windows_for_screens(const shell::AppPtr& app);
+// Runs place_windows_for_screens after every change of the screens.
+void follow_screens(const shell::AppPtr& app);
 
 // Hands the window manager the application's icon images; the window manager picks the sizes it needs
 // for the window's DPI. Failures leave the window's icons as they were.

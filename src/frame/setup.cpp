@@ -5,6 +5,7 @@
 #include "frame/launch.h"
 #include "frame/listeners.h"
 #include "frame/main_window.h"
+#include "frame/page_liveness.h"
 #include "frame/page_loads.h"
 #include "frame/page_recovery.h"
 #include "frame/placement.h"
@@ -23,6 +24,8 @@ shell::Status setup_app(const shell::AppPtr& app) {
   app->manage_state(std::make_shared<PageRecovery>());
 
   if (auto s = build_tray(app); !s) return s;
+  watch_main_page_liveness(app);
+  follow_screens(app);
 
   // Every later show (the tray's, the prayer screen letting go) finds the main window inside the screen.
   if (auto main = app->find_window(labels::kMain)) (void)keep_inside_work_area(app, *main);

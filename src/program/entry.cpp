@@ -12,6 +12,8 @@
 #include <vector>
 
 #include <QCoreApplication>
+#include <QMessageBox>
+#include <QTimer>
 
 #include "commands/host_events.h"
 #include "commands/window_labels.h"
@@ -41,6 +43,8 @@ namespace salvek::program {
 namespace {
 
 constexpr size_t kContextThreadStack = size_t{8} * 1024 * 1024;
+// How long the dialog that says a running copy could not be reached stays up by itself.
+constexpr int kUnreachedDialogMs = 60000;
 
 int g_argc = 0;
 char** g_argv = nullptr;
@@ -100,6 +104,21 @@ BuiltContext build_context() {
   return ctx;
 }
 
+// A launch that found the profile in use but could not reach the copy that runs on it: the user, who
+// expected a window, hears why none comes, in a desktop notification or, without a notification
+// service, in a dialog (closed by itself after a minute).
+void tell_running_copy_unreached() {
+  const std::string title = "ولسك — يعمل بالفعل";
+  const std::string body =
+      "ولسك يعمل بالفعل لكنه لم يستجب، فلم تُفتح نافذة جديدة. افتحه من أيقونته في شريط النظام، أو أغلقه ثم شغّله من "
+      "جديد.";
+  if (auto posted = shell::post_desktop_notification(std::string(config::kProductName), title, body); posted) return;
+  QMessageBox box(QMessageBox::Warning, QString::fromStdString(title), QString::fromStdString(body), QMessageBox::Ok);
+  box.setLayoutDirection(Qt::RightToLeft);
+  QTimer::singleShot(kUnreachedDialogMs, &box, &QMessageBox::accept);
+  box.exec();
+}
+
 }  // namespace
 
 void set_command_line(int argc, char** argv) {
@@ -136,6 +155,7 @@ void run() {
         // A second process on the same profile would see none of the stored data and lose its writes.
         std::fprintf(stderr, "single instance: %s; not starting a second instance on the same profile\n",
                      qPrintable(instance->error()));
+        tell_running_copy_unreached();
         return 1;
       case shell::SingleInstance::Role::Failed:
         // Without the lock the program still runs, only without the hand-over.

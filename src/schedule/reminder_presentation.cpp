@@ -15,6 +15,7 @@ void present_focus(const shell::AppPtr& app) {
   }
   // Not restored from minimized first: showing and focusing is what the focus asks for.
   if (auto main = app->find_window(labels::kMain)) {
+    (void)focus::move_to_user_monitor(app, *main);
     (void)main->show();
     (void)main->set_always_on_top(true);
     (void)main->set_fullscreen(true);
@@ -31,7 +32,7 @@ const char* countdown_widget_label(const RuntimeScheduledEvent& event) {
 void present_reminder(const shell::AppPtr& app, const RuntimeScheduledEvent& event) {
   if (event.show_strict) {
     if (auto widget = app->find_window(countdown_widget_label(event))) {
-      if (auto s = focus::present_widget(*widget); !s) {
+      if (auto s = focus::present_widget(app, *widget); !s) {
         std::fprintf(stderr, "reminder presentation: %s\n", s.error().c_str());
       }
     }

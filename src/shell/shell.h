@@ -120,6 +120,9 @@ class Window {
   virtual Status run_script(const std::string& script) = 0;
   // Hands the window manager an icon set; it picks the sizes it wants.
   virtual Status set_icons(const std::vector<IconImage>& images) = 0;
+  // Asks the page for a sign of life: `answered` runs on the main thread once its renderer has run a
+  // script for it (never, while the renderer is stuck). Fire and forget.
+  virtual Status probe_page(std::function<void()> answered) = 0;
 
   virtual Status add_listener(WindowListener listener) = 0;
 };
@@ -224,6 +227,13 @@ class App : public std::enable_shared_from_this<App> {
 
   virtual Status show_os_notification(const std::string& title, const std::string& body) = 0;
   virtual Result<std::optional<Monitor>> primary_monitor() = 0;
+  // Every monitor, the primary one first.
+  virtual Result<std::vector<Monitor>> available_monitors() = 0;
+  // The monitor the user is on: the one under the pointer (the primary one when that is unknown).
+  virtual Result<std::optional<Monitor>> pointer_monitor() = 0;
+  // `listener` runs on the main thread, once things have settled, after a monitor was added or removed or
+  // a monitor's size, place or work area changed.
+  virtual Status add_screens_listener(std::function<void()> listener) = 0;
   virtual Status create_tray(const TraySpec& spec, TrayHandlers handlers) = 0;
   virtual Status open_url(const std::string& url) = 0;
   // Starts the desktop's opener on a local folder (the path is its one argument); does not wait.

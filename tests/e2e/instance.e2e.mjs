@@ -69,11 +69,13 @@ describe(
       folder = path.join(tmp, `${IDENTIFIER}-${process.getuid()}`);
       socketPath = path.join(folder, `${IDENTIFIER}.sock`);
       // No runtime folder: the lock and the socket fall back to the shared temporary folder. The data
-      // folder is read-only for the program.
+      // folder is read-only for the program. A launch that cannot reach it tells the user in a
+      // notification.
       app = await start({
         dirs,
         env: { XDG_RUNTIME_DIR: undefined, TMPDIR: tmp },
         readOnlyDirs: [dirs.data],
+        notifications: true,
       });
       launchEnv = { ...app.env };
       delete launchEnv.SALVEK_DEVTOOLS_PORT;
@@ -169,6 +171,10 @@ describe(
         );
         // The data folder is writable for this launch: it made no profile there.
         assert.deepEqual(fs.readdirSync(dirs.data), []);
+        // The user, who expected a window, hears why none comes.
+        await app.x("dunstctl", "close-all"); // the history holds the closed ones
+        const history = await app.x("dunstctl", "history");
+        assert.match(history, /ولسك — يعمل بالفعل/);
       } finally {
         process.kill(app.pid, "SIGCONT");
       }

@@ -6,22 +6,24 @@ import assert from "node:assert/strict";
 
 import { loadAdhanHelper } from "./lib/bundle.mjs";
 import { labels, start } from "./lib/harness.mjs";
-import { processTree } from "./lib/processes.mjs";
 import { CLASSIC_TITLE, RING_TITLE, startPreview } from "./lib/widgets.mjs";
-import { isMapped, mapped, sleep, until } from "./lib/windows.mjs";
+import {
+  isFree,
+  isHeld,
+  isMapped,
+  mainFrame,
+  mainState,
+  mapped,
+  renderers,
+  sleep,
+  until,
+} from "./lib/windows.mjs";
 
-const MAIN = "ولسك";
 const shots = process.env.SALVEK_E2E_SHOTS; // a folder for screenshots, when set
 
 async function screenshot(app, name) {
   if (shots) await app.x("import", "-window", "root", `${shots}/${name}.png`);
 }
-
-/** Process ids of the program's renderers. */
-const renderers = (root) =>
-  processTree(root)
-    .filter((p) => p.args.includes("--type=renderer"))
-    .map((p) => p.pid);
 
 /** Kills every renderer of the program; resolves with the output's length before the kill. */
 async function killRenderer(app) {
@@ -69,32 +71,6 @@ async function allBack(app, mark, timeoutMs) {
   }
   return Date.now() - started;
 }
-
-async function mainState(app) {
-  for (const id of await app.windowIds(MAIN)) {
-    if (!(await app.isMapped(id).catch(() => false))) continue;
-    const state = (await app.xprop(id, "_NET_WM_STATE").catch(() => "")) ?? "";
-    const active = (
-      await app.x("xdotool", "getactivewindow").catch(() => "")
-    ).trim();
-    return {
-      mapped: true,
-      fullscreen: state.includes("FULLSCREEN"),
-      above: state.includes("ABOVE"),
-      focused: active === id,
-      id,
-    };
-  }
-  return { mapped: false };
-}
-const isHeld = async (app) => {
-  const s = await mainState(app);
-  return s.mapped && s.fullscreen && s.above && s.focused;
-};
-const isFree = async (app) => {
-  const s = await mainState(app);
-  return !s.fullscreen && !s.above;
-};
 
 test("a renderer lost during a prayer-screen preview lets the desktop go", async () => {
   const app = await start({ compositor: true });
@@ -230,25 +206,6 @@ test("a renderer lost during a real screen brings the screen back, held", async 
     await app.stop();
   }
 });
-
-/** The main window's frame on the X screen: its client rectangle grown by the frame extents. */
-async function mainFrame(app) {
-  const w = await until("main mapped", () => mapped(app, MAIN), 10000);
-  const extents =
-    (await app.xprop(w.id, "_NET_FRAME_EXTENTS").catch(() => "")) ?? "";
-  const [left, right, top, bottom] = (
-    extents.match(/=\s*(.*)$/)?.[1] ?? "0, 0, 0, 0"
-  )
-    .split(",")
-    .map(Number);
-  return {
-    x: w.x - left,
-    y: w.y - top,
-    right: w.x + w.width + right,
-    bottom: w.y + w.height + bottom,
-    w,
-  };
-}
 
 for (const [screen, scale] of [
   ["1366x768x24", "1"],

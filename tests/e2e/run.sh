@@ -13,7 +13,7 @@ if [ ! -x build/test/salvek ]; then
   echo "build/test/salvek is missing: run scripts/build.sh first" >&2
   exit 1
 fi
-for tool in Xvfb openbox dbus-daemon xprop xdotool xwininfo wmctrl; do
+for tool in Xvfb Xephyr xrandr openbox dbus-daemon xprop xdotool xwininfo wmctrl; do
   command -v "$tool" >/dev/null || { echo "$tool is missing: run scripts/setup.sh" >&2; exit 1; }
 done
 

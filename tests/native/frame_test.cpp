@@ -436,8 +436,8 @@ TEST(Setup, OrderOfSteps) {
     set_process_arguments(autostart ? std::vector<std::string>{"salvek", "--autostart"}
                                     : std::vector<std::string>{"salvek"});
     ASSERT_TRUE(setup_app(app).ok());
-    Log expected = {"main.add_listener", "main.load", "spawn_detached_thread", "spawn_detached_thread",
-                    "create_tray main-tray"};
+    Log expected = {"main.add_listener",     "main.load",           "spawn_detached_thread", "spawn_detached_thread",
+                    "create_tray main-tray", "add_screens_listener"};
     if (!autostart) expected.insert(expected.end(), {"main.unminimize", "main.show", "main.set_focus"});
     expected.insert(expected.end(), {"pause.set_position 1610,952", "pause.add_listener", "ring.set_position 1604,972",
                                      "ring.add_listener", "checkpoint.add_listener", "strict.set_position 1684,934",

@@ -1,7 +1,8 @@
 // The single-instance lock and the hand-over socket: the folder in the shared temporary folder is the
 // user's alone, a removed socket is listened on again, a launch that finds the lock held but nobody
 // answering says so, a hand-over connection is bounded in size and time, and the profile's own lock keeps
-// one copy per profile whatever is removed from the runtime folder.
+// one copy per profile whatever is removed from the runtime folder; a launch from another runtime folder
+// reaches the running copy through the profile's record of its address.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -221,6 +222,51 @@ TEST(SingleInstance, ALiveListenerOfAnotherProfileKeepsItsSocket) {
   struct stat after {};
   ASSERT_EQ(::lstat(QFile::encodeName(a.socket_path()).constData(), &after), 0);
   EXPECT_EQ(after.st_ino, before.st_ino);
+}
+
+// A launch whose environment names another runtime folder finds the running copy through the record in
+// the profile: the record is the owner's alone, and one that others could have written is not believed.
+TEST(SingleInstance, ALaunchFromAnotherRuntimeFolderReachesTheRunningCopy) {
+  QTemporaryDir session_runtime;
+  QTemporaryDir other_runtime;
+  QTemporaryDir profile;
+  ASSERT_TRUE(session_runtime.isValid() && other_runtime.isValid() && profile.isValid());
+  const QString name = QStringLiteral("test.instance");
+  Handed handed;
+  SingleInstance primary(session_runtime.path(), name, false, kQuick, profile.path());
+  ASSERT_EQ(primary.claim({"salvek"}, "/", handed.callback()), SingleInstance::Role::Primary);
+  struct stat record {};
+  ASSERT_EQ(::lstat(QFile::encodeName(primary.address_record_path()).constData(), &record), 0);
+  EXPECT_TRUE(S_ISREG(record.st_mode));
+  EXPECT_EQ(record.st_mode & 0777, 0600u) << "owner-only";
+
+  {
+    SingleInstance later(other_runtime.path(), name, false, kQuick, profile.path());
+    EXPECT_EQ(later.claim({"salvek", "--from-elsewhere"}, "/", nullptr), SingleInstance::Role::Secondary);
+    ASSERT_TRUE(pump_until([&] { return handed.calls.size() == 1; }));
+    EXPECT_EQ(handed.calls[0], (std::vector<std::string>{"salvek", "--from-elsewhere"}));
+    EXPECT_TRUE(QDir(other_runtime.path()).isEmpty()) << "nothing was made in its own runtime folder";
+  }
+
+  // A record others could write, or a link in its place, names nothing.
+  const QByteArray record_path = QFile::encodeName(primary.address_record_path());
+  ASSERT_EQ(::chmod(record_path.constData(), 0622), 0);
+  {
+    SingleInstance later(other_runtime.path(), name, false, kQuick, profile.path());
+    EXPECT_EQ(later.claim({"salvek"}, "/", nullptr), SingleInstance::Role::Unanswered);
+  }
+  ASSERT_EQ(::unlink(record_path.constData()), 0);
+  const QByteArray elsewhere = QFile::encodeName(QDir(other_runtime.path()).filePath("record"));
+  QFile copy(QString::fromLocal8Bit(elsewhere));
+  ASSERT_TRUE(copy.open(QIODevice::WriteOnly));
+  copy.write(QFile::encodeName(primary.socket_path()) + "\n");
+  copy.close();
+  ASSERT_EQ(::symlink(elsewhere.constData(), record_path.constData()), 0);
+  {
+    SingleInstance later(other_runtime.path(), name, false, kQuick, profile.path());
+    EXPECT_EQ(later.claim({"salvek"}, "/", nullptr), SingleInstance::Role::Unanswered);
+  }
+  EXPECT_EQ(handed.calls.size(), 1u);
 }
 
 }  // namespace

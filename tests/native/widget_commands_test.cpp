@@ -40,7 +40,7 @@ TEST(WidgetCommands, PresentWidgetLeavesTheWindowShownOnTop) {
   for (bool was_visible : {false, true}) {
     ring->state = {};
     ring->state.visible = was_visible;
-    ASSERT_TRUE(salvek::focus::present_widget(*ring).ok());
+    ASSERT_TRUE(salvek::focus::present_widget(f.app, *ring).ok());
     EXPECT_TRUE(ring->state.visible);
     EXPECT_TRUE(ring->state.always_on_top);
   }

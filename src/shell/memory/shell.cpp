@@ -123,6 +123,20 @@ Status MemoryWindow::run_script(const std::string& script) {
   if (s) scripts.push_back(script);
   return s;
 }
+// Not logged, as the queries are not: the probes would drown the sequence of changes.
+Status MemoryWindow::probe_page(std::function<void()> answered) {
+  if (app_.should_fail(label_ + ".probe_page")) return make_error("probe_page failed");
+  probes.push_back(std::move(answered));
+  return {};
+}
+
+size_t MemoryWindow::answer_probes() {
+  auto answered = std::move(probes);
+  probes.clear();
+  for (auto& a : answered) a();
+  return answered.size();
+}
+
 Status MemoryWindow::set_icons(const std::vector<IconImage>& images) {
   std::string sizes;
   for (const auto& i : images) sizes += (sizes.empty() ? "" : ",") + std::to_string(i.size);
@@ -296,6 +310,39 @@ Status MemoryApp::show_os_notification(const std::string& title, const std::stri
 Result<std::optional<Monitor>> MemoryApp::primary_monitor() {
   if (should_fail("primary_monitor")) return make_error("monitor query failed");
   return primary;
+}
+
+Result<std::vector<Monitor>> MemoryApp::available_monitors() {
+  if (should_fail("available_monitors")) return make_error("monitor query failed");
+  if (!monitors.empty()) return monitors;
+  std::vector<Monitor> out;
+  if (primary) out.push_back(*primary);
+  return out;
+}
+
+Result<std::optional<Monitor>> MemoryApp::pointer_monitor() {
+  if (should_fail("pointer_monitor")) return make_error("monitor query failed");
+  if (pointer) {
+    for (const Monitor& m : monitors) {
+      const int64_t x = pointer->x, y = pointer->y;
+      if (x >= m.bounds.position.x && y >= m.bounds.position.y &&
+          x < int64_t{m.bounds.position.x} + m.bounds.size.width &&
+          y < int64_t{m.bounds.position.y} + m.bounds.size.height)
+        return std::optional<Monitor>{m};
+    }
+  }
+  return primary;
+}
+
+Status MemoryApp::add_screens_listener(std::function<void()> listener) {
+  record("add_screens_listener");
+  screens_listeners_.push_back(std::move(listener));
+  return {};
+}
+
+void MemoryApp::screens_changed() {
+  auto listeners = screens_listeners_;
+  for (auto& l : listeners) l();
 }
 
 Status MemoryApp::create_tray(const TraySpec& spec, TrayHandlers handlers) {

@@ -63,14 +63,20 @@ class MemoryWindow : public Window {
   Status reload() override;
   Status run_script(const std::string& script) override;
   Status set_icons(const std::vector<IconImage>& images) override;
+  Status probe_page(std::function<void()> answered) override;
   Status add_listener(WindowListener listener) override;
 
   // Test side: deliver an event to the listeners as the real window would. Returns whether a close
   // request was prevented.
   bool deliver(WindowEventKind kind);
 
+  // Test side: the page answers every probe sent so far; returns how many.
+  size_t answer_probes();
+
   MemoryWindowState state;
   std::vector<std::string> scripts;
+  // Probes the page has not answered yet.
+  std::vector<std::function<void()>> probes;
 
  private:
   Status op(const std::string& name, const std::string& detail = {}) const;
@@ -120,6 +126,11 @@ class MemoryApp : public App {
   Status spawn_blocking(std::function<void()> job) override;
   Status show_os_notification(const std::string& title, const std::string& body) override;
   Result<std::optional<Monitor>> primary_monitor() override;
+  // `monitors`, or the primary one alone when that is empty.
+  Result<std::vector<Monitor>> available_monitors() override;
+  // The monitor whose bounds hold `pointer`; the primary one when there is no pointer or none holds it.
+  Result<std::optional<Monitor>> pointer_monitor() override;
+  Status add_screens_listener(std::function<void()> listener) override;
   Status create_tray(const TraySpec& spec, TrayHandlers handlers) override;
   Status open_url(const std::string& url) override;
   Status open_folder(const std::string& path) override;
@@ -133,6 +144,8 @@ class MemoryApp : public App {
   // Runs every queued main-thread closure (and those they queue) in order, delayed ones whose instant the
   // steady clock has reached included; returns how many ran.
   size_t drain_main_thread();
+  // Test side: the monitors changed; every screens listener runs.
+  void screens_changed();
   // Delayed closures not yet due.
   size_t delayed_count() const;
   // Runs queued blocking jobs in order; returns how many ran.
@@ -150,6 +163,8 @@ class MemoryApp : public App {
   std::atomic<int64_t> now_ms{0};
   std::atomic<int64_t> steady_now_ms{0};
   std::optional<Monitor> primary;
+  std::vector<Monitor> monitors;
+  std::optional<PhysicalPosition> pointer;
   std::optional<int> exit_code;
   std::optional<std::string> downloads;
   bool profile_keeps_writes = true;
@@ -173,6 +188,7 @@ class MemoryApp : public App {
   std::vector<Emitted> emitted_;
   std::deque<std::function<void()>> main_queue_;
   std::multimap<int64_t, std::function<void()>> delayed_;
+  std::vector<std::function<void()>> screens_listeners_;
   std::deque<std::function<void()>> blocking_queue_;
   std::map<std::string, std::shared_ptr<MemoryWindow>, std::less<>> windows_;
   std::vector<std::string> order_;

@@ -13,6 +13,7 @@
 #include <thread>
 
 #include <QApplication>
+#include <QCursor>
 #include <QLoggingCategory>
 #include <QProcess>
 #include <QScreen>
@@ -41,6 +42,8 @@ constexpr int kBlockingThreads = 4;
 constexpr int kCodePagesDelayMs = 3000;
 // While the profile cannot keep a write, how often it is checked again.
 constexpr int kStorageRecheckMs = 2000;
+// How long the screens stay unchanged before the listeners hear of a change.
+constexpr int kScreensSettleMs = 150;
 
 QString qstr(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
@@ -282,6 +285,41 @@ Result<std::optional<Monitor>> QtApp::primary_monitor() {
   QScreen* screen = QGuiApplication::primaryScreen();
   if (!screen) return std::optional<Monitor>{};
   return std::optional<Monitor>{monitor_from_screen(*screen)};
+}
+
+Result<std::optional<Monitor>> QtApp::pointer_monitor() {
+  QScreen* screen = QGuiApplication::screenAt(QCursor::pos());
+  if (!screen) screen = QGuiApplication::primaryScreen();
+  if (!screen) return std::optional<Monitor>{};
+  return std::optional<Monitor>{monitor_from_screen(*screen)};
+}
+
+void QtApp::watch_screen(QScreen* screen) {
+  if (!screen) return;
+  QObject::connect(screen, &QScreen::geometryChanged, screens_settle_, qOverload<>(&QTimer::start));
+  QObject::connect(screen, &QScreen::availableGeometryChanged, screens_settle_, qOverload<>(&QTimer::start));
+}
+
+Status QtApp::add_screens_listener(std::function<void()> listener) {
+  screens_listeners_.push_back(std::move(listener));
+  if (screens_settle_) return {};
+  screens_settle_ = new QTimer(&main_object_);
+  screens_settle_->setSingleShot(true);
+  screens_settle_->setInterval(kScreensSettleMs);
+  QObject::connect(screens_settle_, &QTimer::timeout, &main_object_, [this] {
+    auto listeners = screens_listeners_;
+    for (auto& l : listeners) l();
+  });
+  auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+  if (!gui) return make_error("no window system");
+  QObject::connect(gui, &QGuiApplication::screenAdded, &main_object_, [this](QScreen* screen) {
+    watch_screen(screen);
+    screens_settle_->start();
+  });
+  QObject::connect(gui, &QGuiApplication::screenRemoved, screens_settle_, qOverload<>(&QTimer::start));
+  QObject::connect(gui, &QGuiApplication::primaryScreenChanged, screens_settle_, qOverload<>(&QTimer::start));
+  for (QScreen* screen : QGuiApplication::screens()) watch_screen(screen);
+  return {};
 }
 
 Result<std::vector<Monitor>> QtApp::available_monitors() {

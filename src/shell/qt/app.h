@@ -26,6 +26,7 @@
 #include "shell/shell.h"
 #include "shell/window_definition.h"
 
+class QScreen;
 class QThreadPool;
 class QTimer;
 class QWebEngineDownloadRequest;
@@ -100,6 +101,8 @@ class QtApp final : public App, public ShellCommandHost {
   Status spawn_blocking(std::function<void()> job) override;
   Status show_os_notification(const std::string& title, const std::string& body) override;
   Result<std::optional<Monitor>> primary_monitor() override;
+  Result<std::optional<Monitor>> pointer_monitor() override;
+  Status add_screens_listener(std::function<void()> listener) override;
   Status create_tray(const TraySpec& spec, TrayHandlers handlers) override;
   Status open_url(const std::string& url) override;
   Status open_folder(const std::string& path) override;
@@ -156,6 +159,11 @@ class QtApp final : public App, public ShellCommandHost {
   // checked again on a steady period (and not at all while it can: then the pages' writes ask).
   bool storage_keeps_ = true;
   QTimer* storage_recheck_ = nullptr;
+  // Screen changes come in bursts (a monitor removed moves the others, then the work areas follow): the
+  // listeners hear of them once the burst is over.
+  void watch_screen(QScreen* screen);
+  std::vector<std::function<void()>> screens_listeners_;
+  QTimer* screens_settle_ = nullptr;
 };
 
 // Prepares the process (engine switches, the page scheme, signal handling), builds the QApplication and

@@ -67,6 +67,47 @@ SingleInstance::~SingleInstance() {
 QString SingleInstance::socket_path() const { return QDir(folder_).filePath(name_ + ".sock"); }
 QString SingleInstance::lock_path() const { return QDir(folder_).filePath(name_ + ".lock"); }
 QString SingleInstance::profile_lock_path() const { return QDir(profile_folder_).filePath(name_ + ".lock"); }
+QString SingleInstance::address_record_path() const { return QDir(profile_folder_).filePath(name_ + ".address"); }
+
+void SingleInstance::record_address() {
+  if (profile_folder_.isEmpty() || profile_lock_fd_ < 0) return;
+  const QByteArray target = QFile::encodeName(address_record_path());
+  const QByteArray temporary = target + ".new";
+  const QByteArray text = QFile::encodeName(QFileInfo(socket_path()).absoluteFilePath()) + "\n";
+  // Only the copy holding the profile's lock gets here, so the temporary name is its own.
+  ::unlink(temporary.constData());
+  const int fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  bool written = fd >= 0;
+  if (written) {
+    written = ::write(fd, text.constData(), static_cast<size_t>(text.size())) == text.size();
+    written = ::close(fd) == 0 && written;
+  }
+  if (written) written = ::rename(temporary.constData(), target.constData()) == 0;
+  if (!written) {
+    const int err = errno;
+    ::unlink(temporary.constData());
+    std::fprintf(stderr, "single instance: cannot record the address in %s: %s\n", target.constData(),
+                 std::strerror(err));
+  }
+}
+
+QString SingleInstance::recorded_address() const {
+  if (profile_folder_.isEmpty()) return {};
+  const int fd = ::open(QFile::encodeName(address_record_path()).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return {};
+  struct stat st {};
+  constexpr off_t kMaxRecord = 4096;
+  QByteArray text;
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() && (st.st_mode & 0022) == 0 &&
+      st.st_size > 0 && st.st_size <= kMaxRecord) {
+    text.resize(static_cast<qsizetype>(st.st_size));
+    const ssize_t n = ::read(fd, text.data(), static_cast<size_t>(text.size()));
+    text.resize(n > 0 ? static_cast<qsizetype>(n) : 0);
+  }
+  ::close(fd);
+  const QString path = QFile::decodeName(text.trimmed());
+  return QDir::isAbsolutePath(path) ? path : QString();
+}
 
 SingleInstance::Role SingleInstance::lock_profile(bool make_folder) {
   if (make_folder && !QDir().mkpath(profile_folder_)) {
@@ -99,21 +140,27 @@ SingleInstance::Role SingleInstance::lock_profile(bool make_folder) {
 SingleInstance::Role SingleInstance::hand_over(const std::vector<std::string>& args,
                                                const std::string& working_directory, const QString& held_lock) {
   // Another process owns the session; it may still be starting to listen.
+  // It listens in its own runtime folder, which is this one's unless the environments differ; the
+  // profile's record says which (read again on each try: it is written once the copy listens).
   const QByteArray line = encode_handover(args, working_directory);
   QElapsedTimer timer;
   timer.start();
+  QString recorded;
   while (timer.elapsed() < limits_.answer_wait_ms) {
-    if (send_to_primary(line)) return Role::Secondary;
+    if (send_to_primary(socket_path(), line)) return Role::Secondary;
+    recorded = recorded_address();
+    if (!recorded.isEmpty() && recorded != socket_path() && send_to_primary(recorded, line)) return Role::Secondary;
     QThread::msleep(50);
   }
   error_ = "another instance holds " + held_lock + " but no instance of this user answers on " + socket_path();
+  if (!recorded.isEmpty() && recorded != socket_path()) error_ += " or on " + recorded;
   if (foreign_listener_) error_ += " (the listener there belongs to another user)";
   return Role::Unanswered;
 }
 
-bool SingleInstance::send_to_primary(const QByteArray& line) {
+bool SingleInstance::send_to_primary(const QString& path, const QByteArray& line) {
   QLocalSocket socket;
-  socket.connectToServer(socket_path());
+  socket.connectToServer(path);
   if (!socket.waitForConnected(500)) return false;
   // Only a process of this user gets the arguments and the working directory.
   const auto peer = peer_user_id(static_cast<int>(socket.socketDescriptor()));
@@ -171,6 +218,7 @@ SingleInstance::Role SingleInstance::claim(const std::vector<std::string>& args,
 
   callback_ = callback;
   if (!listen()) return Role::Failed;
+  record_address();
   // The socket file can go while we run (a clean-up of the folder); the folder is watched so that we
   // listen again at once and a later launch still finds us.
   watcher_ = new QFileSystemWatcher(this);

@@ -2,7 +2,9 @@
 // profile for as long as it runs, and listens on a local socket in a folder of the user's own; later
 // launches hand over their arguments and working directory and end. Whatever is removed from the
 // runtime folder, the profile's lock still says a copy runs, and only the copy holding it ever removes
-// or makes the socket.
+// or makes the socket. The copy that runs also writes where it listens into its profile, beside the
+// profile's lock (a file of its own user, readable by no one else), so that a launch whose environment
+// names another runtime folder (a shell or a service without the session's variables) still finds it.
 #pragma once
 
 #include <QObject>
@@ -56,10 +58,13 @@ class SingleInstance : public QObject {
   QString socket_path() const;
   QString lock_path() const;
   QString profile_lock_path() const;
+  // The profile's record of the socket the running copy listens on.
+  QString address_record_path() const;
 
  private:
-  // Sends the line to a listener of this user; false when there is none or another user listens.
-  bool send_to_primary(const QByteArray& line);
+  // Sends the line to a listener of this user on `path`; false when there is none or another user
+  // listens.
+  bool send_to_primary(const QString& path, const QByteArray& line);
   // Makes the folder when it is missing; false (with error()) when it cannot be used.
   bool prepare_folder();
   // Takes the profile's lock (making the folder first with `make_folder`): Primary when held, Secondary
@@ -69,6 +74,11 @@ class SingleInstance : public QObject {
   // Hands the arguments over within the answer wait: Secondary, or Unanswered with error().
   Role hand_over(const std::vector<std::string>& args, const std::string& working_directory, const QString& held_lock);
   bool listen();
+  // Writes the socket's path into the profile's record (replacing it whole); a failure is only logged.
+  void record_address();
+  // The socket path the profile's record names, when the record is this user's own, a plain file not
+  // writable by others, and names an absolute path; else empty.
+  QString recorded_address() const;
   // The folder changed: listen again when the socket file is gone.
   void check_socket();
   void accept_connections();

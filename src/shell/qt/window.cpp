@@ -571,6 +571,18 @@ Status QtWindow::run_script(const std::string& script) {
   return {};
 }
 
+Status QtWindow::probe_page(std::function<void()> answered) {
+  if (auto s = need_view(); !s) return s;
+  // In the isolated world: the page's own scripts neither see the probe nor can answer for it. Only the
+  // page that was asked answers (a page replaced meanwhile drops its callbacks).
+  QPointer<QtPage> page = page_;
+  page_->runJavaScript(QStringLiteral("0"), QWebEngineScript::ApplicationWorld,
+                       [this, page, answered = std::move(answered)](const QVariant&) {
+                         if (page && page == page_ && answered) answered();
+                       });
+  return {};
+}
+
 Status QtWindow::set_icons(const std::vector<IconImage>& images) {
   if (auto s = need_view(); !s) return s;
   QIcon icon;

@@ -93,6 +93,7 @@ class QtWindow final : public Window, public std::enable_shared_from_this<QtWind
   Status reload() override;
   Status run_script(const std::string& script) override;
   Status set_icons(const std::vector<IconImage>& images) override;
+  Status probe_page(std::function<void()> answered) override;
   Status add_listener(WindowListener listener) override;
 
   // Sends one event to this window's page.

@@ -152,6 +152,43 @@ export async function startXvfb(screen) {
   return { proc, display };
 }
 
+/**
+ * A nested X server (Xephyr) on a free display, in a window of `hostDisplay`: its screen can be resized
+ * with `xrandr -s` (Xvfb's cannot), from `screen` ('1920x1080') to any size up to the host's.
+ */
+export async function startXephyr(hostDisplay, screen) {
+  const proc = track(
+    spawn(
+      "Xephyr",
+      [
+        "-displayfd",
+        "3",
+        "-screen",
+        screen,
+        "-resizeable",
+        "-no-host-grab",
+        "-nolisten",
+        "tcp",
+        "-noreset",
+      ],
+      {
+        env: { ...process.env, DISPLAY: hostDisplay },
+        stdio: ["ignore", "ignore", "ignore", "pipe"],
+      },
+    ),
+  );
+  const display = await new Promise((resolve, reject) => {
+    let text = "";
+    proc.stdio[3].on("data", (d) => {
+      text += d.toString();
+      if (text.includes("\n")) resolve(":" + text.trim());
+    });
+    proc.on("exit", (code) => reject(new Error(`Xephyr ended with ${code}`)));
+    setTimeout(() => reject(new Error("Xephyr did not start")), 10000).unref();
+  });
+  return { proc, display };
+}
+
 export async function startDbus(env) {
   const proc = track(
     spawn("dbus-daemon", ["--session", "--nofork", "--print-address=1"], {
@@ -230,6 +267,7 @@ export function desktopEnvironment(dirs, display) {
  *   compositor: true to run xcompmgr (transparent windows are black without one)
  *   audio: true to run a sound server whose only output is a null sink (see app.recordAudio)
  *   screen: Xvfb screen, default '1920x1080x24'
+ *   nested: true to run the desktop in a nested X server (Xephyr) whose screen `xrandr -s` resizes
  *   env: extra environment (e.g. { QT_SCALE_FACTOR: '1.5' })
  *   dirs: the `dirs` of an earlier run to start again on the same data (see stop({ keepDirs }))
  *   hideDirs: folders made empty for the program only (a private mount namespace; needs root)
@@ -253,10 +291,19 @@ export async function start(opts = {}) {
     throw new Error(`${program} is missing: run scripts/build.sh`);
   const dirs = opts.dirs ?? makeEnvironmentDirs();
   const helpers = [];
-  const { proc: xvfb, display } = await startXvfb(
-    opts.screen ?? "1920x1080x24",
+  const { proc: xvfb, display: xvfbDisplay } = await startXvfb(
+    opts.nested ? "2560x1600x24" : (opts.screen ?? "1920x1080x24"),
   );
   helpers.push(xvfb);
+  let display = xvfbDisplay;
+  if (opts.nested) {
+    const nested = await startXephyr(
+      xvfbDisplay,
+      (opts.screen ?? "1920x1080x24").split("x").slice(0, 2).join("x"),
+    );
+    helpers.push(nested.proc);
+    display = nested.display;
+  }
 
   const baseEnv = desktopEnvironment(dirs, display);
   const { proc: dbus, address } = await startDbus(baseEnv);

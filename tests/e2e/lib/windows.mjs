@@ -1,5 +1,8 @@
 // Window questions of the end-to-end tests, asked of the X server itself: the coaching bubble and the go
 // hint bypass the window manager, so its client list never holds them.
+import { processTree } from "./processes.mjs";
+
+const MAIN = "ولسك";
 
 export const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
@@ -56,4 +59,57 @@ export async function isFullScreen(app, title) {
     }
   }
   return false;
+}
+
+/** Process ids of the program's renderers. */
+export const renderers = (root) =>
+  processTree(root)
+    .filter((p) => p.args.includes("--type=renderer"))
+    .map((p) => p.pid);
+
+/** The main window's state as the window manager sees it. */
+export async function mainState(app) {
+  for (const id of await app.windowIds(MAIN)) {
+    if (!(await app.isMapped(id).catch(() => false))) continue;
+    const state = (await app.xprop(id, "_NET_WM_STATE").catch(() => "")) ?? "";
+    const active = (
+      await app.x("xdotool", "getactivewindow").catch(() => "")
+    ).trim();
+    return {
+      mapped: true,
+      fullscreen: state.includes("FULLSCREEN"),
+      above: state.includes("ABOVE"),
+      focused: active === id,
+      id,
+    };
+  }
+  return { mapped: false };
+}
+/** Held for the prayer screen: mapped, full screen, on top and focused. */
+export const isHeld = async (app) => {
+  const s = await mainState(app);
+  return s.mapped && s.fullscreen && s.above && s.focused;
+};
+export const isFree = async (app) => {
+  const s = await mainState(app);
+  return !s.fullscreen && !s.above;
+};
+
+/** The main window's frame on the X screen: its client rectangle grown by the frame extents. */
+export async function mainFrame(app) {
+  const w = await until("main mapped", () => mapped(app, MAIN), 10000);
+  const extents =
+    (await app.xprop(w.id, "_NET_FRAME_EXTENTS").catch(() => "")) ?? "";
+  const [left, right, top, bottom] = (
+    extents.match(/=\s*(.*)$/)?.[1] ?? "0, 0, 0, 0"
+  )
+    .split(",")
+    .map(Number);
+  return {
+    x: w.x - left,
+    y: w.y - top,
+    right: w.x + w.width + right,
+    bottom: w.y + w.height + bottom,
+    w,
+  };
 }
