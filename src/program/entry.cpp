@@ -108,10 +108,11 @@ BuiltContext build_context() {
 // expected a window, hears why none comes, in a desktop notification or, without a notification
 // service, in a dialog (closed by itself after a minute).
 void tell_running_copy_unreached() {
-  const std::string title = "ولسك — يعمل بالفعل";
-  const std::string body =
-      "ولسك يعمل بالفعل لكنه لم يستجب، فلم تُفتح نافذة جديدة. افتحه من أيقونته في شريط النظام، أو أغلقه ثم شغّله من "
-      "جديد.";
+  const std::string name(config::kArabicName);
+  const std::string title = name + " — يعمل بالفعل";
+  const std::string body = name +
+                           " يعمل بالفعل لكنه لم يستجب، فلم تُفتح نافذة جديدة. افتحه من أيقونته في شريط النظام، أو "
+                           "أغلقه ثم شغّله من جديد.";
   if (auto posted = shell::post_desktop_notification(std::string(config::kProductName), title, body); posted) return;
   QMessageBox box(QMessageBox::Warning, QString::fromStdString(title), QString::fromStdString(body), QMessageBox::Ok);
   box.setLayoutDirection(Qt::RightToLeft);
