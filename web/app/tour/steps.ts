@@ -53,10 +53,26 @@ export function tourCardPosition(target: Rect | null, W: number, H: number, h: n
   if (left >= EDGE) return { left, top: besideTop, width };
   const centred = Math.max(EDGE, Math.min(W - width - EDGE, target.left + (target.width - width) / 2));
   const bottom = target.top + target.height;
-  let top = lowestTop;
-  if (bottom + GAP + h <= H - EDGE) top = bottom + GAP;
-  else if (target.top - h - GAP >= EDGE) top = target.top - h - GAP;
-  return { left: centred, top, width };
+  if (bottom + GAP + h <= H - EDGE) return { left: centred, top: bottom + GAP, width };
+  if (target.top - h - GAP >= EDGE) return { left: centred, top: target.top - h - GAP, width };
+  // Over the target after all: at its left end, where right-to-left lines leave their free space.
+  return { left: Math.max(EDGE, Math.min(W - width - EDGE, target.left)), top: lowestTop, width };
+}
+
+/**
+ * How far to scroll the page (down when positive) so that the card of height h fits above a target
+ * that it would otherwise cover; 0 when it needs no room or the window has too little for both.
+ */
+export function roomForCard(target: Rect, W: number, H: number, h: number): number {
+  const place = tourCardPosition(target, W, H, h);
+  const overlaps =
+    place.left < target.left + target.width &&
+    place.left + place.width > target.left &&
+    place.top < target.top + target.height &&
+    place.top + h > target.top;
+  if (!overlaps || target.height + h + GAP + 2 * EDGE > H) return 0;
+  // The card at the top of the window (over the app bar, shaded anyway), the target right under it.
+  return target.top - (EDGE + h + GAP);
 }
 
 const MARGIN = 6;
