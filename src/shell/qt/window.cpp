@@ -10,6 +10,7 @@
 #include <QBackingStore>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
+#include <QDir>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QIcon>
@@ -189,29 +190,42 @@ QStringList chooser_filters(const QStringList& accepted) {
   return {globs.join(QLatin1Char(' ')), QFileDialog::tr("All Files (*)")};
 }
 
+// The folder a chooser opens in: `wanted` (the download folder), else its nearest existing parent,
+// never the program's working folder.
+QString existing_folder(const QString& wanted) {
+  QDir dir(wanted.isEmpty() ? QDir::homePath() : wanted);
+  while (!dir.exists() && !dir.isRoot() && dir.cdUp()) {
+  }
+  return dir.exists() ? dir.absolutePath() : QDir::homePath();
+}
+
 QStringList QtPage::chooseFiles(FileSelectionMode mode, const QStringList& old_files,
                                 const QStringList& accepted_mime_types) {
   QWidget* parent = qobject_cast<QWidget*>(this->parent());
-  QString folder = chooser_folder_ ? chooser_folder_() : QString();
-  if (!old_files.isEmpty()) folder = old_files.first();
-  const QString filter = chooser_filters(accepted_mime_types).join(QLatin1String(";;"));
+  const QString folder =
+      old_files.isEmpty() ? existing_folder(chooser_folder_ ? chooser_folder_() : QString()) : old_files.first();
+  // The toolkit's own dialog (Arabic, right to left with the application), at a size where the
+  // translated buttons are whole.
+  QFileDialog dialog(parent, QString(), folder, chooser_filters(accepted_mime_types).join(QLatin1String(";;")));
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
   switch (mode) {
-    case FileSelectOpen: {
-      const QString file = QFileDialog::getOpenFileName(parent, QString(), folder, filter);
-      return file.isEmpty() ? QStringList() : QStringList{file};
-    }
+    case FileSelectOpen:
+      dialog.setFileMode(QFileDialog::ExistingFile);
+      break;
     case FileSelectOpenMultiple:
-      return QFileDialog::getOpenFileNames(parent, QString(), folder, filter);
-    case FileSelectUploadFolder: {
-      const QString dir = QFileDialog::getExistingDirectory(parent, QString(), folder);
-      return dir.isEmpty() ? QStringList() : QStringList{dir};
-    }
-    case FileSelectSave: {
-      const QString file = QFileDialog::getSaveFileName(parent, QString(), folder, filter);
-      return file.isEmpty() ? QStringList() : QStringList{file};
-    }
+      dialog.setFileMode(QFileDialog::ExistingFiles);
+      break;
+    case FileSelectUploadFolder:
+      dialog.setFileMode(QFileDialog::Directory);
+      dialog.setOption(QFileDialog::ShowDirsOnly);
+      break;
+    case FileSelectSave:
+      dialog.setAcceptMode(QFileDialog::AcceptSave);
+      break;
   }
-  return {};
+  dialog.resize(dialog.sizeHint().expandedTo(QSize(780, 480)));
+  if (dialog.exec() != QDialog::Accepted) return {};
+  return dialog.selectedFiles();
 }
 
 // ---- QtWindowView ----

@@ -258,7 +258,13 @@ export default function OnboardingTour({ tab, navigate, suspended, startup }: On
         run: () => {
           if (stopped) return;
           const now = viewport();
-          const by = roomForCard(found.getBoundingClientRect(), now.width, now.height, heightNow.current);
+          const page = document.scrollingElement ?? document.documentElement;
+          const bar = document.querySelector('header')?.getBoundingClientRect().bottom ?? 0;
+          const by = roomForCard(found.getBoundingClientRect(), now.width, now.height, heightNow.current, {
+            up: -page.scrollTop,
+            down: page.scrollHeight - page.clientHeight - page.scrollTop,
+            barBottom: Math.max(0, bar),
+          });
           if (by !== 0) window.scrollBy(0, by);
         },
       };

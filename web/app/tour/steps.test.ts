@@ -38,14 +38,34 @@ describe('tourCardPosition', () => {
 });
 
 describe('roomForCard', () => {
+  const free = { up: -5000, down: 5000, barBottom: 90 };
   it.each([
-    ['room below already: no scroll', rect(100, 100, 1000, 100), 1200, 800, 300, 0],
-    ['room beside: no scroll', rect(100, 300, 300, 100), 1200, 800, 300, 0],
-    ['a row in the middle: scrolled under a card at the top', rect(180, 322, 990, 92), 1366, 756, 400, -108],
-    ['a tall card over a row near the top', rect(180, 200, 990, 92), 1366, 756, 500, -330],
-    ['a target too tall for both: no scroll', rect(180, 90, 990, 500), 1366, 768, 300, 0],
-  ])('%s', (_name, target, W, H, h, expected) => {
-    expect(roomForCard(target, W, H, h)).toBe(expected);
+    ['room below already: no scroll', rect(100, 100, 1000, 100), 1200, 800, 300, free, 0],
+    ['room beside: no scroll', rect(100, 300, 300, 100), 1200, 800, 300, free, 0],
+    ['a row in the middle: scrolled under a card at the top', rect(180, 322, 990, 92), 1366, 756, 400, free, -108],
+    ['a tall card over a row near the top', rect(180, 200, 990, 92), 1366, 756, 500, free, -330],
+    ['a target too tall for both: no scroll', rect(180, 90, 990, 500), 1366, 768, 300, free, 0],
+    [
+      'at the top of the page: the card below, the target up the window',
+      rect(180, 299, 1025, 257),
+      1366,
+      768,
+      320,
+      { up: 0, down: 600, barBottom: 90 },
+      138,
+    ],
+    [
+      'below would put the target under the bar: no scroll',
+      rect(180, 299, 1025, 257),
+      1366,
+      768,
+      400,
+      { up: 0, down: 600, barBottom: 90 },
+      0,
+    ],
+    ['the page cannot scroll at all', rect(180, 322, 990, 92), 1366, 756, 400, { up: 0, down: 0, barBottom: 90 }, 0],
+  ])('%s', (_name, target, W, H, h, room, expected) => {
+    expect(roomForCard(target, W, H, h, room)).toBe(expected);
   });
 });
 
