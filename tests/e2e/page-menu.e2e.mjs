@@ -21,7 +21,7 @@ async function popupMenus(app) {
     if (!/IsViewable/.test(info) || !/Override Redirect State: yes/.test(info))
       continue;
     const wmClass = await app.x("xprop", "-id", id, "WM_CLASS").catch(() => "");
-    if (!/"salvek"/.test(wmClass)) continue;
+    if (!/"Salvek"\s*$/.test(wmClass)) continue;
     const title = (await app.windowTitle(id).catch(() => null)) ?? "";
     if (!title.startsWith("ولسك")) menus.push(id);
   }
