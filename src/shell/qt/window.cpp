@@ -17,6 +17,7 @@
 #include <QMenu>
 #include <QMimeDatabase>
 #include <QPixmap>
+#include <QPushButton>
 #include <QScreen>
 #include <QTimer>
 #include <QWebChannel>
@@ -202,8 +203,9 @@ QString existing_folder(const QString& wanted) {
 QStringList QtPage::chooseFiles(FileSelectionMode mode, const QStringList& old_files,
                                 const QStringList& accepted_mime_types) {
   QWidget* parent = qobject_cast<QWidget*>(this->parent());
-  const QString folder =
-      old_files.isEmpty() ? existing_folder(chooser_folder_ ? chooser_folder_() : QString()) : old_files.first();
+  // The engine passes the field's earlier choice, or one empty name when there is none.
+  const QString earlier = old_files.isEmpty() ? QString() : old_files.first();
+  const QString folder = earlier.isEmpty() ? existing_folder(chooser_folder_ ? chooser_folder_() : QString()) : earlier;
   // The toolkit's own dialog (Arabic, right to left with the application), at a size where the
   // translated buttons are whole.
   QFileDialog dialog(parent, QString(), folder, chooser_filters(accepted_mime_types).join(QLatin1String(";;")));
@@ -223,6 +225,9 @@ QStringList QtPage::chooseFiles(FileSelectionMode mode, const QStringList& old_f
       dialog.setAcceptMode(QFileDialog::AcceptSave);
       break;
   }
+  // The style lays a right-to-left button's icon and words out of step, cutting the words at the
+  // button's edge: the words alone.
+  for (QPushButton* button : dialog.findChildren<QPushButton*>()) button->setIcon(QIcon());
   dialog.resize(dialog.sizeHint().expandedTo(QSize(780, 480)));
   if (dialog.exec() != QDialog::Accepted) return {};
   return dialog.selectedFiles();
