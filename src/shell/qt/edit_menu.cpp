@@ -6,7 +6,7 @@
 namespace salvek::shell {
 
 QMenu* make_edit_menu(QWidget* parent, const EditState& state, const EditMenuTexts& texts,
-                      std::function<void(EditAction)> run) {
+                      const std::function<void(EditAction)>& run) {
   const auto entries = edit_menu_entries(state, texts);
   if (entries.empty()) return nullptr;
   auto* menu = new QMenu(parent);

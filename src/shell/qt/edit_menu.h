@@ -13,6 +13,6 @@ namespace salvek::shell {
 // The menu for `state` (owned by `parent`, deleted once closed), whose entries call `run`; nullptr
 // where the place has no edit actions.
 QMenu* make_edit_menu(QWidget* parent, const EditState& state, const EditMenuTexts& texts,
-                      std::function<void(EditAction)> run);
+                      const std::function<void(EditAction)>& run);
 
 }  // namespace salvek::shell

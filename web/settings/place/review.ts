@@ -17,7 +17,7 @@ import {
   REVIEW_INVALID,
   SAVE_LOCATION,
   SAVING,
-  useZoneText,
+  takeZoneText,
   zoneFarText,
   zoneNearestText,
 } from './texts';
@@ -81,7 +81,7 @@ export function buildPlaceReview(block: PlaceBlock) {
     if (mismatch && valid) {
       const near = mismatch.nearest;
       setText(zoneLine, zoneFarText(valid.timeZone) + (near ? zoneNearestText(near.city, near.timeZone) : ''));
-      setText(useZone, near ? useZoneText(near.timeZone) : '');
+      setText(useZone, near ? takeZoneText(near.timeZone) : '');
     }
     if (!valid) {
       times.replaceChildren(REVIEW_INVALID);

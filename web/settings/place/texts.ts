@@ -88,7 +88,7 @@ export const COORDINATES_SUMMARY = 'عرض الإحداثيات';
 // The zone of a place far from its longitude.
 export const zoneFarText = (zone: string) => `المكان بعيد عن المنطقة الزمنية ${zone}؛ المواقيت هتظهر بساعة ${zone}.`;
 export const zoneNearestText = (city: string, zone: string) => ` أقرب مدينة جاهزة ${city} على ${zone}.`;
-export const useZoneText = (zone: string) => `استخدم ${zone}`;
+export const takeZoneText = (zone: string) => `استخدم ${zone}`;
 
 // Saved places.
 export const SAVED_FIELD = 'أماكني';
