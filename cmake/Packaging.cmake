@@ -149,8 +149,10 @@ set(CPACK_DEBIAN_PACKAGE_SECTION "utils")
 set(CPACK_DEBIAN_PACKAGE_PRIORITY "optional")
 set(CPACK_DEBIAN_COMPRESSION_TYPE "xz")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
-# The dependencies are the packages of the libraries the two programs link, as dpkg-shlibdeps finds them.
+# The dependencies are the packages of the libraries the two programs link, as dpkg-shlibdeps finds them,
+# and the toolkit's translations that its own dialogs (the file chooser) read at run time.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-translations-l10n")
 # The extended description; the summary above is the package's synopsis line.
 set(CPACK_PACKAGE_DESCRIPTION
     "Salvek computes the day's prayer times for the user's place, plans each

@@ -24,6 +24,7 @@
 #include "frame/app_context.h"
 #include "frame/dispatcher.h"
 #include "frame/launch.h"
+#include "frame/page_menu.h"
 #include "frame/position.h"
 #include "frame/setup.h"
 #include "frame/test_hooks.h"
@@ -196,6 +197,7 @@ void run() {
     return shell::command_refusal_text(label, key);
   };
   options.position = frame::position_permission();
+  options.edit_menu = frame::edit_menu_texts();
   // The records and settings exports are downloads of the main window's page.
   options.download_windows = {labels::kMain};
 

@@ -427,60 +427,102 @@ test("the header's dates follow the configured zone", async () => {
   assert.notEqual(dates[0][0], dates[1][0]);
 });
 
-test("a journey narrower than its name or time shortens them inside its piece", async () => {
-  // Maghrib's own mosque leaves only the wind-down and the way there: about 18 px of a 1100 px bar.
-  const base = config();
-  const quick = {
-    ...base.mosques[0],
-    id: "near",
-    name: "مسجد قريب",
-    congregation: 0,
-    iqamah: { ...base.mosques[0].iqamah, maghrib: 0 },
-  };
-  const page = await openDay(540, {
-    "salvek.config": JSON.stringify(
-      config({
-        mosques: [...base.mosques, quick],
-        mosqueByPrayer: { ...base.mosqueByPrayer, maghrib: "near" },
-      }),
-    ),
-  });
-  try {
-    const spans = await page.evaluate(async () => {
-      await document.fonts.ready;
-      return [
-        ...document.querySelectorAll("#timelineTrack [data-plan] > span"),
-      ].map((span) => {
-        const piece = span.parentElement.getBoundingClientRect();
-        const own = span.getBoundingClientRect();
-        return {
-          text: span.textContent,
-          inside:
-            own.left >= piece.left - 0.5 && own.right <= piece.right + 0.5,
-          shortened: span.scrollWidth > span.clientWidth,
-          ellipsis: getComputedStyle(span).textOverflow,
-        };
-      });
+// Maghrib's own mosque leaves only the wind-down and the way there: about 18 px of a 1100 px bar. Its
+// piece grows to hold its name and time whole, each on one line, in both time formats and at both
+// widths; the pin's label never stands over a ruler label it could hide.
+for (const width of [1280, 540]) {
+  for (const timeFormat of ["12h", "24h"]) {
+    test(`${width} px, ${timeFormat}: every journey's name and time whole, the pin clear of the ruler`, async () => {
+      const base = config();
+      const quick = {
+        ...base.mosques[0],
+        id: "near",
+        name: "مسجد قريب",
+        congregation: 0,
+        iqamah: { ...base.mosques[0].iqamah, maghrib: 0 },
+      };
+      const page = await openDay(
+        width,
+        {
+          "salvek.config": JSON.stringify(
+            config({
+              timeFormat,
+              mosques: [...base.mosques, quick],
+              mosqueByPrayer: { ...base.mosqueByPrayer, maghrib: "near" },
+            }),
+          ),
+        },
+        null,
+        MORNING,
+      );
+      try {
+        const r = await page.evaluate(async () => {
+          await document.fonts.ready;
+          await new Promise((done) => setTimeout(done, 1200));
+          const box = (el) => el.getBoundingClientRect();
+          const track = document.querySelector("#timelineTrack");
+          const spans = [...track.querySelectorAll("[data-plan] > span")].map(
+            (span) => {
+              const piece = box(span.parentElement);
+              const own = box(span);
+              const range = document.createRange();
+              range.selectNodeContents(span);
+              return {
+                text: span.textContent,
+                inside:
+                  own.left >= piece.left - 0.5 &&
+                  own.right <= piece.right + 0.5,
+                whole: span.scrollWidth <= span.clientWidth,
+                // a line's bidi runs share its top
+                lines: new Set(
+                  [...range.getClientRects()].map((rect) =>
+                    Math.round(rect.top),
+                  ),
+                ).size,
+              };
+            },
+          );
+          const pieces = [...track.children].filter(
+            (el) => el.id !== "livePin",
+          );
+          const pin = box(document.querySelector("#livePin .live-pin-label"));
+          const covered = [
+            ...document.querySelectorAll("#timelineRuler > span"),
+          ]
+            .filter((mark) => getComputedStyle(mark).visibility !== "hidden")
+            .map(box)
+            .filter(
+              (mark) =>
+                mark.left < pin.right &&
+                mark.right > pin.left &&
+                mark.top < pin.bottom &&
+                mark.bottom > pin.top,
+            );
+          return {
+            spans,
+            covered: covered.length,
+            piecesWidth: pieces.reduce((sum, el) => sum + box(el).width, 0),
+            trackWidth: track.clientWidth,
+          };
+        });
+        assert.equal(r.spans.length, 10);
+        for (const span of r.spans) {
+          assert.ok(span.inside, `${span.text} stands inside its piece`);
+          assert.ok(span.whole, `${span.text} is whole`);
+          assert.equal(span.lines, 1, `${span.text} on one line`);
+        }
+        assert.equal(r.covered, 0, "no ruler label under the pin's label");
+        assert.ok(
+          Math.abs(r.piecesWidth - r.trackWidth) < 1.5,
+          `${r.piecesWidth} of ${r.trackWidth}`,
+        );
+        assert.deepEqual(page.errors, []);
+      } finally {
+        await page.close();
+      }
     });
-    assert.equal(spans.length, 10);
-    for (const span of spans) {
-      assert.ok(span.inside, `${span.text} stands inside its piece`);
-    }
-    for (const span of spans)
-      assert.equal(span.ellipsis, "ellipsis", span.text);
-    const names = spans.filter((_, i) => i % 2 === 0);
-    assert.ok(
-      names.some((n) => n.shortened),
-      "the narrow journey's name is shortened",
-    );
-    assert.ok(
-      names.some((n) => !n.shortened),
-      "a wide journey's name is whole",
-    );
-  } finally {
-    await page.close();
   }
-});
+}
 
 // 21:00 in Ismailia, after the day's five adhans; tracking since two days before.
 const EVENING = "2026-01-17T21:00:00+02:00";

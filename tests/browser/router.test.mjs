@@ -142,3 +142,40 @@ test("without the host bridge the main page renders and asks the host nothing", 
     await fresh.close();
   }
 });
+
+test("each main-window page opens at its top, wherever the page before it was left", async () => {
+  await page.setViewportSize({ width: 1280, height: 700 });
+  await page.goto(`${server.url}/index.html`, { waitUntil: "load" });
+  await page.waitForSelector("#timelineTrack [data-plan]", {
+    state: "attached",
+  });
+  const bottom = () =>
+    page.evaluate(() =>
+      window.scrollTo(0, document.documentElement.scrollHeight),
+    );
+  const at = () => page.evaluate(() => window.scrollY);
+  const open = async (selector, ready) => {
+    await page.evaluate((s) => document.querySelector(s).click(), selector);
+    await page.waitForSelector(ready, { state: "attached" });
+  };
+
+  await bottom();
+  assert.ok((await at()) > 0, "the day page scrolls");
+  await open(".header-context > button", "#settings-panel-0");
+  assert.equal(await at(), 0, "settings from the bottom of the day page");
+
+  await bottom();
+  await open("header nav a:nth-child(2)", "[data-purpose], #root [data-view]");
+  assert.equal(
+    await at(),
+    0,
+    "statistics from the bottom of the settings page",
+  );
+  await bottom();
+  await open("header nav a", "#timelineTrack [data-plan]");
+  assert.equal(
+    await at(),
+    0,
+    "the day page from the bottom of the statistics page",
+  );
+});

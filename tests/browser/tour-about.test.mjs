@@ -97,6 +97,87 @@ test("the tour starts on a fresh profile, covers the page and frames the place c
   );
 });
 
+// A laptop's 1366 x 768 screen (the window's page a little shorter) and a smaller one: on every card the
+// main button shows without scrolling; a card leaves its target clear wherever the window has room for
+// both; the finished tour leaves the settings page's save button in view, below the app bar.
+for (const [width, height] of [
+  [1366, 768],
+  [1366, 690],
+  [1024, 600],
+]) {
+  test(`${width} x ${height}: every card's button in view, beside its target where there is room`, async () => {
+    await page.setViewportSize({ width, height });
+    await page.goto(`${browser.url}/index.html`, { waitUntil: "load" });
+    // The request to start again, sent until the page's tour listens (its outcome is stored by now).
+    await page.waitForFunction(
+      () => {
+        window.dispatchEvent(new Event("salvek-start-tour"));
+        return document.querySelector(".salvek-tour .tour-intro") !== null;
+      },
+      null,
+      { timeout: 5000, polling: 200 },
+    );
+    const seen = [];
+    for (let card = 0; card < 8; card += 1) {
+      // the step's page, its target's search and the card's measuring settle
+      await page.waitForTimeout(450);
+      const r = await page.evaluate(() => {
+        const box = document.querySelector(".tour-card");
+        const c = box.getBoundingClientRect();
+        const b = box.querySelector(".tour-primary").getBoundingClientRect();
+        const frame = document.querySelector(".tour-frame")?.getBBox() ?? null;
+        return {
+          title: box.querySelector("h2").textContent,
+          scrolled: box.scrollTop,
+          button: [b.top, b.bottom, b.left, b.right],
+          card: [c.top, c.bottom, c.left, c.right],
+          frame: frame && [
+            frame.y,
+            frame.y + frame.height,
+            frame.x,
+            frame.x + frame.width,
+          ],
+          bar: document.querySelector("header").getBoundingClientRect().bottom,
+        };
+      });
+      seen.push(r.title);
+      const [top, bottom, left, right] = r.button;
+      assert.equal(r.scrolled, 0, r.title);
+      assert.ok(
+        top >= r.card[0] && bottom <= r.card[1] && top >= 0 && bottom <= height,
+        `${r.title}: ${r.button} in ${r.card}`,
+      );
+      assert.ok(left >= 0 && right <= width, r.title);
+      if (r.frame) {
+        const [ft, fb, fl, fr] = r.frame;
+        const over =
+          r.card[0] < fb && r.card[1] > ft && r.card[2] < fr && r.card[3] > fl;
+        // room for both below the page's sticky bar
+        const room = fb - ft + (r.card[1] - r.card[0]) + 48 <= height - r.bar;
+        assert.ok(
+          !(room && over),
+          `${r.title}: the card over its target ${r.frame} with room beside it`,
+        );
+      }
+      await page.click(".tour-card .tour-primary");
+    }
+    assert.equal(seen.length, 8);
+    assert.equal(new Set(seen).size, 8, seen.join(" | "));
+    await page.waitForTimeout(300);
+    const end = await page.evaluate(() => {
+      const save = document.querySelector("#btn-save").getBoundingClientRect();
+      return {
+        bar: document.querySelector("header").getBoundingClientRect().bottom,
+        save: [save.top, save.bottom],
+      };
+    });
+    assert.ok(
+      end.save[0] >= end.bar && end.save[1] <= height,
+      JSON.stringify(end),
+    );
+  });
+}
+
 test("About: a centred 560 px box over the page; narrower windows shrink it", async () => {
   await page.setViewportSize({ width: 1280, height: 800 });
   await page.goto(`${browser.url}/index.html`, { waitUntil: "load" });

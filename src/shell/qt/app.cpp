@@ -14,12 +14,15 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QLoggingCategory>
 #include <QProcess>
 #include <QScreen>
 #include <QThread>
 #include <QThreadPool>
 #include <QTimer>
+#include <QTranslator>
 #include <QUrl>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
@@ -544,6 +547,14 @@ int run_qt_app(int argc, char** argv, QtAppOptions options) {
   QApplication::setApplicationVersion(qstr(options.identity.version));
   QApplication::setDesktopFileName(qstr(options.identity.identifier));
   QApplication::setQuitOnLastWindowClosed(false);
+  // The toolkit's own dialogs (the file chooser, message boxes) in the pages' language and direction,
+  // with the translations the system has (none installed: their English words, still right to left).
+  QApplication::setLayoutDirection(Qt::RightToLeft);
+  QTranslator toolkit_words;
+  if (toolkit_words.load(QLocale(QLocale::Arabic), QStringLiteral("qtbase"), QStringLiteral("_"),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    QApplication::installTranslator(&toolkit_words);
+  }
 
   int code = 0;
   {

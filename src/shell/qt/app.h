@@ -22,6 +22,7 @@
 
 #include "shell/page_assets.h"
 #include "shell/page_calls.h"
+#include "shell/page_menu.h"
 #include "shell/position_permission.h"
 #include "shell/shell.h"
 #include "shell/window_definition.h"
@@ -81,6 +82,8 @@ struct QtAppOptions {
   std::vector<std::string> host_only_events;
   // Which pages may ask the user for the device position, and the question; unset: every request refused.
   PositionPermission position;
+  // The words of a text field's context menu (the only context menu a page has).
+  EditMenuTexts edit_menu;
   // Where the engine's helper program may lie, relative to the program's folder, in the order looked at.
   std::vector<std::filesystem::path> engine_helper_folders = {"."};
 };
@@ -120,6 +123,7 @@ class QtApp final : public App, public ShellCommandHost {
   void handle_page_call(const std::string& label, bool local_page, const std::string& name,
                         const std::string& args_json, const Responder& reply);
   const PositionPermission& position_permission() const { return options_.position; }
+  const EditMenuTexts& edit_menu_texts() const { return options_.edit_menu; }
   // A window was hidden: once the pages have loaded, the code pages that showing it touched go a moment
   // later.
   void window_hidden();

@@ -24,6 +24,7 @@ Status create_qt_tray(const TraySpec& spec, const TrayHandlers& handlers, QObjec
 
   // The menu has no parent widget: the tray icon owns it through `parent`'s lifetime below.
   auto* menu = new QMenu();
+  menu->setLayoutDirection(Qt::RightToLeft);
   for (const auto& item : spec.menu) {
     QAction* action = menu->addAction(QString::fromStdString(item.text));
     if (!action) return make_error("tray menu item could not be created: " + item.id);

@@ -9,12 +9,19 @@
 
 #include <QBackingStore>
 #include <QCloseEvent>
+#include <QContextMenuEvent>
+#include <QDir>
+#include <QFileDialog>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QMenu>
+#include <QMimeDatabase>
 #include <QPixmap>
+#include <QPushButton>
 #include <QScreen>
 #include <QTimer>
 #include <QWebChannel>
+#include <QWebEngineContextMenuRequest>
 #include <QWebEngineProfile>
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
@@ -29,6 +36,7 @@
 #include "shell/page_calls.h"
 #include "shell/qt/app.h"
 #include "shell/qt/bridge.h"
+#include "shell/qt/edit_menu.h"
 #include "shell/qt/position.h"
 #include "shell/qt/scheme.h"
 #include "shell/start_instants.h"
@@ -162,6 +170,70 @@ void QtPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const
 #endif
 }
 
+// The name filters of a file field's accepted types (".json", "application/json", "image/*"); empty:
+// any file.
+QStringList chooser_filters(const QStringList& accepted) {
+  QStringList globs;
+  const QMimeDatabase mimes;
+  for (const QString& type : accepted) {
+    if (type.startsWith(QLatin1Char('.'))) {
+      globs << QLatin1Char('*') + type;
+    } else if (type.endsWith(QLatin1String("/*"))) {
+      const QString group = type.chopped(1);
+      for (const QMimeType& mime : mimes.allMimeTypes()) {
+        if (mime.name().startsWith(group)) globs << mime.globPatterns();
+      }
+    } else if (const QMimeType mime = mimes.mimeTypeForName(type); mime.isValid()) {
+      globs << mime.globPatterns();
+    }
+  }
+  globs.removeDuplicates();
+  if (globs.isEmpty()) return {};
+  return {globs.join(QLatin1Char(' ')), QFileDialog::tr("All Files (*)")};
+}
+
+// The folder a chooser opens in: `wanted` (the download folder), else its nearest existing parent,
+// never the program's working folder.
+QString existing_folder(const QString& wanted) {
+  QDir dir(wanted.isEmpty() ? QDir::homePath() : wanted);
+  while (!dir.exists() && !dir.isRoot() && dir.cdUp()) {
+  }
+  return dir.exists() ? dir.absolutePath() : QDir::homePath();
+}
+
+QStringList QtPage::chooseFiles(FileSelectionMode mode, const QStringList& old_files,
+                                const QStringList& accepted_mime_types) {
+  QWidget* parent = qobject_cast<QWidget*>(this->parent());
+  // The engine passes the field's earlier choice, or one empty name when there is none.
+  const QString earlier = old_files.isEmpty() ? QString() : old_files.first();
+  const QString folder = earlier.isEmpty() ? existing_folder(chooser_folder_ ? chooser_folder_() : QString()) : earlier;
+  // The toolkit's own dialog (Arabic, right to left with the application), at a size where the
+  // translated buttons are whole.
+  QFileDialog dialog(parent, QString(), folder, chooser_filters(accepted_mime_types).join(QLatin1String(";;")));
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  switch (mode) {
+    case FileSelectOpen:
+      dialog.setFileMode(QFileDialog::ExistingFile);
+      break;
+    case FileSelectOpenMultiple:
+      dialog.setFileMode(QFileDialog::ExistingFiles);
+      break;
+    case FileSelectUploadFolder:
+      dialog.setFileMode(QFileDialog::Directory);
+      dialog.setOption(QFileDialog::ShowDirsOnly);
+      break;
+    case FileSelectSave:
+      dialog.setAcceptMode(QFileDialog::AcceptSave);
+      break;
+  }
+  // The style lays a right-to-left button's icon and words out of step, cutting the words at the
+  // button's edge: the words alone.
+  for (QPushButton* button : dialog.findChildren<QPushButton*>()) button->setIcon(QIcon());
+  dialog.resize(dialog.sizeHint().expandedTo(QSize(780, 480)));
+  if (dialog.exec() != QDialog::Accepted) return {};
+  return dialog.selectedFiles();
+}
+
 // ---- QtWindowView ----
 
 QtWindowView::QtWindowView(QtWindow& owner) : QWebEngineView(static_cast<QWidget*>(nullptr)), owner_(owner) {}
@@ -190,6 +262,39 @@ bool QtWindowView::event(QEvent* e) {
       break;
   }
   return QWebEngineView::event(e);
+}
+
+void QtWindowView::contextMenuEvent(QContextMenuEvent* e) {
+  e->accept();
+  const QWebEngineContextMenuRequest* request = lastContextMenuRequest();
+  QWebEnginePage* current = page();
+  if (!request || !current) return;
+  const auto flags = request->editFlags();
+  EditState state;
+  state.editable = request->isContentEditable();
+  state.can_cut = flags.testFlag(QWebEngineContextMenuRequest::CanCut);
+  state.can_copy = flags.testFlag(QWebEngineContextMenuRequest::CanCopy);
+  state.can_paste = flags.testFlag(QWebEngineContextMenuRequest::CanPaste);
+  state.can_select_all = flags.testFlag(QWebEngineContextMenuRequest::CanSelectAll);
+  QPointer<QWebEnginePage> target = current;
+  QMenu* menu = make_edit_menu(this, state, owner_.app().edit_menu_texts(), [target](EditAction action) {
+    if (!target) return;
+    switch (action) {
+      case EditAction::Cut:
+        target->triggerAction(QWebEnginePage::Cut);
+        break;
+      case EditAction::Copy:
+        target->triggerAction(QWebEnginePage::Copy);
+        break;
+      case EditAction::Paste:
+        target->triggerAction(QWebEnginePage::Paste);
+        break;
+      case EditAction::SelectAll:
+        target->triggerAction(QWebEnginePage::SelectAll);
+        break;
+    }
+  });
+  if (menu) menu->popup(e->globalPos());
 }
 
 void QtWindowView::closeEvent(QCloseEvent* e) {
@@ -223,6 +328,9 @@ QtWindow::QtWindow(QtApp& app, const WindowDefinition& def, QWebEngineProfile* p
     : app_(app), label_(def.label), resizable_(def.resizable), skip_taskbar_(def.skip_taskbar) {
   view_ = new QtWindowView(*this);
   view_->setAttribute(Qt::WA_DeleteOnClose, false);
+  // A page's tooltips (the pause window's buttons name themselves that way) show while another
+  // program has the focus too.
+  view_->setAttribute(Qt::WA_AlwaysShowToolTips);
 
   // A window without a taskbar button is a tool window; the main window stays a normal one (a tool
   // window cannot go full screen).
@@ -269,6 +377,10 @@ QtWindow::QtWindow(QtApp& app, const WindowDefinition& def, QWebEngineProfile* p
 
 void QtWindow::make_page() {
   page_ = new QtPage(profile_, view_);
+  page_->set_chooser_folder([&app = app_] {
+    const auto folder = app.downloads_dir();
+    return folder ? QString::fromStdString(folder.value()) : QString();
+  });
   page_->setObjectName(QString::fromStdString(label_));
   if (transparent_) {
     view_->setAttribute(Qt::WA_TranslucentBackground);

@@ -3,6 +3,7 @@
 // through to_physical/to_logical below, which use the window's devicePixelRatio.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -40,12 +41,19 @@ class QtPage final : public QWebEnginePage {
   Q_OBJECT
  public:
   QtPage(QWebEngineProfile* profile, QObject* parent);
+  // Where the file chooser of a file field opens (the download folder, where the exports go).
+  void set_chooser_folder(std::function<QString()> folder) { chooser_folder_ = std::move(folder); }
 
  protected:
   bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool is_main_frame) override;
   QWebEnginePage* createWindow(WebWindowType type) override;
   void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString& message, int line,
                                 const QString& source) override;
+  QStringList chooseFiles(FileSelectionMode mode, const QStringList& old_files,
+                          const QStringList& accepted_mime_types) override;
+
+ private:
+  std::function<QString()> chooser_folder_;
 };
 
 // The top-level widget: turns Qt's window events into the shell's.
@@ -57,6 +65,9 @@ class QtWindowView final : public QWebEngineView {
  protected:
   bool event(QEvent* e) override;
   void closeEvent(QCloseEvent* e) override;
+  // Only a text field's edit actions; the engine's own menu (back, reload, save page, view source) never
+  // shows.
+  void contextMenuEvent(QContextMenuEvent* e) override;
 
  private:
   QtWindow& owner_;

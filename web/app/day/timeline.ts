@@ -66,12 +66,14 @@ function rebuildTrack(track: HTMLElement, root: ParentNode, props: PageHostProps
       el = make('div', looks.freeClass, minutes >= 90 ? dayTexts.freeStretch : '');
       el.title = dayTexts.freeTitle(arabicNumber(minutes));
     }
+    // A journey narrower than its name and time grows to hold them whole; the free stretches beside it
+    // give up the room.
     Object.assign(el.style, {
       width: `${(piece.end - piece.start) / 14.4}%`,
       margin: '0',
-      flexShrink: '0',
+      flexShrink: piece.plan ? '0' : '1',
       overflow: 'hidden',
-      minWidth: '0',
+      minWidth: piece.plan ? 'max-content' : '0',
     });
     track.append(el);
   }
@@ -133,5 +135,18 @@ export function refreshTimeline(root: ParentNode, props: PageHostProps, getProps
       pin.dataset.devicePixel = String(place.devicePixel);
     }
     setTextIfChanged(pin.firstElementChild, dayTexts.now(props.time(props.now)));
+    uncoverRuler(root, pin.firstElementChild);
   }
+}
+
+/** Hides the ruler labels that the pin's label stands over (the pin names the time itself). */
+function uncoverRuler(root: ParentNode, label: Element | null): void {
+  if (!label) return;
+  const pin = label.getBoundingClientRect();
+  root.querySelectorAll<HTMLElement>('#timelineRuler > span').forEach((mark) => {
+    const box = mark.getBoundingClientRect();
+    const under = pin.width > 0 && box.left < pin.right && box.right > pin.left;
+    const visibility = under ? 'hidden' : '';
+    if (mark.style.visibility !== visibility) mark.style.visibility = visibility;
+  });
 }

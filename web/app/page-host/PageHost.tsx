@@ -56,7 +56,11 @@ export default function PageHost(props: PageHostProps) {
     latest.current = props;
     const el = container.current;
     if (!el) return;
-    if (built.current?.tab !== props.tab) built.current = build(el, props.tab, () => latest.current);
+    if (built.current?.tab !== props.tab) {
+      built.current = build(el, props.tab, () => latest.current);
+      // A page the user moves to opens at its top, not at the place the previous page was left at.
+      window.scrollTo(0, 0);
+    }
     built.current.refresh();
   });
 

@@ -13,7 +13,7 @@ import { cycleFocus } from '../about/focusCycle';
 import { rememberSettingsTab, storedSettingsTab } from '../../settings/frame/tabs';
 import type { Tab } from '../page-host/props';
 import StartupPrompt from '../startup/StartupPrompt';
-import { CLOSING_STEP, highlightRect, INTRO_STEP, tourCardPosition, tourSteps, type Rect } from './steps';
+import { CLOSING_STEP, highlightRect, INTRO_STEP, roomForCard, tourCardPosition, tourSteps, type Rect } from './steps';
 import { tourTexts as t } from './texts';
 import { ONBOARDING_KEY } from '../../frame/keys';
 
@@ -89,6 +89,9 @@ export default function OnboardingTour({ tab, navigate, suspended, startup }: On
   const origin = useRef<{ tab: Tab; panel: number }>({ tab: 'day', panel: 0 });
   const started = useRef(false);
   const card = useRef<HTMLDivElement>(null);
+  const heightNow = useRef(DEFAULT_CARD_HEIGHT);
+  // Scrolls the shown step's target so that the card fits beside it, for the card's latest height.
+  const makeRoom = useRef<{ step: number; run(): void } | null>(null);
   const latest = useRef({ tab, navigate });
   useEffect(() => {
     latest.current = { tab, navigate };
@@ -164,8 +167,14 @@ export default function OnboardingTour({ tab, navigate, suspended, startup }: On
     const tabAfter = status === 'skipped' ? origin.current.tab : 'settings';
     rememberSettingsTab(panel);
     latest.current.navigate(tabAfter);
-    // After the page of that tab is built.
-    window.setTimeout(() => clickSettingsTab(panel), 0);
+    // After the page of that tab is built; a completed tour leaves the page's save button in view (not
+    // under the app bar).
+    window.setTimeout(() => {
+      clickSettingsTab(panel);
+      if (status === 'completed') {
+        document.querySelector('#btn-save')?.scrollIntoView({ block: 'center', behavior: 'instant' });
+      }
+    }, 0);
   }, []);
 
   const skipRequest = useCallback(() => {
@@ -228,6 +237,22 @@ export default function OnboardingTour({ tab, navigate, suspended, startup }: On
       }
       element = found;
       found.scrollIntoView({ block: 'center', inline: 'center', behavior: 'instant' });
+      makeRoom.current = {
+        step,
+        run: () => {
+          if (stopped) return;
+          const now = viewport();
+          const page = document.scrollingElement ?? document.documentElement;
+          const bar = document.querySelector('header')?.getBoundingClientRect().bottom ?? 0;
+          const by = roomForCard(found.getBoundingClientRect(), now.width, now.height, heightNow.current, {
+            up: -page.scrollTop,
+            down: page.scrollHeight - page.clientHeight - page.scrollTop,
+            barBottom: Math.max(0, bar),
+          });
+          if (by !== 0) window.scrollBy(0, by);
+        },
+      };
+      makeRoom.current.run();
       observer = new ResizeObserver(schedule);
       observer.observe(found);
       window.addEventListener('resize', schedule);
@@ -237,6 +262,7 @@ export default function OnboardingTour({ tab, navigate, suspended, startup }: On
     find();
     return () => {
       stopped = true;
+      makeRoom.current = null;
       window.clearTimeout(searchTimer);
       cancelAnimationFrame(frame);
       observer?.disconnect();
@@ -257,7 +283,11 @@ export default function OnboardingTour({ tab, navigate, suspended, startup }: On
   useLayoutEffect(() => {
     const box = card.current;
     if (!shown || !box) return;
-    const take = () => setCardHeight(box.offsetHeight || DEFAULT_CARD_HEIGHT);
+    const take = () => {
+      heightNow.current = box.offsetHeight || DEFAULT_CARD_HEIGHT;
+      setCardHeight(heightNow.current);
+      if (makeRoom.current?.step === step) makeRoom.current.run();
+    };
     take();
     box.focus();
     const observer = new ResizeObserver(take);

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { highlightRect, tourCardPosition, type Rect } from './steps';
+import { highlightRect, roomForCard, tourCardPosition, type Rect } from './steps';
 
 const rect = (left: number, top: number, width: number, height: number): Rect => ({ left, top, width, height });
 
@@ -15,10 +15,57 @@ describe('tourCardPosition', () => {
     ['near the right edge: on its left', rect(800, 200, 300, 100), 1200, 800, 300, { left: 432, top: 200, width: 350 }],
     ['neither side: below', rect(100, 100, 1000, 100), 1200, 800, 300, { left: 425, top: 218, width: 350 }],
     ['neither side nor below: above', rect(100, 450, 1000, 300), 1200, 800, 300, { left: 425, top: 132, width: 350 }],
-    ['no room anywhere: as low as fits', rect(0, 100, 1200, 600), 1200, 800, 300, { left: 425, top: 488, width: 350 }],
+    [
+      'no room anywhere: as low as fits, at its left end',
+      rect(0, 100, 1200, 600),
+      1200,
+      800,
+      300,
+      { left: 12, top: 488, width: 350 },
+    ],
+    [
+      'no room, a target inset: at its left edge',
+      rect(180, 90, 990, 700),
+      1366,
+      768,
+      300,
+      { left: 180, top: 456, width: 350 },
+    ],
     ['below, held inside the window', rect(0, 100, 1100, 50), 1200, 800, 300, { left: 375, top: 168, width: 350 }],
   ])('%s', (_name, target, W, H, h, expected) => {
     expect(tourCardPosition(target, W, H, h)).toEqual(expected);
+  });
+});
+
+describe('roomForCard', () => {
+  const free = { up: -5000, down: 5000, barBottom: 90 };
+  it.each([
+    ['room below already: no scroll', rect(100, 100, 1000, 100), 1200, 800, 300, free, 0],
+    ['room beside: no scroll', rect(100, 300, 300, 100), 1200, 800, 300, free, 0],
+    ['a row in the middle: scrolled under a card at the top', rect(180, 322, 990, 92), 1366, 756, 400, free, -108],
+    ['a tall card over a row near the top', rect(180, 200, 990, 92), 1366, 756, 500, free, -330],
+    ['a target too tall for both: no scroll', rect(180, 90, 990, 500), 1366, 768, 300, free, 0],
+    [
+      'at the top of the page: the card below, the target up the window',
+      rect(180, 299, 1025, 257),
+      1366,
+      768,
+      320,
+      { up: 0, down: 600, barBottom: 90 },
+      138,
+    ],
+    [
+      'below would put the target under the bar: no scroll',
+      rect(180, 299, 1025, 257),
+      1366,
+      768,
+      400,
+      { up: 0, down: 600, barBottom: 90 },
+      0,
+    ],
+    ['the page cannot scroll at all', rect(180, 322, 990, 92), 1366, 756, 400, { up: 0, down: 0, barBottom: 90 }, 0],
+  ])('%s', (_name, target, W, H, h, room, expected) => {
+    expect(roomForCard(target, W, H, h, room)).toBe(expected);
   });
 });
 

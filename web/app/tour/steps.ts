@@ -53,10 +53,40 @@ export function tourCardPosition(target: Rect | null, W: number, H: number, h: n
   if (left >= EDGE) return { left, top: besideTop, width };
   const centred = Math.max(EDGE, Math.min(W - width - EDGE, target.left + (target.width - width) / 2));
   const bottom = target.top + target.height;
-  let top = lowestTop;
-  if (bottom + GAP + h <= H - EDGE) top = bottom + GAP;
-  else if (target.top - h - GAP >= EDGE) top = target.top - h - GAP;
-  return { left: centred, top, width };
+  if (bottom + GAP + h <= H - EDGE) return { left: centred, top: bottom + GAP, width };
+  if (target.top - h - GAP >= EDGE) return { left: centred, top: target.top - h - GAP, width };
+  // Over the target after all: at its left end, where right-to-left lines leave their free space.
+  return { left: Math.max(EDGE, Math.min(W - width - EDGE, target.left)), top: lowestTop, width };
+}
+
+/** How far the page can scroll from where it is (up: negative), and what a fixed bar covers at the top. */
+export interface ScrollRoom {
+  up: number;
+  down: number;
+  /** The bottom edge of the page's own sticky bar, which a target must stay below. */
+  barBottom: number;
+}
+
+/**
+ * How far to scroll the page (down when positive) so that the card of height h fits above or below a
+ * target that it would otherwise cover: above it first (the card may lie over the bar, shaded anyway),
+ * else below it with the target still clear of the bar; 0 when it needs no room, the window has too
+ * little for both or the page cannot scroll that far.
+ */
+export function roomForCard(target: Rect, W: number, H: number, h: number, room: ScrollRoom): number {
+  const place = tourCardPosition(target, W, H, h);
+  const overlaps =
+    place.left < target.left + target.width &&
+    place.left + place.width > target.left &&
+    place.top < target.top + target.height &&
+    place.top + h > target.top;
+  if (!overlaps || target.height + h + GAP + 2 * EDGE > H) return 0;
+  const possible = (by: number) => by >= room.up && by <= room.down;
+  const cardAbove = target.top - (EDGE + h + GAP);
+  if (possible(cardAbove)) return cardAbove;
+  const cardBelow = target.top - (H - EDGE - h - GAP - target.height);
+  if (possible(cardBelow) && target.top - cardBelow >= room.barBottom) return cardBelow;
+  return 0;
 }
 
 const MARGIN = 6;

@@ -1,11 +1,11 @@
 // The place card: four ways to choose the place (ready cities, city search, device position, pasted
 // coordinates), the saved places, the review of the chosen place with its own save, the advanced
 // calculation settings and the note on the cities' data source. Every way only fills the draft.
-import { append, el, icon, setAttr, setHidden } from '../../frame/ui/elements';
+import { append, el, icon, setAttr, setHidden, setText } from '../../frame/ui/elements';
 import { settingsCard, settingsField } from '../frame/fields';
 import type { SettingsCardRefresh, SettingsPage } from '../frame/types';
 import { builtInCities } from './cities';
-import { LOCATION_MODE_EVENT, MANUAL_TAB, type PlaceBlock } from './events';
+import { clearWhenStored, LOCATION_MODE_EVENT, MANUAL_TAB, type PlaceBlock } from './events';
 import { buildManualPanel } from './manual';
 import { buildDevicePositionPanel } from './position';
 import { buildPlaceReview } from './review';
@@ -45,8 +45,12 @@ function buildReadyCities(block: PlaceBlock, focusMap: () => void): () => void {
     }
     group.appendChild(el('option', { value: index }, city.label));
   });
-  append(block.panels[0], el('label', { class: 'stitch-field' }, el('span', {}, READY_FIELD), select));
+  // The choice is confirmed in this panel, where the user made it (the device-position line gets it too).
+  const status = el('p', { class: 'ready-city-status', role: 'status' });
+  append(block.panels[0], el('label', { class: 'stitch-field' }, el('span', {}, READY_FIELD), select), status);
+  clearWhenStored(block, status);
   select.addEventListener('change', () => {
+    setText(status, '');
     if (select.value === '') {
       block.selectMethod(MANUAL_TAB);
       focusMap();
@@ -63,6 +67,7 @@ function buildReadyCities(block: PlaceBlock, focusMap: () => void): () => void {
       method: city.method,
     });
     block.setPositionStatus(CITY_CHOSEN_TEXT);
+    setText(status, CITY_CHOSEN_TEXT);
   });
   return () => {
     const draft = block.page.draft();

@@ -4,8 +4,7 @@ import { externalLink } from '../../frame/links';
 import { append, el, setAttr, setText } from '../../frame/ui/elements';
 import { fieldText } from '../frame/fields';
 import { openOutside } from '../frame/outside';
-import type { SettingsPage } from '../frame/types';
-import { MANUAL_TAB, type PlaceBlock } from './events';
+import { clearWhenStored, MANUAL_TAB, type PlaceBlock } from './events';
 import { parsePastedCoordinates } from './coordinates';
 import {
   COORDINATES_SUMMARY,
@@ -30,7 +29,9 @@ export interface PlaceFields {
 }
 
 /** Adds the coordinate paste section to the panel; returns its open-map button. */
-export function buildCoordinatePasteCard(panel: HTMLElement, page: SettingsPage): HTMLButtonElement {
+export function buildCoordinatePasteCard(block: PlaceBlock): HTMLButtonElement {
+  const { page } = block;
+  const panel = block.panels[MANUAL_TAB];
   const mapButton = el('button', { type: 'button', class: 'stitch-control', id: 'openCoordinateMap' }, OPEN_MAP);
   const input = el('input', {
     type: 'text',
@@ -55,6 +56,8 @@ export function buildCoordinatePasteCard(panel: HTMLElement, page: SettingsPage)
       status,
     ),
   );
+
+  clearWhenStored(block, status);
 
   input.addEventListener('input', () => {
     const blank = input.value.trim() === '';
@@ -90,7 +93,7 @@ export function buildCoordinatePasteCard(panel: HTMLElement, page: SettingsPage)
 /** Builds the manual panel around the place boxes; returns its refresh and the map button's focus. */
 export function buildManualPanel(block: PlaceBlock, fields: PlaceFields) {
   const panel = block.panels[MANUAL_TAB];
-  const mapButton = buildCoordinatePasteCard(panel, block.page);
+  const mapButton = buildCoordinatePasteCard(block);
   fields.timeZone.classList.add('location-timezone-editor');
   for (const label of [fields.city, fields.latitude, fields.longitude]) {
     const input = label.querySelector('input');

@@ -63,6 +63,10 @@ describe('ready cities', () => {
       method: 'ummalqura',
     });
     expect(page.$('#locationStatus').textContent).toBe('تم اختيار بيانات المدينة؛ احفظ التفضيلات لتطبيقها.');
+    // the confirmation stands in the panel where the city was chosen, too
+    expect(page.$('#location-ready .ready-city-status').textContent).toBe(
+      'تم اختيار بيانات المدينة؛ احفظ التفضيلات لتطبيقها.',
+    );
     page.type('input[data-field="timeZone"]', 'Asia/Dubai');
     expect(page.$<HTMLSelectElement>('#settingsCity').value).toBe('');
   });
@@ -94,6 +98,57 @@ describe('pasted coordinates', () => {
     page.type('#coordinatePaste', '');
     expect(status.textContent).toBe('');
     expect(paste.hasAttribute('aria-invalid')).toBe(false);
+  });
+});
+
+describe('lines that say the place is not saved yet', () => {
+  it('go once the place is stored; the others stay', async () => {
+    mount();
+    choose('#settingsCity', '33');
+    page.type('#coordinatePaste', '24.7136, 46.6753');
+    const search = page.$('.city-search-status');
+    search.textContent = 'تم اختيار جدة؛ راجع المواقيت واحفظ.';
+    expect(page.$('#coordinatePasteStatus').textContent).toBe('تم تجهيز الإحداثيات للمراجعة فقط؛ لم تُحفظ بعد.');
+    page.$<HTMLInputElement>('#placeName').value = 'الرياض';
+    page.$('#saveLocation').click();
+    await new Promise((r) => setTimeout(r, 0));
+    expect(page.$('.city-location-status').textContent).toBe('تم حفظ المكان والمواقيت.');
+    for (const line of ['#coordinatePasteStatus', '#location-ready .ready-city-status', '.city-search-status']) {
+      expect(page.$(line).textContent, line).toBe('');
+    }
+    // the device-position line loses the city's confirmation too
+    expect(page.$('#locationStatus').textContent).toBe('');
+  });
+
+  it('a failed store keeps them', async () => {
+    page = mountSettings({
+      saveLocation: () => {
+        throw new Error('تعذر الحفظ');
+      },
+    });
+    page.type('#coordinatePaste', '24.7136, 46.6753');
+    page.$('#saveLocation').click();
+    await new Promise((r) => setTimeout(r, 0));
+    expect(page.$('#coordinatePasteStatus').textContent).toBe('تم تجهيز الإحداثيات للمراجعة فقط؛ لم تُحفظ بعد.');
+  });
+});
+
+describe('a zone far from the place', () => {
+  it("offers the nearest ready city's zone under the review; the zone changes only when taken", () => {
+    mount();
+    const hint = page.$('.location-zone-hint');
+    expect(hint.hidden).toBe(true);
+    page.type('input[data-field="timeZone"]', 'Europe/London');
+    page.type('#coordinatePaste', '24.7136, 46.6753');
+    expect(hint.hidden).toBe(false);
+    expect(hint.textContent).toContain('Europe/London');
+    expect(page.props.draft.timeZone).toBe('Europe/London');
+    const take = hint.querySelector('button') as HTMLButtonElement;
+    expect(take.hidden).toBe(false);
+    expect(take.textContent).toBe('استخدم Asia/Riyadh');
+    take.click();
+    expect(page.props.draft).toMatchObject({ timeZone: 'Asia/Riyadh', latitude: 24.7136, longitude: 46.6753 });
+    expect(hint.hidden).toBe(true);
   });
 });
 

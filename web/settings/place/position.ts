@@ -4,6 +4,7 @@ import { isValidTimeZone } from '../../prayer/tz';
 import { append, el, setHidden, setText } from '../../frame/ui/elements';
 import { actionButton } from '../frame/fields';
 import {
+  clearWhenStored,
   LOCATION_MODE_EVENT,
   MANUAL_TAB,
   POSITION_TAB,
@@ -19,6 +20,7 @@ import {
   FALLBACK_MANUAL,
   FALLBACK_READY,
   FALLBACK_SEARCH,
+  CITY_CHOSEN_TEXT,
   LOCATE_APPLIED,
   LOCATE_BUTTON,
   LOCATE_CANCELLED,
@@ -119,6 +121,7 @@ export function buildDevicePositionPanel(block: PlaceBlock) {
     locate.disabled = false;
   };
   const setStatus = (text: string) => setText(status, text);
+  clearWhenStored(block, status, [LOCATE_APPLIED, CITY_CHOSEN_TEXT]);
   const isCurrent = (asked: number) => asked === generation && block.element.isConnected;
 
   locate.addEventListener('click', () => {

@@ -7,7 +7,7 @@ import { arabicMethodNames } from '../../prayer/notices';
 import { buildDayPlans } from '../../prayer/plans';
 import { formatTimeOfDay } from '../../prayer/texts';
 import { append, el, messageOf, setAttr, setDisabled, setHidden, setText } from '../../frame/ui/elements';
-import type { PlaceBlock } from './events';
+import { PLACE_STORED_EVENT, type PlaceBlock } from './events';
 import { buildSavedPlacesCard } from './saved';
 import {
   LOCATION_SAVE_FAILED,
@@ -17,7 +17,11 @@ import {
   REVIEW_INVALID,
   SAVE_LOCATION,
   SAVING,
+  takeZoneText,
+  zoneFarText,
+  zoneNearestText,
 } from './texts';
+import { zoneMismatch } from './zoneHint';
 
 export function buildPlaceReview(block: PlaceBlock) {
   const summary = el('p', { id: 'cityLocationSummary' });
@@ -25,8 +29,15 @@ export function buildPlaceReview(block: PlaceBlock) {
   const times = el('div', { id: 'cityLocationTimes' });
   const save = el('button', { type: 'button', class: 'stitch-control', id: 'saveLocation' }, SAVE_LOCATION);
   const status = el('p', { class: 'city-location-status', role: 'status' });
+  const zoneLine = el('span', {});
+  const useZone = el('button', { type: 'button', class: 'stitch-control' });
+  const zoneHint = el('p', { class: 'location-zone-hint', hidden: true }, zoneLine, useZone);
   const section = el('section', { class: 'city-location-preview' }, el('h3', {}, REVIEW_HEADING), summary);
-  append(section, method, times, save, status);
+  append(section, method, times, zoneHint, save, status);
+  let offeredZone = '';
+  useZone.addEventListener('click', () => {
+    if (offeredZone !== '') block.page.updateDraft({ timeZone: offeredZone });
+  });
   block.element.appendChild(section);
   const saved = buildSavedPlacesCard(block, section, summary);
 
@@ -63,6 +74,15 @@ export function buildPlaceReview(block: PlaceBlock) {
     setText(summary, String(draft.city ?? ''));
     setAttr(summary, 'title', String(draft.timeZone ?? ''));
     setText(method, METHOD_PREFIX + (arabicMethodNames[draft.method] ?? String(draft.method ?? '')));
+    const mismatch = valid ? zoneMismatch(valid.latitude, valid.longitude, valid.timeZone, now) : null;
+    setHidden(zoneHint, mismatch === null);
+    offeredZone = mismatch?.nearest?.timeZone ?? '';
+    setHidden(useZone, offeredZone === '');
+    if (mismatch && valid) {
+      const near = mismatch.nearest;
+      setText(zoneLine, zoneFarText(valid.timeZone) + (near ? zoneNearestText(near.city, near.timeZone) : ''));
+      setText(useZone, near ? takeZoneText(near.timeZone) : '');
+    }
     if (!valid) {
       times.replaceChildren(REVIEW_INVALID);
       return;
@@ -95,6 +115,7 @@ export function buildPlaceReview(block: PlaceBlock) {
         saved.refresh();
         setText(status, LOCATION_SAVED);
         keepStatus = true;
+        block.element.dispatchEvent(new Event(PLACE_STORED_EVENT));
       })
       .catch((error: unknown) => setText(status, messageOf(error, LOCATION_SAVE_FAILED)))
       .finally(() => {

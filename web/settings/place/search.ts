@@ -6,7 +6,7 @@ import { methodForCountry } from '../../prayer/methods';
 import { append, el, icon, setAttr, setText } from '../../frame/ui/elements';
 import { openOutside } from '../frame/outside';
 import { LABEL_SEPARATOR, normalizeSearchText, searchBuiltInCities } from './cities';
-import { LOCATION_MODE_EVENT, SEARCH_TAB, type PlaceBlock } from './events';
+import { clearWhenStored, LOCATION_MODE_EVENT, SEARCH_TAB, type PlaceBlock } from './events';
 import { searchPlacesOnline, type PlaceResult } from './geocoding';
 import {
   EGYPT_COUNTRY,
@@ -112,9 +112,11 @@ export function buildCitySearchCard(block: PlaceBlock): CitySearchCard {
     'div',
     { class: 'city-search' },
     el('label', { class: 'stitch-field', for: 'citySearchQuery' }, el('span', {}, SEARCH_FIELD)),
-    el('div', { class: 'city-search-box' }, input, submit, list),
+    // The line stands between the caption and the box: the open list drops over what lies below the box.
     status,
+    el('div', { class: 'city-search-box' }, input, submit, list),
   );
+  clearWhenStored(block, status);
   block.panels[SEARCH_TAB].appendChild(section);
 
   let generation = 0;

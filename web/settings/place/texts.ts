@@ -85,6 +85,11 @@ export const MAP_BLOCKED = 'لو الخريطة لم تفتح، اسمح بفت�
 export const MAP_FAILED = 'تعذر فتح الخريطة. افتح Google Maps بنفسك ثم الصق الإحداثيات.';
 export const COORDINATES_SUMMARY = 'عرض الإحداثيات';
 
+// The zone of a place far from its longitude.
+export const zoneFarText = (zone: string) => `المكان بعيد عن المنطقة الزمنية ${zone}؛ المواقيت هتظهر بساعة ${zone}.`;
+export const zoneNearestText = (city: string, zone: string) => ` أقرب مدينة جاهزة ${city} على ${zone}.`;
+export const takeZoneText = (zone: string) => `استخدم ${zone}`;
+
 // Saved places.
 export const SAVED_FIELD = 'أماكني';
 export const SAVED_PICK = 'اختار من أماكنك';
