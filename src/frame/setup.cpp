@@ -28,6 +28,10 @@ shell::Status setup_app(const shell::AppPtr& app) {
   if (auto main = app->find_window(labels::kMain)) (void)keep_inside_work_area(app, *main);
   if (!launched_with_autostart()) {
     if (auto s = show_main_window(app); !s) return s;
+  } else if (!app->has_tray_host()) {
+    // A start at login on a desktop without a tray: the window waits minimized in the task switcher,
+    // the one place left where the user sees that the program runs.
+    if (auto main = app->find_window(labels::kMain)) (void)main->minimize();
   }
 
   if (auto pause = app->find_window(labels::kPause)) {

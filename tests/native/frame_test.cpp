@@ -2,6 +2,8 @@
 // and the setup order.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "focus/final_pause.h"
 #include "frame/launch.h"
 #include "frame/listeners.h"
@@ -428,6 +430,51 @@ TEST(Setup, MainTakesTheFocusBackWhileHeld) {
     app->drain_main_thread();
     EXPECT_EQ(app->take_log(), held ? Log{"main.set_focus"} : Log{});
   }
+}
+
+// On a desktop without a tray host nothing would bring a hidden main window back: a close, the page's
+// hide and a start at login leave it minimized in the task switcher instead. A tray host that appears
+// later is used at the next close.
+TEST_F(FrameTest, WithoutATrayHostTheMainWindowIsMinimizedNotHidden) {
+  auto main = app->window("main");
+  std::weak_ptr<salvek::shell::Window> weak = main;
+  ASSERT_TRUE(
+      main->add_listener([this, weak](salvek::shell::WindowEvent& e) { on_main_window_event(app, weak, e); }).ok());
+  main->state.visible = true;
+  app->tray_host = false;
+  app->take_log();
+
+  EXPECT_TRUE(main->deliver(WindowEventKind::CloseRequested));
+  EXPECT_EQ(app->take_log(), (Log{"main.set_fullscreen false", "main.set_always_on_top false", "main.minimize"}));
+  EXPECT_TRUE(main->state.visible && main->state.minimized);
+  EXPECT_TRUE(hide_main(app).ok());
+  EXPECT_EQ(app->take_log(), Log{"main.minimize"});
+
+  lock(true);
+  EXPECT_TRUE(main->deliver(WindowEventKind::CloseRequested));
+  EXPECT_TRUE(hide_main(app).ok());
+  EXPECT_EQ(app->take_log(), Log{}) << "the prayer screen is not put away";
+  lock(false);
+
+  app->tray_host = true;
+  EXPECT_TRUE(main->deliver(WindowEventKind::CloseRequested));
+  EXPECT_EQ(app->take_log(), (Log{"main.set_fullscreen false", "main.set_always_on_top false", "main.hide"}));
+}
+
+TEST(Setup, LoginStartWithoutATrayHostLeavesTheMainWindowMinimized) {
+  for (const bool tray_host : {true, false}) {
+    auto app = salvek::testing::application_app();
+    app->tray_host = tray_host;
+    set_process_arguments({"salvek", "--autostart"});
+    ASSERT_TRUE(setup_app(app).ok());
+    const Log log = app->take_log();
+    const bool minimized = std::find(log.begin(), log.end(), "main.minimize") != log.end();
+    EXPECT_EQ(minimized, !tray_host) << "tray host " << tray_host;
+    EXPECT_EQ(std::find(log.begin(), log.end(), "main.set_focus"), log.end()) << "a login start takes no focus";
+    EXPECT_EQ(app->window("main")->state.minimized, !tray_host);
+    app->spawned.clear();  // the kept thread bodies hold the app
+  }
+  set_process_arguments({});
 }
 
 TEST(Setup, OrderOfSteps) {

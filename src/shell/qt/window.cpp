@@ -223,9 +223,12 @@ QtWindow::QtWindow(QtApp& app, const WindowDefinition& def, QWebEngineProfile* p
   view_ = new QtWindowView(*this);
   view_->setAttribute(Qt::WA_DeleteOnClose, false);
 
-  // A window without a taskbar button is a tool window; the main window stays a normal one (a tool
-  // window cannot go full screen).
-  Qt::WindowFlags flags = def.skip_taskbar ? Qt::Tool : Qt::Window;
+  // Every window is a normal one to the window manager. A tool window (a utility window on X11) cannot
+  // go full screen, and KWin hides an application's utility windows whenever another application is
+  // active, just when a countdown matters. A window without a taskbar button says so through its state
+  // on each show (mark_skip_taskbar), and it never takes the focus as it appears.
+  Qt::WindowFlags flags = Qt::Window;
+  if (def.skip_taskbar && !def.focused) view_->setAttribute(Qt::WA_ShowWithoutActivating);
   if (!def.decorated) flags |= Qt::FramelessWindowHint;
   if (def.always_on_top) flags |= Qt::WindowStaysOnTopHint;
   if (!def.focusable) {
@@ -452,6 +455,14 @@ Status QtWindow::unminimize() {
   if (view_->windowState() & Qt::WindowMinimized) {
     view_->setWindowState(view_->windowState() & ~Qt::WindowMinimized);
   }
+  return {};
+}
+
+Status QtWindow::minimize() {
+  if (auto s = need_view(); !s) return s;
+  // A hidden window maps iconic (the window manager lists it in the task switcher without showing it).
+  view_->setWindowState((view_->windowState() & ~Qt::WindowFullScreen) | Qt::WindowMinimized);
+  if (!view_->isVisible()) view_->show();
   return {};
 }
 
