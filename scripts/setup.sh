@@ -9,6 +9,7 @@ packages=(
   libbrotli-dev nlohmann-json3-dev libgtest-dev libgmock-dev
 
   xvfb openbox xcompmgr tint2 dunst xdotool wmctrl x11-utils imagemagick dbus dbus-x11
+  mutter kwin-wayland xwayland qt6-wayland
   chromium clang clang-tidy clang-format libclang-rt-14-dev
   pulseaudio pulseaudio-utils
   python3-fonttools python3-brotli

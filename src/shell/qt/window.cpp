@@ -107,6 +107,38 @@ void mark_skip_taskbar(QWidget& view) {
 #endif
 }
 
+// Asks the window manager to activate the window as a pager or a task bar asks: KWin's and mutter's
+// focus-stealing prevention refuse an application's own request while another program was used more
+// recently, which is exactly when the prayer screen must take the keys. Only deliberate activations
+// (the user's show, the prayer screen holding the desktop) come here.
+void request_activation(QWidget& view) {
+#ifdef SALVEK_HAVE_XCB
+  auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+  if (!x11 || !x11->connection()) return;  // not on X11
+  QWindow* handle = view.windowHandle();
+  if (!handle) return;
+  xcb_connection_t* c = x11->connection();
+  static constexpr char kActive[] = "_NET_ACTIVE_WINDOW";
+  auto cookie = xcb_intern_atom(c, 0, static_cast<uint16_t>(sizeof(kActive) - 1), kActive);
+  xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(c, cookie, nullptr);
+  if (!reply) return;
+  xcb_client_message_event_t message{};
+  message.response_type = XCB_CLIENT_MESSAGE;
+  message.format = 32;
+  message.window = static_cast<xcb_window_t>(handle->winId());
+  message.type = reply->atom;
+  std::free(reply);
+  message.data.data32[0] = 2;  // from a pager
+  message.data.data32[1] = XCB_CURRENT_TIME;
+  const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+  xcb_send_event(c, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                 reinterpret_cast<const char*>(&message));
+  xcb_flush(c);
+#else
+  (void)view;
+#endif
+}
+
 }  // namespace
 
 int to_physical_px(double logical, double device_pixel_ratio) {
@@ -421,6 +453,7 @@ Status QtWindow::set_focus() {
   if (auto s = need_view(); !s) return s;
   view_->raise();
   view_->activateWindow();
+  if (view_->isVisible()) request_activation(*view_);
   return {};
 }
 

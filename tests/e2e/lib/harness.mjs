@@ -243,6 +243,9 @@ export function desktopEnvironment(dirs, display) {
  *     count real wind-downs, from the start (default: held until a test calls app.holdAdhan(false), so the
  *     default place's prayers never reach a test about something else; previews are never held)
  *   program: default build/test/salvek
+ *   session: instead of Xvfb and openbox, async ({ dirs, env, track }) => { procs, env }: starts another
+ *     desktop's compositor on the test's bus and gives the variables of its session (DISPLAY,
+ *     WAYLAND_DISPLAY, XDG_SESSION_TYPE, XDG_CURRENT_DESKTOP); QT_QPA_PLATFORM is not set
  */
 export async function start(opts = {}) {
   const program =
@@ -253,15 +256,36 @@ export async function start(opts = {}) {
     throw new Error(`${program} is missing: run scripts/build.sh`);
   const dirs = opts.dirs ?? makeEnvironmentDirs();
   const helpers = [];
-  const { proc: xvfb, display } = await startXvfb(
-    opts.screen ?? "1920x1080x24",
-  );
-  helpers.push(xvfb);
-
-  const baseEnv = desktopEnvironment(dirs, display);
-  const { proc: dbus, address } = await startDbus(baseEnv);
-  helpers.push(dbus);
-  baseEnv.DBUS_SESSION_BUS_ADDRESS = address;
+  let baseEnv;
+  if (opts.session) {
+    // Another desktop (tests/desktops): its compositor starts on the bus and says which displays it
+    // serves; the program chooses its windowing platform itself, as in a user's session.
+    baseEnv = desktopEnvironment(dirs, "");
+    delete baseEnv.DISPLAY;
+    delete baseEnv.QT_QPA_PLATFORM;
+    const { proc: dbus, address } = await startDbus(baseEnv);
+    helpers.push(dbus);
+    baseEnv.DBUS_SESSION_BUS_ADDRESS = address;
+    let session;
+    try {
+      session = await opts.session({ dirs, env: baseEnv, track });
+    } catch (err) {
+      dbus.kill("SIGTERM");
+      throw err;
+    }
+    helpers.push(...session.procs);
+    Object.assign(baseEnv, session.env);
+  } else {
+    const { proc: xvfb, display } = await startXvfb(
+      opts.screen ?? "1920x1080x24",
+    );
+    helpers.push(xvfb);
+    baseEnv = desktopEnvironment(dirs, display);
+    const { proc: dbus, address } = await startDbus(baseEnv);
+    helpers.push(dbus);
+    baseEnv.DBUS_SESSION_BUS_ADDRESS = address;
+  }
+  const display = baseEnv.DISPLAY;
 
   const desktop = (cmd, args = []) => {
     if (!hasCommand(cmd)) throw new Error(`${cmd} is not installed`);
@@ -269,7 +293,7 @@ export async function start(opts = {}) {
     helpers.push(p);
     return p;
   };
-  desktop("openbox", ["--sm-disable"]);
+  if (!opts.session) desktop("openbox", ["--sm-disable"]);
   await waitFor("the window manager", async () => {
     const { stdout } = await execFileP(
       "xprop",
@@ -277,6 +301,9 @@ export async function start(opts = {}) {
       { env: baseEnv },
     );
     return /window id/.test(stdout);
+  }).catch((err) => {
+    for (const h of helpers) h.kill("SIGTERM");
+    throw err;
   });
   if (opts.compositor) desktop("xcompmgr");
   if (opts.tray) {
