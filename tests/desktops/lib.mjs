@@ -364,6 +364,7 @@ export async function desktopChecks(startSession, view = async () => null) {
     );
     const ringSeen = (await view(app))?.find((w) => w.caption === RING);
     if (ringSeen) {
+      console.log(`# the compositor's view of the ring: ${JSON.stringify(ringSeen)}`);
       assert.ok(
         !ringSeen.hidden && !ringSeen.minimized && !ringSeen.active,
         JSON.stringify(ringSeen),
