@@ -1,7 +1,12 @@
 // Plasma's window manager: kwin_wayland with XWayland, KWin's own view read through its scripting.
 import { test } from "node:test";
 
-import { desktopChecks, kwinSession, kwinWindows } from "./lib.mjs";
+import {
+  desktopChecks,
+  loginStartChecks,
+  kwinSession,
+  kwinWindows,
+} from "./lib.mjs";
 
 test("on KWin (Wayland session, XWayland): widgets, bubble and prayer screen", async () => {
   let session;
@@ -9,4 +14,8 @@ test("on KWin (Wayland session, XWayland): widgets, bubble and prayer screen", a
     async (context) => (session = await kwinSession(context)),
     (app) => kwinWindows(app, session),
   );
+});
+
+test("on KWin: a start at login without a tray host leaves the main window minimized", async () => {
+  await loginStartChecks(kwinSession);
 });

@@ -329,6 +329,29 @@ export async function desktopChecks(startSession, view = async () => null) {
     );
     assert.equal(opened, `unset ${ALLOWED_URL}`);
 
+    // No tray host on either desktop here: the host says so, and a close leaves the window minimized,
+    // still listed by the window manager (the task switcher), not hidden.
+    const facts = await app.invoke("main", "startup_status");
+    assert.equal(facts.trayHost, false, JSON.stringify(facts));
+    assert.equal(facts.windowRulesRefused, false, JSON.stringify(facts));
+    const shownMain = await managed(app, MAIN);
+    await app.x("wmctrl", "-i", "-c", String(shownMain.id));
+    await waitFor("the main window minimized", async () => {
+      const list = await app
+        .x("xprop", "-root", "_NET_CLIENT_LIST")
+        .catch(() => "");
+      const listed = (list.split("#")[1] ?? "")
+        .split(",")
+        .map((t) => parseInt(t, 16))
+        .includes(shownMain.id);
+      const state = await app
+        .xprop(String(shownMain.id), "_NET_WM_STATE")
+        .catch(() => "");
+      return listed && state.includes("_NET_WM_STATE_HIDDEN");
+    });
+    await app.invoke("main", "show_main");
+    await waitFor("the main window shown again", () => managed(app, MAIN));
+
     // The ring over another program that the user is working in.
     const other = await startOther(app, track);
     await app.invoke("main", "set_reminder_widget", {
@@ -364,7 +387,9 @@ export async function desktopChecks(startSession, view = async () => null) {
     );
     const ringSeen = (await view(app))?.find((w) => w.caption === RING);
     if (ringSeen) {
-      console.log(`# the compositor's view of the ring: ${JSON.stringify(ringSeen)}`);
+      console.log(
+        `# the compositor's view of the ring: ${JSON.stringify(ringSeen)}`,
+      );
       assert.ok(
         !ringSeen.hidden && !ringSeen.minimized && !ringSeen.active,
         JSON.stringify(ringSeen),
@@ -467,5 +492,43 @@ export async function desktopChecks(startSession, view = async () => null) {
     for (const p of others) p.kill("SIGTERM");
     await app.stop();
     console.log(`# desktop run ${((Date.now() - began) / 1000).toFixed(1)} s`);
+  }
+}
+
+/** A start at login on a desktop without a tray host: the main window waits minimized in the window list. */
+export async function loginStartChecks(startSession) {
+  let session;
+  const app = await start({
+    session: async (c) => (session = await startSession(c)),
+    args: ["--autostart"],
+  });
+  try {
+    const id = await waitFor("the main window listed, minimized", async () => {
+      const list = await app
+        .x("xprop", "-root", "_NET_CLIENT_LIST")
+        .catch(() => "");
+      const listed = (list.split("#")[1] ?? "")
+        .split(",")
+        .map((t) => parseInt(t, 16));
+      for (const w of await app.windowIds(MAIN)) {
+        const state = await app.xprop(w, "_NET_WM_STATE").catch(() => "");
+        if (
+          listed.includes(Number(w)) &&
+          state.includes("_NET_WM_STATE_HIDDEN")
+        )
+          return Number(w);
+      }
+      return null;
+    });
+    assert.notEqual(
+      (await rootView(app)).active,
+      id,
+      "a login start takes no focus",
+    );
+  } catch (err) {
+    err.message += `\nprogram output:\n${app.output().slice(-3000)}\ncompositor log:\n${session?.log().slice(-2000)}`;
+    throw err;
+  } finally {
+    await app.stop();
   }
 }

@@ -49,8 +49,13 @@ test("start at login: widgets are refused, main writes a quoted entry, an unread
       "enabled",
       "registeredHere",
       "temporary",
+      "trayHost",
+      "windowRulesRefused",
     ]);
     assert.equal(before.enabled, false);
+    // This desktop (openbox with tint2) has a tray host and keeps the windows' rules.
+    assert.equal(before.trayHost, true);
+    assert.equal(before.windowRulesRefused, false);
     if (before.temporary) {
       // This checkout lies in a temporary folder itself: enabling must be refused here.
       assert.deepEqual(

@@ -461,17 +461,41 @@ TEST_F(FrameTest, WithoutATrayHostTheMainWindowIsMinimizedNotHidden) {
   EXPECT_EQ(app->take_log(), (Log{"main.set_fullscreen false", "main.set_always_on_top false", "main.hide"}));
 }
 
+// A start at login gives the panel's tray a grace to come up; without one then, the main window shows
+// minimized. A tray host that came up meanwhile, or a window shown meanwhile, leaves it as it is.
 TEST(Setup, LoginStartWithoutATrayHostLeavesTheMainWindowMinimized) {
-  for (const bool tray_host : {true, false}) {
+  struct Case {
+    const char* what;
+    bool tray_at_start;
+    bool tray_in_grace;
+    bool shown_in_grace;
+    bool minimized;
+  };
+  const Case cases[] = {
+      {"a tray host from the start", true, true, false, false},
+      {"no tray host at all", false, false, false, true},
+      {"a tray host that comes up within the grace", false, true, false, false},
+      {"no tray host, the window shown within the grace", false, false, true, false},
+  };
+  for (const auto& c : cases) {
     auto app = salvek::testing::application_app();
-    app->tray_host = tray_host;
+    app->tray_host = c.tray_at_start;
     set_process_arguments({"salvek", "--autostart"});
-    ASSERT_TRUE(setup_app(app).ok());
-    const Log log = app->take_log();
-    const bool minimized = std::find(log.begin(), log.end(), "main.minimize") != log.end();
-    EXPECT_EQ(minimized, !tray_host) << "tray host " << tray_host;
-    EXPECT_EQ(std::find(log.begin(), log.end(), "main.set_focus"), log.end()) << "a login start takes no focus";
-    EXPECT_EQ(app->window("main")->state.minimized, !tray_host);
+    ASSERT_TRUE(setup_app(app).ok()) << c.what;
+    app->drain_main_thread();
+    Log log = app->take_log();
+    EXPECT_EQ(std::find(log.begin(), log.end(), "main.minimize"), log.end()) << c.what << ": not before the grace";
+    app->tray_host = c.tray_in_grace;
+    if (c.shown_in_grace) app->window("main")->state.visible = true;
+    app->steady_now_ms += kTrayHostGraceMs - 1;
+    app->drain_main_thread();
+    EXPECT_FALSE(app->window("main")->state.minimized) << c.what;
+    app->steady_now_ms += 1;
+    app->drain_main_thread();
+    log = app->take_log();
+    EXPECT_EQ(std::find(log.begin(), log.end(), "main.minimize") != log.end(), c.minimized) << c.what;
+    EXPECT_EQ(std::find(log.begin(), log.end(), "main.set_focus"), log.end()) << c.what << ": no focus taken";
+    EXPECT_EQ(app->window("main")->state.minimized, c.minimized) << c.what;
     app->spawned.clear();  // the kept thread bodies hold the app
   }
   set_process_arguments({});

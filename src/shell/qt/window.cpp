@@ -493,9 +493,15 @@ Status QtWindow::unminimize() {
 
 Status QtWindow::minimize() {
   if (auto s = need_view(); !s) return s;
-  // A hidden window maps iconic (the window manager lists it in the task switcher without showing it).
-  view_->setWindowState((view_->windowState() & ~Qt::WindowFullScreen) | Qt::WindowMinimized);
-  if (!view_->isVisible()) view_->show();
+  // The window manager lists a minimized window in the task switcher without showing it. Qt maps a hidden
+  // window that is only marked minimized as a normal one (mutter, KWin), so a hidden window is shown
+  // first and then asked to iconify, a message the window manager reads after the map.
+  Qt::WindowStates state = view_->windowState() & ~(Qt::WindowFullScreen | Qt::WindowMinimized);
+  if (!view_->isVisible()) {
+    view_->setWindowState(state);
+    view_->show();
+  }
+  view_->setWindowState(state | Qt::WindowMinimized);
   return {};
 }
 
