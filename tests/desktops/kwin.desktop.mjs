@@ -3,9 +3,11 @@ import { test } from "node:test";
 
 import {
   desktopChecks,
-  loginStartChecks,
   kwinSession,
+  kwinWaylandOnlySession,
   kwinWindows,
+  loginStartChecks,
+  waylandOnlyChecks,
 } from "./lib.mjs";
 
 test("on KWin (Wayland session, XWayland): widgets, bubble and prayer screen", async () => {
@@ -18,4 +20,8 @@ test("on KWin (Wayland session, XWayland): widgets, bubble and prayer screen", a
 
 test("on KWin: a start at login without a tray host leaves the main window minimized", async () => {
   await loginStartChecks(kwinSession);
+});
+
+test("on KWin without XWayland: the program runs on Wayland and says what it cannot do", async () => {
+  await waylandOnlyChecks(kwinWaylandOnlySession);
 });

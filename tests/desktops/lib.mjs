@@ -93,7 +93,16 @@ export async function mutterSession({ dirs, env, track }) {
  * executable a file capability (CAP_SYS_RESOURCE) that a container's bounding set may lack, and then
  * the kernel refuses to run it at all: a copy without the capability runs the same code.
  */
-export async function kwinSession({ dirs, env, track }) {
+export async function kwinSession(context) {
+  return kwin(context, true);
+}
+
+/** kwin_wayland without XWayland: a Wayland session where no X display answers. */
+export async function kwinWaylandOnlySession(context) {
+  return kwin(context, false);
+}
+
+async function kwin({ dirs, env, track }, xwayland) {
   const socket = "salvek-kwin";
   const file = path.join(dirs.root, "x-display");
   const kwin = path.join(dirs.root, "kwin_wayland");
@@ -104,7 +113,7 @@ export async function kwinSession({ dirs, env, track }) {
       kwin,
       [
         "--virtual",
-        "--xwayland",
+        ...(xwayland ? ["--xwayland"] : []),
         "--width",
         String(SCREEN.width),
         "--height",
@@ -113,7 +122,7 @@ export async function kwinSession({ dirs, env, track }) {
         socket,
         "--no-lockscreen",
         "--no-global-shortcuts",
-        `sh -c 'printf %s "$DISPLAY" > ${file}'`,
+        `sh -c 'printf %s "\${DISPLAY:-none}" > ${file}'`,
       ],
       {
         // print() of a KWin script goes to its log only with the scripting category on.
@@ -129,7 +138,7 @@ export async function kwinSession({ dirs, env, track }) {
     procs: [proc],
     log: () => log,
     env: {
-      DISPLAY: display,
+      ...(display === "none" ? {} : { DISPLAY: display }),
       WAYLAND_DISPLAY: socket,
       XDG_SESSION_TYPE: "wayland",
       XDG_CURRENT_DESKTOP: "KDE",
@@ -524,6 +533,36 @@ export async function loginStartChecks(startSession) {
       (await rootView(app)).active,
       id,
       "a login start takes no focus",
+    );
+  } catch (err) {
+    err.message += `\nprogram output:\n${app.output().slice(-3000)}\ncompositor log:\n${session?.log().slice(-2000)}`;
+    throw err;
+  } finally {
+    await app.stop();
+  }
+}
+
+/**
+ * A Wayland session without any X display: the program runs on Wayland, says once on standard error what
+ * that desktop refuses, and tells the start-up card.
+ */
+export async function waylandOnlyChecks(startSession) {
+  let session;
+  const app = await start({
+    session: async (c) => (session = await startSession(c)),
+  });
+  try {
+    assert.equal(app.env.DISPLAY, undefined);
+    const facts = await app.invoke("main", "startup_status");
+    assert.equal(facts.windowRulesRefused, true, JSON.stringify(facts));
+    const notes = app
+      .output()
+      .split("\n")
+      .filter((line) => line.includes("running on Wayland"));
+    assert.equal(notes.length, 1, app.output());
+    assert.match(
+      notes[0],
+      /cannot choose its place, stay above other windows or take the focus/,
     );
   } catch (err) {
     err.message += `\nprogram output:\n${app.output().slice(-3000)}\ncompositor log:\n${session?.log().slice(-2000)}`;

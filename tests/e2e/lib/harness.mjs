@@ -294,7 +294,9 @@ export async function start(opts = {}) {
     return p;
   };
   if (!opts.session) desktop("openbox", ["--sm-disable"]);
+  // A Wayland session without XWayland has no X window manager to wait for.
   await waitFor("the window manager", async () => {
+    if (!baseEnv.DISPLAY) return true;
     const { stdout } = await execFileP(
       "xprop",
       ["-root", "_NET_SUPPORTING_WM_CHECK"],
