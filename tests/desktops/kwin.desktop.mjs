@@ -25,3 +25,7 @@ test("on KWin: a start at login without a tray host leaves the main window minim
 test("on KWin without XWayland: the program runs on Wayland and says what it cannot do", async () => {
   await waylandOnlyChecks(kwinWaylandOnlySession);
 });
+
+test("on KWin with XWayland, the user's QT_QPA_PLATFORM=wayland is honoured", async () => {
+  await waylandOnlyChecks(kwinSession, { QT_QPA_PLATFORM: "wayland" });
+});

@@ -543,16 +543,18 @@ export async function loginStartChecks(startSession) {
 }
 
 /**
- * A Wayland session without any X display: the program runs on Wayland, says once on standard error what
- * that desktop refuses, and tells the start-up card.
+ * A Wayland session without any X display, or the user's QT_QPA_PLATFORM=wayland (`env`): the program
+ * runs on Wayland, says once on standard error what that desktop refuses, and tells the start-up card.
  */
-export async function waylandOnlyChecks(startSession) {
+export async function waylandOnlyChecks(startSession, env = {}) {
   let session;
   const app = await start({
     session: async (c) => (session = await startSession(c)),
+    env,
   });
   try {
-    assert.equal(app.env.DISPLAY, undefined);
+    // Its windows are no X windows: Qt's Wayland plugin drew them.
+    assert.deepEqual(app.env.DISPLAY ? await app.windowIds() : [], []);
     const facts = await app.invoke("main", "startup_status");
     assert.equal(facts.windowRulesRefused, true, JSON.stringify(facts));
     const notes = app

@@ -521,10 +521,6 @@ int run_qt_app(int argc, char** argv, QtAppOptions options) {
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
 
   const PlatformChoice platform = read_platform_choice(argc, argv);
-  if (platform.reason == PlatformReason::WaylandOnly) {
-    std::fprintf(stderr, "%s\n", kWaylandOnlyNote);
-    options.window_rules_refused = true;
-  }
   // The engine reads switches from the command line too: give Qt the program path only, and the
   // platform as an argument (an environment variable would reach every program started from here).
   std::string platform_name = platform.platform;
@@ -538,6 +534,12 @@ int run_qt_app(int argc, char** argv, QtAppOptions options) {
   start_instant("application");
   QApplication application(qt_argc, qt_argv);
   start_instant("application ready");
+  // On Wayland (no X display answered, or the user's choice) the windows' place, keep-above and focus
+  // are the compositor's: said once here, and on the start-up card.
+  if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
+    std::fprintf(stderr, "%s\n", kWaylandOnlyNote);
+    options.window_rules_refused = true;
+  }
   QApplication::setApplicationName(qstr(options.identity.product_name));
   QApplication::setApplicationVersion(qstr(options.identity.version));
   QApplication::setDesktopFileName(qstr(options.identity.identifier));
