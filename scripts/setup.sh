@@ -10,6 +10,7 @@ packages=(
 
   xvfb openbox xcompmgr tint2 dunst xdotool wmctrl x11-utils imagemagick dbus dbus-x11
   xserver-xephyr x11-xserver-utils
+  mutter kwin-wayland xwayland qt6-wayland
   chromium clang clang-tidy clang-format libclang-rt-14-dev
   pulseaudio pulseaudio-utils
   python3-fonttools python3-brotli

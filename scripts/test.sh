@@ -84,6 +84,9 @@ if [ -f tests/e2e/run.sh ]; then
   bash tests/e2e/run.sh
 fi
 
+step "desktop checks (the program on mutter and kwin_wayland with XWayland)"
+bash tests/desktops/run.sh
+
 step "installers (Debian package and archive: validated, installed in a private namespace, started, purged)"
 bash tests/package/check.sh
 

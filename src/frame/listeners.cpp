@@ -42,7 +42,7 @@ void on_main_window_event(const shell::AppPtr& app, const std::weak_ptr<shell::W
       if (focus::is_focus_locked(app)) return;
       (void)main->set_fullscreen(false);
       (void)main->set_always_on_top(false);
-      (void)main->hide();
+      (void)put_main_away(app, *main);
       return;
     case WindowEventKind::ScaleFactorChanged:
       apply_window_icons_for_dpi(*main);

@@ -23,11 +23,16 @@ shell::Status show_main_window(const shell::AppPtr& app) {
   return main->set_focus();
 }
 
+shell::Status put_main_away(const shell::AppPtr& app, shell::Window& main) {
+  if (app->has_tray_host()) return main.hide();
+  return main.minimize();
+}
+
 shell::Status hide_main(const shell::AppPtr& app) {
   if (focus::is_focus_locked(app)) return {};
   auto main = app->find_window(labels::kMain);
   if (!main) return shell::make_error("main window not found");
-  return main->hide();
+  return put_main_away(app, *main);
 }
 
 }  // namespace salvek::frame

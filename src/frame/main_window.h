@@ -14,7 +14,11 @@ inline constexpr int64_t kFramedAfterShowMs = 300;
 // "main window not found" when it is missing.
 shell::Status show_main_window(const shell::AppPtr& app);
 
-// Hides `main` unless the focus lock is set.
+// Takes `main` off the screen: hidden while the desktop has a tray host to bring it back from, else
+// minimized, so that the running program stays in the task switcher.
+shell::Status put_main_away(const shell::AppPtr& app, shell::Window& main);
+
+// Puts `main` away unless the focus lock is set.
 shell::Status hide_main(const shell::AppPtr& app);
 
 }  // namespace salvek::frame

@@ -31,6 +31,18 @@ shell::Status setup_app(const shell::AppPtr& app) {
   if (auto main = app->find_window(labels::kMain)) (void)keep_inside_work_area(app, *main);
   if (!launched_with_autostart()) {
     if (auto s = show_main_window(app); !s) return s;
+  } else {
+    // A start at login: the panel and its tray may come up after the program. Without a tray host once
+    // the grace is over, the window waits minimized in the task switcher, the one place left where the
+    // user sees that the program runs (unless it was shown meanwhile).
+    (void)app->run_on_main_thread_after(kTrayHostGraceMs, [weak_app] {
+      auto a = weak_app.lock();
+      if (!a || a->has_tray_host()) return;
+      auto main = a->find_window(labels::kMain);
+      if (!main) return;
+      if (auto visible = main->is_visible(); !visible || visible.value()) return;
+      (void)main->minimize();
+    });
   }
 
   if (auto pause = app->find_window(labels::kPause)) {

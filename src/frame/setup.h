@@ -8,6 +8,9 @@
 
 namespace salvek::frame {
 
+// How long a start at login waits for the desktop's tray host before it shows the main window minimized.
+inline constexpr int64_t kTrayHostGraceMs = 10000;
+
 // Registers the two shared states and starts their threads, builds the tray, shows the main window
 // unless launched at login, places the widgets and installs the window listeners, sets the main
 // window's icons. The error's text is what start-up reports after "Failed to setup app: ".

@@ -179,7 +179,7 @@ void run() {
     return std::make_unique<shell::XdgStartAtLogin>(
         config::autostart_entry_path(), std::string(config::kProductName),
         []() -> shell::Result<std::filesystem::path> { return current_executable_path(); },
-        std::vector<std::string>{frame::kAutostartArg});
+        std::vector<std::string>{frame::kAutostartArg}, std::string(config::kIdentifier));
   };
 
   // 5. Opening an address with the default handler, restricted to the allow-list.

@@ -98,6 +98,8 @@ class Window {
   virtual Status set_fullscreen(bool on) = 0;
   virtual Status center() = 0;
   virtual Status unminimize() = 0;
+  // Shows the window minimized (or minimizes a shown one): it stays in the task switcher.
+  virtual Status minimize() = 0;
   virtual Status set_click_through(bool on) = 0;
   virtual Status set_size(PhysicalSize size) = 0;
   virtual Status set_position(PhysicalPosition position) = 0;
@@ -244,6 +246,11 @@ class App : public std::enable_shared_from_this<App> {
   // Whether the web profile can keep a write now: its file system is checked, and every page is told
   // when the answer changed. A backend without a profile on disk always keeps.
   virtual bool check_profile_storage() { return true; }
+  // Whether the desktop has a tray host now (one may appear or go while the program runs).
+  virtual bool has_tray_host() { return true; }
+  // Whether the desktop refuses what the windows ask of it: their place, staying above others and taking
+  // the focus (a Wayland session without an X display).
+  virtual bool window_rules_refused() { return false; }
 
   // Ends the loop and the process with `code`, after web storage has been flushed.
   virtual void exit_app(int code) = 0;

@@ -17,7 +17,11 @@ shell::Result<Body> read_startup_status(const shell::AppPtr& app, const shell::C
   return Body([app]() -> shell::Result<shell::Json> {
     auto status = query_startup_status(app->start_at_login(), temporary_folders(process_environment()));
     if (!status) return shell::make_error(status.error());
-    return startup_status_json(status.value());
+    shell::Json reply = startup_status_json(status.value());
+    // What the desktop makes of a start at login and a closed window: the start-up card tells the user.
+    reply["trayHost"] = app->has_tray_host();
+    reply["windowRulesRefused"] = app->window_rules_refused();
+    return reply;
   });
 }
 

@@ -49,8 +49,13 @@ test("start at login: widgets are refused, main writes a quoted entry, an unread
       "enabled",
       "registeredHere",
       "temporary",
+      "trayHost",
+      "windowRulesRefused",
     ]);
     assert.equal(before.enabled, false);
+    // This desktop (openbox with tint2) has a tray host and keeps the windows' rules.
+    assert.equal(before.trayHost, true);
+    assert.equal(before.windowRulesRefused, false);
     if (before.temporary) {
       // This checkout lies in a temporary folder itself: enabling must be refused here.
       assert.deepEqual(
@@ -72,7 +77,19 @@ test("start at login: widgets are refused, main writes a quoted entry, an unread
       enabled: true,
       registeredHere: true,
       temporary: false,
+      trayHost: true,
+      windowRulesRefused: false,
     });
+    // The session tries the entry's program first: once it is removed, nothing is started.
+    const entryText = fs.readFileSync(entry, "utf8");
+    assert.ok(
+      entryText.split("\n").includes(`TryExec=${fs.realpathSync(program)}`),
+      entryText,
+    );
+    assert.ok(
+      entryText.split("\n").includes("Icon=local.salvek.companion"),
+      entryText,
+    );
     assert.equal(
       await app.invoke("main", "plugin:autostart|is_enabled", {}),
       true,

@@ -2,6 +2,8 @@
 // and the setup order.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "focus/final_pause.h"
 #include "frame/launch.h"
 #include "frame/listeners.h"
@@ -428,6 +430,75 @@ TEST(Setup, MainTakesTheFocusBackWhileHeld) {
     app->drain_main_thread();
     EXPECT_EQ(app->take_log(), held ? Log{"main.set_focus"} : Log{});
   }
+}
+
+// On a desktop without a tray host nothing would bring a hidden main window back: a close, the page's
+// hide and a start at login leave it minimized in the task switcher instead. A tray host that appears
+// later is used at the next close.
+TEST_F(FrameTest, WithoutATrayHostTheMainWindowIsMinimizedNotHidden) {
+  auto main = app->window("main");
+  std::weak_ptr<salvek::shell::Window> weak = main;
+  ASSERT_TRUE(
+      main->add_listener([this, weak](salvek::shell::WindowEvent& e) { on_main_window_event(app, weak, e); }).ok());
+  main->state.visible = true;
+  app->tray_host = false;
+  app->take_log();
+
+  EXPECT_TRUE(main->deliver(WindowEventKind::CloseRequested));
+  EXPECT_EQ(app->take_log(), (Log{"main.set_fullscreen false", "main.set_always_on_top false", "main.minimize"}));
+  EXPECT_TRUE(main->state.visible && main->state.minimized);
+  EXPECT_TRUE(hide_main(app).ok());
+  EXPECT_EQ(app->take_log(), Log{"main.minimize"});
+
+  lock(true);
+  EXPECT_TRUE(main->deliver(WindowEventKind::CloseRequested));
+  EXPECT_TRUE(hide_main(app).ok());
+  EXPECT_EQ(app->take_log(), Log{}) << "the prayer screen is not put away";
+  lock(false);
+
+  app->tray_host = true;
+  EXPECT_TRUE(main->deliver(WindowEventKind::CloseRequested));
+  EXPECT_EQ(app->take_log(), (Log{"main.set_fullscreen false", "main.set_always_on_top false", "main.hide"}));
+}
+
+// A start at login gives the panel's tray a grace to come up; without one then, the main window shows
+// minimized. A tray host that came up meanwhile, or a window shown meanwhile, leaves it as it is.
+TEST(Setup, LoginStartWithoutATrayHostLeavesTheMainWindowMinimized) {
+  struct Case {
+    const char* what;
+    bool tray_at_start;
+    bool tray_in_grace;
+    bool shown_in_grace;
+    bool minimized;
+  };
+  const Case cases[] = {
+      {"a tray host from the start", true, true, false, false},
+      {"no tray host at all", false, false, false, true},
+      {"a tray host that comes up within the grace", false, true, false, false},
+      {"no tray host, the window shown within the grace", false, false, true, false},
+  };
+  for (const auto& c : cases) {
+    auto app = salvek::testing::application_app();
+    app->tray_host = c.tray_at_start;
+    set_process_arguments({"salvek", "--autostart"});
+    ASSERT_TRUE(setup_app(app).ok()) << c.what;
+    app->drain_main_thread();
+    Log log = app->take_log();
+    EXPECT_EQ(std::find(log.begin(), log.end(), "main.minimize"), log.end()) << c.what << ": not before the grace";
+    app->tray_host = c.tray_in_grace;
+    if (c.shown_in_grace) app->window("main")->state.visible = true;
+    app->steady_now_ms += kTrayHostGraceMs - 1;
+    app->drain_main_thread();
+    EXPECT_FALSE(app->window("main")->state.minimized) << c.what;
+    app->steady_now_ms += 1;
+    app->drain_main_thread();
+    log = app->take_log();
+    EXPECT_EQ(std::find(log.begin(), log.end(), "main.minimize") != log.end(), c.minimized) << c.what;
+    EXPECT_EQ(std::find(log.begin(), log.end(), "main.set_focus"), log.end()) << c.what << ": no focus taken";
+    EXPECT_EQ(app->window("main")->state.minimized, c.minimized) << c.what;
+    app->spawned.clear();  // the kept thread bodies hold the app
+  }
+  set_process_arguments({});
 }
 
 TEST(Setup, OrderOfSteps) {

@@ -91,6 +91,22 @@ TEST(XdgAutostartQuoting, TakesKeysFromTheDesktopEntryGroupOnly) {
   EXPECT_EQ(desktop_entry_value("Exec=/bin/outside\n", "Exec"), std::nullopt);
 }
 
+// The session tries an entry's program before it starts it: a removed program is not started, and the
+// entry shows the program's icon.
+TEST_F(XdgAutostart, EntryNamesItsProgramForTheTryAndItsIcon) {
+  XdgStartAtLogin login(entry_, "Salvek", at("/opt/odd\\dir/salvek"), {"--autostart"}, "local.salvek.companion");
+  ASSERT_TRUE(login.enable().ok());
+  const std::string text = read(entry_);
+  EXPECT_EQ(desktop_entry_value(text, "TryExec"), "/opt/odd\\\\dir/salvek") << text;
+  EXPECT_EQ(desktop_entry_value(text, "Icon"), "local.salvek.companion") << text;
+  EXPECT_TRUE(login.registered_here().value()) << "the Exec line still names this executable";
+
+  XdgStartAtLogin bad_icon(entry_, "Salvek", at("/opt/salvek/salvek"), {"--autostart"}, "a\nHidden=true");
+  ASSERT_TRUE(bad_icon.enable().ok());
+  EXPECT_EQ(desktop_entry_value(read(entry_), "Hidden"), std::nullopt) << "an icon name cannot add a line";
+  EXPECT_TRUE(bad_icon.is_enabled().value());
+}
+
 TEST_F(XdgAutostart, EnableWritesTheEntryAndDisableRemovesIt) {
   XdgStartAtLogin login(entry_, "Salvek", at("/opt/my apps/salvek"), {"--autostart"});
 
@@ -102,7 +118,7 @@ TEST_F(XdgAutostart, EnableWritesTheEntryAndDisableRemovesIt) {
   EXPECT_TRUE(login.registered_here().value());
   EXPECT_EQ(read(entry_),
             "[Desktop Entry]\nType=Application\nName=Salvek\nExec=\"/opt/my apps/salvek\" \"--autostart\"\n"
-            "Terminal=false\nX-GNOME-Autostart-enabled=true\n");
+            "TryExec=/opt/my apps/salvek\nTerminal=false\nX-GNOME-Autostart-enabled=true\n");
   ASSERT_TRUE(login.enable().ok()) << "enabling twice replaces the entry";
   EXPECT_EQ(std::distance(fs::directory_iterator(entry_.parent_path()), fs::directory_iterator{}), 1)
       << "no temporary file is left behind";

@@ -12,11 +12,23 @@ namespace salvek::shell {
 namespace fs = std::filesystem;
 
 XdgStartAtLogin::XdgStartAtLogin(fs::path entry_path, std::string name, ExecutablePath executable,
-                                 std::vector<std::string> arguments)
+                                 std::vector<std::string> arguments, std::string icon)
     : entry_path_(std::move(entry_path)),
       name_(std::move(name)),
       executable_(std::move(executable)),
-      arguments_(std::move(arguments)) {}
+      arguments_(std::move(arguments)),
+      icon_(std::move(icon)) {}
+
+std::string escape_string_value(const std::string& value) {
+  // A string value escapes only the backslash (line breaks are refused before this).
+  std::string out;
+  out.reserve(value.size());
+  for (char c : value) {
+    if (c == '\\') out += '\\';
+    out += c;
+  }
+  return out;
+}
 
 std::string quote_exec_argument(const std::string& argument) {
   // Inside double quotes the Exec rules escape " ` $ and \ with a backslash; the value itself is a
@@ -137,6 +149,9 @@ Result<std::string> XdgStartAtLogin::entry_text() const {
   text += "Type=Application\n";
   text += "Name=" + name_ + "\n";
   text += "Exec=" + exec + "\n";
+  // The session skips an entry whose program is gone: a removed program is not started at every login.
+  text += "TryExec=" + escape_string_value(path) + "\n";
+  if (!icon_.empty() && !has_line_break(icon_)) text += "Icon=" + escape_string_value(icon_) + "\n";
   text += "Terminal=false\n";
   text += "X-GNOME-Autostart-enabled=true\n";
   return text;

@@ -17,7 +17,7 @@ class XdgStartAtLogin : public StartAtLogin {
   using ExecutablePath = std::function<Result<std::filesystem::path>()>;
 
   XdgStartAtLogin(std::filesystem::path entry_path, std::string name, ExecutablePath executable,
-                  std::vector<std::string> arguments);
+                  std::vector<std::string> arguments, std::string icon = {});
 
   // True when the entry exists and is not marked Hidden=true (the autostart rules' "disabled" mark).
   // An entry that exists but cannot be read (not a file, no permission) is an error naming its path.
@@ -41,10 +41,13 @@ class XdgStartAtLogin : public StartAtLogin {
   std::string name_;
   ExecutablePath executable_;
   std::vector<std::string> arguments_;
+  std::string icon_;  // the icon theme's name for the program; none when empty
 };
 
 // One argument quoted for an Exec line of a desktop entry (quoting and the value's own escapes).
 std::string quote_exec_argument(const std::string& argument);
+// A desktop entry's string value (TryExec, Icon): the backslash escaped.
+std::string escape_string_value(const std::string& value);
 
 // The arguments of an Exec value as written in the file (string escapes, then quoting, then %%);
 // none when a quote is left open.

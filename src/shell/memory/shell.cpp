@@ -80,6 +80,15 @@ Status MemoryWindow::unminimize() {
   if (s) state.minimized = false;
   return s;
 }
+Status MemoryWindow::minimize() {
+  auto s = op("minimize");
+  if (s) {
+    state.minimized = true;
+    state.visible = true;
+    state.focused = false;
+  }
+  return s;
+}
 Status MemoryWindow::set_click_through(bool on) {
   auto s = op("set_click_through", on_off(on));
   if (s) state.click_through = on;

@@ -46,6 +46,7 @@ class MemoryWindow : public Window {
   Status set_fullscreen(bool on) override;
   Status center() override;
   Status unminimize() override;
+  Status minimize() override;
   Status set_click_through(bool on) override;
   Status set_size(PhysicalSize size) override;
   Status set_position(PhysicalPosition position) override;
@@ -137,6 +138,8 @@ class MemoryApp : public App {
   StartAtLogin& start_at_login() override { return start_at_login_; }
   Result<std::string> downloads_dir() override;
   bool check_profile_storage() override { return profile_keeps_writes; }
+  bool has_tray_host() override { return tray_host; }
+  bool window_rules_refused() override { return rules_refused; }
   void exit_app(int code) override;
   int64_t now_unix_ms() const override;
   int64_t steady_ms() const override;
@@ -168,6 +171,8 @@ class MemoryApp : public App {
   std::optional<int> exit_code;
   std::optional<std::string> downloads;
   bool profile_keeps_writes = true;
+  bool tray_host = true;
+  bool rules_refused = false;
   std::optional<TraySpec> tray;
   TrayHandlers tray_handlers;
   // Spawned thread bodies are kept, not run, unless run_spawned_threads is set.

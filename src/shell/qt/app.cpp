@@ -19,6 +19,7 @@
 #include <QLoggingCategory>
 #include <QProcess>
 #include <QScreen>
+#include <QSystemTrayIcon>
 #include <QThread>
 #include <QThreadPool>
 #include <QTimer>
@@ -28,10 +29,12 @@
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
 
+#include "shell/display_platform.h"
 #include "shell/engine_switches.h"
 #include "shell/event_names.h"
 #include "shell/linux/file_pages.h"
 #include "shell/linux/user_files.h"
+#include "shell/linux/x_display.h"
 #include "shell/qt/scheme.h"
 #include "shell/qt/signals.h"
 #include "shell/qt/window.h"
@@ -133,6 +136,25 @@ void prepare_engine_environment(const std::vector<std::filesystem::path>& helper
     }
   }
 #endif
+}
+
+std::string env_text(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? std::string(value) : std::string();
+}
+
+// The windowing platform, from the session and the user's own choice (choose_platform).
+PlatformChoice read_platform_choice(int argc, char** argv) {
+  DisplayEnvironment env;
+  env.qpa_platform = env_text("QT_QPA_PLATFORM");
+  env.platform_argument = platform_argument(std::vector<std::string>(argv, argv + std::max(argc, 0)));
+  env.wayland_display = env_text("WAYLAND_DISPLAY");
+  env.x_display = env_text("DISPLAY");
+  // Only a Wayland session without a choice of the user's needs the X server looked for.
+  if (!env.platform_argument && env.qpa_platform.empty() && !env.wayland_display.empty() && !env.x_display.empty()) {
+    env.x_display_reachable = x_display_reachable(env.x_display);
+  }
+  return choose_platform(env);
 }
 
 }  // namespace
@@ -346,6 +368,8 @@ Status QtApp::open_url(const std::string& url) {
   return {};
 }
 
+bool QtApp::has_tray_host() { return QSystemTrayIcon::isSystemTrayAvailable(); }
+
 bool QtApp::check_profile_storage() {
   // A profile in memory (its folder could not be written at the start) keeps nothing for this session.
   if (!storage_writable_) return false;
@@ -537,12 +561,26 @@ int run_qt_app(int argc, char** argv, QtAppOptions options) {
   register_page_scheme();
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
 
-  // The engine reads switches from the command line too: give Qt the program path only.
+  const PlatformChoice platform = read_platform_choice(argc, argv);
+  // The engine reads switches from the command line too: give Qt the program path only, and the
+  // platform as an argument (an environment variable would reach every program started from here).
+  std::string platform_name = platform.platform;
+  char platform_switch[] = "-platform";
   int qt_argc = 1;
-  char* qt_argv[] = {argc > 0 ? argv[0] : const_cast<char*>("salvek"), nullptr};
+  char* qt_argv[] = {argc > 0 ? argv[0] : const_cast<char*>("salvek"), nullptr, nullptr, nullptr};
+  if (!platform_name.empty()) {
+    qt_argv[qt_argc++] = platform_switch;
+    qt_argv[qt_argc++] = platform_name.data();
+  }
   start_instant("application");
   QApplication application(qt_argc, qt_argv);
   start_instant("application ready");
+  // On Wayland (no X display answered, or the user's choice) the windows' place, keep-above and focus
+  // are the compositor's: said once here, and on the start-up card.
+  if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
+    std::fprintf(stderr, "%s\n", kWaylandOnlyNote);
+    options.window_rules_refused = true;
+  }
   QApplication::setApplicationName(qstr(options.identity.product_name));
   QApplication::setApplicationVersion(qstr(options.identity.version));
   QApplication::setDesktopFileName(qstr(options.identity.identifier));

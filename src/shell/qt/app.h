@@ -86,6 +86,8 @@ struct QtAppOptions {
   EditMenuTexts edit_menu;
   // Where the engine's helper program may lie, relative to the program's folder, in the order looked at.
   std::vector<std::filesystem::path> engine_helper_folders = {"."};
+  // Set by run_qt_app when the program runs on Wayland alone (see choose_platform).
+  bool window_rules_refused = false;
 };
 
 class QtApp final : public App, public ShellCommandHost {
@@ -112,6 +114,8 @@ class QtApp final : public App, public ShellCommandHost {
   StartAtLogin& start_at_login() override { return *start_at_login_; }
   Result<std::string> downloads_dir() override;
   bool check_profile_storage() override;
+  bool has_tray_host() override;
+  bool window_rules_refused() override { return options_.window_rules_refused; }
   void exit_app(int code) override;
 
   // ShellCommandHost

@@ -116,6 +116,38 @@ void mark_skip_taskbar(QWidget& view) {
 #endif
 }
 
+// Asks the window manager to activate the window as a pager or a task bar asks: KWin's and mutter's
+// focus-stealing prevention refuse an application's own request while another program was used more
+// recently, which is exactly when the prayer screen must take the keys. Only deliberate activations
+// (the user's show, the prayer screen holding the desktop) come here.
+void request_activation(QWidget& view) {
+#ifdef SALVEK_HAVE_XCB
+  auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+  if (!x11 || !x11->connection()) return;  // not on X11
+  QWindow* handle = view.windowHandle();
+  if (!handle) return;
+  xcb_connection_t* c = x11->connection();
+  static constexpr char kActive[] = "_NET_ACTIVE_WINDOW";
+  auto cookie = xcb_intern_atom(c, 0, static_cast<uint16_t>(sizeof(kActive) - 1), kActive);
+  xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(c, cookie, nullptr);
+  if (!reply) return;
+  xcb_client_message_event_t message{};
+  message.response_type = XCB_CLIENT_MESSAGE;
+  message.format = 32;
+  message.window = static_cast<xcb_window_t>(handle->winId());
+  message.type = reply->atom;
+  std::free(reply);
+  message.data.data32[0] = 2;  // from a pager
+  message.data.data32[1] = XCB_CURRENT_TIME;
+  const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+  xcb_send_event(c, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                 reinterpret_cast<const char*>(&message));
+  xcb_flush(c);
+#else
+  (void)view;
+#endif
+}
+
 }  // namespace
 
 int to_physical_px(double logical, double device_pixel_ratio) {
@@ -332,9 +364,12 @@ QtWindow::QtWindow(QtApp& app, const WindowDefinition& def, QWebEngineProfile* p
   // program has the focus too.
   view_->setAttribute(Qt::WA_AlwaysShowToolTips);
 
-  // A window without a taskbar button is a tool window; the main window stays a normal one (a tool
-  // window cannot go full screen).
-  Qt::WindowFlags flags = def.skip_taskbar ? Qt::Tool : Qt::Window;
+  // Every window is a normal one to the window manager. A tool window (a utility window on X11) cannot
+  // go full screen, and KWin hides an application's utility windows whenever another application is
+  // active, just when a countdown matters. A window without a taskbar button says so through its state
+  // on each show (mark_skip_taskbar), and it never takes the focus as it appears.
+  Qt::WindowFlags flags = Qt::Window;
+  if (def.skip_taskbar && !def.focused) view_->setAttribute(Qt::WA_ShowWithoutActivating);
   if (!def.decorated) flags |= Qt::FramelessWindowHint;
   if (def.always_on_top) flags |= Qt::WindowStaysOnTopHint;
   if (!def.focusable) {
@@ -531,6 +566,7 @@ Status QtWindow::set_focus() {
   if (auto s = need_view(); !s) return s;
   view_->raise();
   view_->activateWindow();
+  if (view_->isVisible()) request_activation(*view_);
   return {};
 }
 
@@ -565,6 +601,20 @@ Status QtWindow::unminimize() {
   if (view_->windowState() & Qt::WindowMinimized) {
     view_->setWindowState(view_->windowState() & ~Qt::WindowMinimized);
   }
+  return {};
+}
+
+Status QtWindow::minimize() {
+  if (auto s = need_view(); !s) return s;
+  // The window manager lists a minimized window in the task switcher without showing it. Qt maps a hidden
+  // window that is only marked minimized as a normal one (mutter, KWin), so a hidden window is shown
+  // first and then asked to iconify, a message the window manager reads after the map.
+  Qt::WindowStates state = view_->windowState() & ~(Qt::WindowFullScreen | Qt::WindowMinimized);
+  if (!view_->isVisible()) {
+    view_->setWindowState(state);
+    view_->show();
+  }
+  view_->setWindowState(state | Qt::WindowMinimized);
   return {};
 }
 

@@ -87,6 +87,7 @@ class QtWindow final : public Window, public std::enable_shared_from_this<QtWind
   Status set_fullscreen(bool on) override;
   Status center() override;
   Status unminimize() override;
+  Status minimize() override;
   Status set_click_through(bool on) override;
   Status set_size(PhysicalSize size) override;
   Status set_position(PhysicalPosition position) override;

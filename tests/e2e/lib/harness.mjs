@@ -281,6 +281,9 @@ export function desktopEnvironment(dirs, display) {
  *     count real wind-downs, from the start (default: held until a test calls app.holdAdhan(false), so the
  *     default place's prayers never reach a test about something else; previews are never held)
  *   program: default build/test/salvek
+ *   session: instead of Xvfb and openbox, async ({ dirs, env, track }) => { procs, env }: starts another
+ *     desktop's compositor on the test's bus and gives the variables of its session (DISPLAY,
+ *     WAYLAND_DISPLAY, XDG_SESSION_TYPE, XDG_CURRENT_DESKTOP); QT_QPA_PLATFORM is not set
  */
 export async function start(opts = {}) {
   const program =
@@ -291,24 +294,45 @@ export async function start(opts = {}) {
     throw new Error(`${program} is missing: run scripts/build.sh`);
   const dirs = opts.dirs ?? makeEnvironmentDirs();
   const helpers = [];
-  const { proc: xvfb, display: xvfbDisplay } = await startXvfb(
-    opts.nested ? "2560x1600x24" : (opts.screen ?? "1920x1080x24"),
-  );
-  helpers.push(xvfb);
-  let display = xvfbDisplay;
-  if (opts.nested) {
-    const nested = await startXephyr(
-      xvfbDisplay,
-      (opts.screen ?? "1920x1080x24").split("x").slice(0, 2).join("x"),
+  let baseEnv;
+  if (opts.session) {
+    // Another desktop (tests/desktops): its compositor starts on the bus and says which displays it
+    // serves; the program chooses its windowing platform itself, as in a user's session.
+    baseEnv = desktopEnvironment(dirs, "");
+    delete baseEnv.DISPLAY;
+    delete baseEnv.QT_QPA_PLATFORM;
+    const { proc: dbus, address } = await startDbus(baseEnv);
+    helpers.push(dbus);
+    baseEnv.DBUS_SESSION_BUS_ADDRESS = address;
+    let session;
+    try {
+      session = await opts.session({ dirs, env: baseEnv, track });
+    } catch (err) {
+      dbus.kill("SIGTERM");
+      throw err;
+    }
+    helpers.push(...session.procs);
+    Object.assign(baseEnv, session.env);
+  } else {
+    const { proc: xvfb, display: xvfbDisplay } = await startXvfb(
+      opts.nested ? "2560x1600x24" : (opts.screen ?? "1920x1080x24"),
     );
-    helpers.push(nested.proc);
-    display = nested.display;
+    helpers.push(xvfb);
+    let screenDisplay = xvfbDisplay;
+    if (opts.nested) {
+      const nested = await startXephyr(
+        xvfbDisplay,
+        (opts.screen ?? "1920x1080x24").split("x").slice(0, 2).join("x"),
+      );
+      helpers.push(nested.proc);
+      screenDisplay = nested.display;
+    }
+    baseEnv = desktopEnvironment(dirs, screenDisplay);
+    const { proc: dbus, address } = await startDbus(baseEnv);
+    helpers.push(dbus);
+    baseEnv.DBUS_SESSION_BUS_ADDRESS = address;
   }
-
-  const baseEnv = desktopEnvironment(dirs, display);
-  const { proc: dbus, address } = await startDbus(baseEnv);
-  helpers.push(dbus);
-  baseEnv.DBUS_SESSION_BUS_ADDRESS = address;
+  const display = baseEnv.DISPLAY;
 
   const desktop = (cmd, args = []) => {
     if (!hasCommand(cmd)) throw new Error(`${cmd} is not installed`);
@@ -316,14 +340,19 @@ export async function start(opts = {}) {
     helpers.push(p);
     return p;
   };
-  desktop("openbox", ["--sm-disable"]);
+  if (!opts.session) desktop("openbox", ["--sm-disable"]);
+  // A Wayland session without XWayland has no X window manager to wait for.
   await waitFor("the window manager", async () => {
+    if (!baseEnv.DISPLAY) return true;
     const { stdout } = await execFileP(
       "xprop",
       ["-root", "_NET_SUPPORTING_WM_CHECK"],
       { env: baseEnv },
     );
     return /window id/.test(stdout);
+  }).catch((err) => {
+    for (const h of helpers) h.kill("SIGTERM");
+    throw err;
   });
   if (opts.compositor) desktop("xcompmgr");
   if (opts.tray) {

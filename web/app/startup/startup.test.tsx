@@ -210,6 +210,42 @@ describe('the settings card', () => {
     }
   });
 
+  it.each([
+    [{ trayHost: false, windowRulesRefused: false }, [startupCardTexts.noTrayHost]],
+    [{ trayHost: true, windowRulesRefused: true }, [startupCardTexts.windowRulesRefused]],
+    [{ trayHost: false, windowRulesRefused: true }, [startupCardTexts.noTrayHost, startupCardTexts.windowRulesRefused]],
+    [{ trayHost: true, windowRulesRefused: false }, []],
+    [{}, []],
+  ])('says what this desktop does not show (%o)', async (facts, expected) => {
+    bridge.replies.set('startup_status', { enabled: false, registeredHere: false, temporary: false, ...facts });
+    const page = mountSettings();
+    try {
+      await vi.waitFor(() => expect(bridge.calls.map((c) => c.name)).toContain('startup_status'));
+      await act(async () => {});
+      const shown = [...page.root.querySelectorAll('#settingsStartup .settings-desktop-notice')].map(
+        (p) => p.textContent,
+      );
+      expect(shown).toEqual(expected);
+      expect(page.$('#settingsStartup .settings-hint').textContent).toBe(startupCardTexts.hintDesktop);
+    } finally {
+      page.dispose();
+    }
+  });
+
+  it('adds no notice when the host cannot answer', async () => {
+    bridge.replies.set('startup_status', () => {
+      throw new HostRefusal('cannot read the autostart entry');
+    });
+    const page = mountSettings();
+    try {
+      await vi.waitFor(() => expect(bridge.calls.map((c) => c.name)).toContain('startup_status'));
+      await act(async () => {});
+      expect(page.root.querySelector('#desktopNotices')).toBeNull();
+    } finally {
+      page.dispose();
+    }
+  });
+
   it('outside the application is disabled and says where it works', () => {
     removeFakeBridge();
     const page = mountSettings();
