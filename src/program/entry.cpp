@@ -21,6 +21,7 @@
 #include "config/packaging.h"
 #include "frame/app_context.h"
 #include "frame/dispatcher.h"
+#include "frame/kept_storage.h"
 #include "frame/launch.h"
 #include "frame/position.h"
 #include "frame/setup.h"
@@ -145,6 +146,11 @@ void run() {
         break;
     }
     return std::nullopt;
+  };
+
+  // The host's copy of the user's stored keys, and the engine's store checked before the engine opens it.
+  options.before_profile = [](const shell::AppPtr& app) {
+    frame::prepare_kept_storage(app, config::web_profile_dir(), config::app_data_dir() / "kept");
   };
 
   // 3. Desktop notifications.

@@ -1,6 +1,7 @@
 #include "shell/qt/app.h"
 
 #include <malloc.h>
+#include <signal.h>
 #include <unistd.h>
 #include <algorithm>
 #include <cstdio>
@@ -13,6 +14,10 @@
 #include <thread>
 
 #include <QApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLoggingCategory>
 #include <QProcess>
 #include <QScreen>
@@ -308,7 +313,17 @@ Status QtApp::open_url(const std::string& url) {
 bool QtApp::check_profile_storage() {
   // A profile in memory (its folder could not be written at the start) keeps nothing for this session.
   if (!storage_writable_) return false;
-  const Status keeps = check_folder_keeps_writes(options_.identity.profile_dir, kProfileWriteRoomBytes);
+  Status keeps = check_folder_keeps_writes(options_.identity.profile_dir, kProfileWriteRoomBytes);
+  // The engine's own store folder too: removed or made read-only under the running engine, it takes
+  // every write into memory and keeps none. It counts once the engine has made it.
+  const std::string store = options_.identity.profile_dir + "/Local Storage";
+  std::error_code missing;
+  if (std::filesystem::is_directory(store, missing)) {
+    local_store_seen_ = true;
+    if (keeps) keeps = check_folder_writable(store);
+  } else if (keeps && local_store_seen_) {
+    keeps = make_error(store + ": is missing");
+  }
   if (keeps.ok() != storage_keeps_) {
     storage_keeps_ = keeps.ok();
     if (storage_keeps_) {
@@ -441,6 +456,30 @@ void QtApp::window_hidden() {
   if (code_pages_scheduled_) code_pages_timer_->start();
 }
 
+void QtApp::remove_left_staging_folders() {
+  // Each download is received in a private "<name>-XXXXXX" folder of the temporary folder, removed when
+  // it is done; a killed run leaves its folders behind. A folder names the process that made it: one of
+  // a process that has ended goes (a folder from before that note, once it is a day old).
+  const QString prefix = QCoreApplication::applicationName() + QLatin1Char('-');
+  QDir temporary(QDir::tempPath());
+  const auto entries = temporary.entryInfoList({prefix + QStringLiteral("??????")}, QDir::Dirs | QDir::Hidden);
+  for (const QFileInfo& entry : entries) {
+    if (entry.isSymLink() || entry.ownerId() != ::geteuid()) continue;
+    QFile owner(entry.absoluteFilePath() + QLatin1Char('/') + QLatin1String(kStagingOwnerName));
+    bool ended = false;
+    if (owner.open(QIODevice::ReadOnly)) {
+      bool number = false;
+      const qint64 pid = QString::fromLatin1(owner.read(32)).trimmed().toLongLong(&number);
+      ended = number && pid > 0 && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
+    } else {
+      ended = entry.lastModified().secsTo(QDateTime::currentDateTime()) > 24 * 3600;
+    }
+    if (ended && QDir(entry.absoluteFilePath()).removeRecursively()) {
+      std::fprintf(stderr, "downloads: removed %s, left by an earlier run\n", qPrintable(entry.absoluteFilePath()));
+    }
+  }
+}
+
 int QtApp::exec() {
   auto self = shared_from_this();
   // A later launch ends here, before it touches the profile.
@@ -448,6 +487,8 @@ int QtApp::exec() {
     if (auto code = options_.single_instance(self)) return *code;
   }
   start_instant("single instance");
+  remove_left_staging_folders();
+  if (options_.before_profile) options_.before_profile(self);
   create_profile();
   start_instant("profile");
 

@@ -47,6 +47,9 @@ struct AppIdentity {
   std::string profile_dir;  // the persistent web profile's storage
 };
 
+// In a download's staging folder: the id of the process that made it.
+inline constexpr const char* kStagingOwnerName = ".owner";
+
 struct QtAppOptions {
   AppIdentity identity;
   std::vector<WindowDefinition> windows;
@@ -59,6 +62,8 @@ struct QtAppOptions {
   // Runs before the web profile and any window exist. An exit code: this process ends with it (another
   // instance took the launch over, or holds the session without answering).
   std::function<std::optional<int>(const AppPtr&)> single_instance;
+  // Runs once this process owns the session, before the engine opens the web profile.
+  std::function<void(const AppPtr&)> before_profile;
   // The tray service (one icon per spec id); unset: creating a tray fails.
   std::function<Status(const TraySpec& spec, TrayHandlers handlers)> tray;
   // The desktop-notification service.
@@ -131,6 +136,8 @@ class QtApp final : public App, public ShellCommandHost {
  private:
   // The web profile and the page scheme, once this process owns the session.
   void create_profile();
+  // Removes the downloads' staging folders that a killed run left in the temporary folder.
+  void remove_left_staging_folders();
   Status create_windows();
   // A download the engine asks about: accepted into a private folder, then saved into the download
   // folder under a free name (downloads.cpp); refused unless one of our pages allowed to asked.
@@ -155,6 +162,8 @@ class QtApp final : public App, public ShellCommandHost {
   // What the pages were last told of the profile's file system; while it cannot keep a write it is
   // checked again on a steady period (and not at all while it can: then the pages' writes ask).
   bool storage_keeps_ = true;
+  // The engine's store folder existed at a check: from then on, its absence fails the check.
+  bool local_store_seen_ = false;
   QTimer* storage_recheck_ = nullptr;
 };
 

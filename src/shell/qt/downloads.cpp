@@ -9,6 +9,8 @@
 #include <string>
 #include <system_error>
 
+#include <QCoreApplication>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QUrl>
 #include <QWebEngineDownloadRequest>
@@ -98,6 +100,9 @@ void QtApp::on_download_requested(QWebEngineDownloadRequest* request) {
     (void)emit_to_window(label, std::string(kDownloadFinishedEvent),
                          Json{{"fileName", name}, {"error", "no temporary folder for the download"}});
     return;
+  }
+  if (QFile owner(folder->filePath(QLatin1String(kStagingOwnerName))); owner.open(QIODevice::WriteOnly)) {
+    owner.write(QByteArray::number(QCoreApplication::applicationPid()));
   }
   request->setDownloadDirectory(folder->path());
   request->setDownloadFileName(QString::fromLatin1(kTemporaryName));
