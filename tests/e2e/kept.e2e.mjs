@@ -212,7 +212,180 @@ describe("what was announced as saved is kept", () => {
         `# the host's copy put back what the engine lost after ${restores} of 12 kills`,
       );
     } finally {
-      await app.stop();
+      await stopQuietly(app);
+    }
+  });
+});
+
+// The last stop of a test: a failure to clean up does not hide the test's own.
+async function stopQuietly(app) {
+  await app
+    .stop()
+    .catch((error) => console.log(`# clean-up: ${error.message}`));
+}
+
+// Before the pages run: the tour counts as done (as the harness has it), and every notice the main window
+// shows is noted, however briefly it shows.
+const NOTING_SCRIPT =
+  "try { if (!localStorage.getItem('salvek.onboarding.v1')) localStorage.setItem('salvek.onboarding.v1', " +
+  "JSON.stringify({ status: 'skipped', at: 0 })); } catch (e) {}" +
+  "window.__notices = []; new MutationObserver(() => { for (const el of document.querySelectorAll(" +
+  "'#quickToastMessage, [role=status].toast')) { const t = el.textContent; " +
+  "if (t && !window.__notices.includes(t)) window.__notices.push(t); } })" +
+  ".observe(document, { subtree: true, childList: true, characterData: true });";
+const notices = (app) => app.evaluate("main", () => window.__notices ?? []);
+
+// Starts on `dirs`, noting the main window's notices.
+const startNoting = (dirs) =>
+  start({ dirs, env: { SALVEK_TEST_PAGE_SCRIPT: NOTING_SCRIPT } });
+
+// Starts on `dirs` and waits for the main window's word that the data came back; resolves with it too.
+async function startRestored(dirs) {
+  const app = await startNoting(dirs);
+  const word = await waitUntil(
+    "the word that the data came back",
+    async () => (await notices(app)).find((t) => RESTORED.test(t)) ?? null,
+    15_000,
+  ).catch(async (error) => {
+    throw new Error(
+      `${error.message}; notices: ${JSON.stringify(await notices(app))}\n${app.output()}`,
+    );
+  });
+  return [app, word];
+}
+
+describe("a store the engine cannot read, or loses", () => {
+  const damages = [
+    {
+      what: "CURRENT names a missing manifest",
+      damage: (store) =>
+        fs.writeFileSync(path.join(store, "CURRENT"), "MANIFEST-999999\n"),
+    },
+    {
+      what: "the manifest's bytes are overwritten",
+      damage: (store) => {
+        const name = fs
+          .readFileSync(path.join(store, "CURRENT"), "utf8")
+          .trim();
+        const manifest = path.join(store, name);
+        fs.writeFileSync(
+          manifest,
+          Buffer.alloc(fs.statSync(manifest).size, 0x5a),
+        );
+      },
+    },
+  ];
+  for (const [n, { what, damage }] of damages.entries()) {
+    test(`${what}: the store is set aside, the saved data comes back, the user is told`, async () => {
+      const dirs = makeEnvironmentDirs();
+      let app = await seeded(dirs);
+      try {
+        const checks = [];
+        // A record and a saved place (a settings save would change the same city).
+        for (const save of [saves.record, saves.place])
+          checks.push(await save(app));
+        assert.equal(await app.stop({ keepDirs: true }), 0);
+        const store = storeOf(dirs);
+        assert.ok(
+          fs.existsSync(path.join(store, "CURRENT")),
+          "the engine wrote its store",
+        );
+        damage(store);
+        const logs = fs.readdirSync(store).filter((f) => f.endsWith(".log"));
+
+        let word;
+        [app, word] = await startRestored(dirs);
+        for (const check of checks) await check(app);
+        const aside = fs
+          .readdirSync(profileOf(dirs))
+          .filter((f) => f.startsWith("Local Storage.unreadable-"));
+        assert.equal(aside.length, 1, "one store set aside");
+        assert.match(
+          aside[0],
+          /^Local Storage\.unreadable-\d{4}-\d\d-\d\d-\d{6}$/,
+        );
+        const kept = path.join(profileOf(dirs), aside[0], "leveldb");
+        assert.deepEqual(
+          fs.readdirSync(kept).filter((f) => f.endsWith(".log")),
+          logs,
+          "nothing of it deleted",
+        );
+        assert.ok(word.includes(aside[0]), `the notice names it: ${word}`);
+        assert.match(
+          app.output(),
+          /web store: cannot be read \(.+\); set aside as /,
+        );
+        await shot(app, `set-aside-${n}`);
+        // Told once: a later start on the new store says nothing of it.
+        assert.equal(await app.stop({ keepDirs: true }), 0);
+        app = await startNoting(dirs);
+        await sleep(1000);
+        assert.deepEqual(
+          (await notices(app)).filter((t) => RESTORED.test(t)),
+          [],
+        );
+        for (const check of checks) await check(app);
+      } finally {
+        await stopQuietly(app);
+      }
+    });
+  }
+
+  test("Local Storage removed while the program runs: the next save is refused, what was saved is back after a restart", async () => {
+    const dirs = makeEnvironmentDirs();
+    let app = await start({ dirs });
+    try {
+      const check = await saves.settings(app);
+      fs.rmSync(path.join(profileOf(dirs), "Local Storage"), {
+        recursive: true,
+        force: true,
+      });
+      const city = await pickOtherCity(app);
+      await press(app, "#btn-save");
+      await waitUntil(
+        `the notice ${SAVE_FAILED}`,
+        async () => (await toast(app)) === SAVE_FAILED,
+        15_000,
+      );
+      assert.notEqual(
+        (await storedConfig(app)).city,
+        city,
+        "the refused save changed nothing",
+      );
+      assert.match(
+        app.output(),
+        /profile: the profile folder cannot keep a write: .*Local Storage: is missing/,
+      );
+      assert.equal(await app.stop({ keepDirs: true }), 0);
+      app = await start({ dirs });
+      await check(app);
+    } finally {
+      await stopQuietly(app);
+    }
+  });
+
+  test("the X server ended 300 ms after a record: the record is there after a restart", async () => {
+    const dirs = makeEnvironmentDirs();
+    let app = await seeded(dirs);
+    try {
+      const check = await saves.record(app);
+      await sleep(300);
+      process.kill(app.xServerPid, "SIGTERM");
+      const code = await Promise.race([
+        app.exited,
+        sleep(20_000).then(() => "still running"),
+      ]);
+      assert.notEqual(
+        code,
+        "still running",
+        "the program ends with its display",
+      );
+      console.log(`# the program ended with ${code} once its display had gone`);
+      await app.stop({ keepDirs: true }).catch(() => {});
+      app = await start({ dirs });
+      await check(app);
+    } finally {
+      await stopQuietly(app);
     }
   });
 });

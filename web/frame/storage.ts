@@ -136,7 +136,8 @@ const keyChains = new Map<string, Promise<boolean>>();
 // Keys whose stored text the host is known to hold: writing the same text again sends nothing.
 const inSync = new Set<string>();
 const pendingKeeps = new Set<Promise<boolean>>();
-let keepFailed = false;
+// Keys whose last write-through failed: the host's copy holds an older text of them.
+const notKept = new Set<string>();
 
 function keepOnHost(key: string, text: string | null) {
   inSync.delete(key);
@@ -144,11 +145,12 @@ function keepOnHost(key: string, text: string | null) {
   const sent: Promise<boolean> = previous.then(() =>
     invokeCommand('keep_stored_value', { key, text }).then(
       () => {
+        notKept.delete(key);
         if (keyChains.get(key) === sent) inSync.add(key);
         return true;
       },
       () => {
-        keepFailed = true;
+        notKept.add(key);
         return false;
       },
     ),
@@ -162,16 +164,23 @@ function keepOnHost(key: string, text: string | null) {
 }
 
 /**
- * Resolves once every write made so far is in the host's copy on the disk: false when one could not
- * be kept there since the last call (the save then reports its failure). Always true outside the
- * desktop application.
+ * Resolves once every write made so far has reached the host: false while the host's copy of a key
+ * misses its last write (the save then reports its failure; each call sends such keys again).
+ * Always true outside the desktop application.
  */
 export async function writesKept(): Promise<boolean> {
   if (!isDesktopApp()) return true;
-  const results = await Promise.all([...pendingKeeps]);
-  const failed = keepFailed || results.includes(false);
-  keepFailed = false;
-  return !failed;
+  // A key the host missed is sent again with its text now.
+  for (const key of notKept) {
+    if (keyChains.has(key)) continue;
+    try {
+      keepOnHost(key, globalThis.localStorage.getItem(key));
+    } catch {
+      // a storage the page may not use: the failure stands
+    }
+  }
+  await Promise.all([...pendingKeeps]);
+  return notKept.size === 0;
 }
 
 // After a write of `key`; `unchanged` when the storage held that text already.

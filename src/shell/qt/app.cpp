@@ -32,6 +32,7 @@
 #include "shell/engine_switches.h"
 #include "shell/event_names.h"
 #include "shell/linux/file_pages.h"
+#include "shell/linux/new_file.h"
 #include "shell/linux/user_files.h"
 #include "shell/qt/scheme.h"
 #include "shell/qt/signals.h"
@@ -478,6 +479,7 @@ void QtApp::remove_left_staging_folders() {
       std::fprintf(stderr, "downloads: removed %s, left by an earlier run\n", qPrintable(entry.absoluteFilePath()));
     }
   }
+  if (auto downloads = downloads_dir()) remove_staged_files(downloads.value());
 }
 
 int QtApp::exec() {

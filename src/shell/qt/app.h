@@ -136,7 +136,8 @@ class QtApp final : public App, public ShellCommandHost {
  private:
   // The web profile and the page scheme, once this process owns the session.
   void create_profile();
-  // Removes the downloads' staging folders that a killed run left in the temporary folder.
+  // Removes what a killed run left of its downloads: staging folders in the temporary folder, hidden
+  // staged files in the download folder.
   void remove_left_staging_folders();
   Status create_windows();
   // A download the engine asks about: accepted into a private folder, then saved into the download

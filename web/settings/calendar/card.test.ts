@@ -152,8 +152,9 @@ describe('the calendar export card', () => {
     expect(text('calendarPreview')).toContain('أول موعد: Busy — ');
   });
 
-  // The page's own storage asks the host about the disk a moment after a write: not the card's call.
-  const hostCalls = () => bridge.calls.filter((c) => c.name !== 'check_storage');
+  // The page's own storage asks the host about the disk a moment after a write, and writes the user's
+  // keys through to the host's copy: not the card's calls.
+  const hostCalls = () => bridge.calls.filter((c) => c.name !== 'check_storage' && c.name !== 'keep_stored_value');
 
   it('asks to save first while the draft differs, and exports the saved settings only', async () => {
     page.props.setDraft({ ...page.props.draft, latitude: 21.4225, longitude: 39.8262 });
