@@ -74,7 +74,16 @@ Result<Body> read_restore_stored_values(const AppPtr& app, const CommandRequest&
   }
   const bool main_window = request.window_label == labels::kMain;
   return Body([state = state.value(), held = std::move(held), main_window]() -> Result<Json> {
-    const auto restore = state->copy.restore_for(held);
+    // What the engine lost is put back once, at the main window's first start of the session, before
+    // its view reads anything; a window that starts before it changes nothing. From then on the pages'
+    // store is the newer one: what the copy misses of it is written through.
+    std::unique_lock lock(state->mutex);
+    const bool first = main_window && !state->started;
+    if (!main_window && !state->started) {
+      return Json{{"put", Json::object()}, {"remove", Json::array()}, {"seed", Json::array()}, {"notice", nullptr}};
+    }
+    state->started = true;
+    const auto restore = state->copy.restore_for(held, first);
     std::vector<std::string> put_keys;
     for (const auto& [key, text] : restore.put) put_keys.push_back(key);
     Json reply = Json::object();
@@ -82,7 +91,6 @@ Result<Body> read_restore_stored_values(const AppPtr& app, const CommandRequest&
     reply["remove"] = restore.remove;
     reply["seed"] = restore.seed;
     reply["notice"] = nullptr;
-    std::lock_guard lock(state->mutex);
     if (!put_keys.empty() || !restore.remove.empty()) {
       state->restored = true;
       std::fprintf(stderr, "kept copy: the web store had lost what was saved; put back: %s%s%s\n",

@@ -19,6 +19,7 @@ struct KeptStorage {
   // The unreadable web store moved aside before the engine opened the profile.
   std::optional<std::filesystem::path> set_aside;
   std::mutex mutex;
+  bool started = false;   // the main window's first restore, the session's one, has been answered
   bool restored = false;  // something was put back in this session
   bool told = false;      // the main window has shown that
 };

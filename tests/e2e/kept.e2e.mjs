@@ -389,3 +389,138 @@ describe("a store the engine cannot read, or loses", () => {
     }
   });
 });
+
+// Ten years of records, as a long use leaves them.
+function tenYearsOfRecords() {
+  const records = {};
+  const first = Date.UTC(2016, 0, 1);
+  for (let day = 0; day < 3650; day += 1) {
+    const dateKey = new Date(first + day * DAY).toISOString().slice(0, 10);
+    for (const prayer of ["fajr", "dhuhr", "asr", "maghrib", "isha"]) {
+      const key = `${dateKey}:${prayer}`;
+      records[key] = {
+        key,
+        dateKey,
+        prayer,
+        place: "mosque",
+        recordedAt: first + day * DAY,
+      };
+    }
+  }
+  return records;
+}
+
+describe("exports into the download folder", () => {
+  test("a kill during a slowed calendar and records export leaves no file under its final name; the next start clears what was left", async (t) => {
+    const dirs = makeEnvironmentDirs();
+    // The program's temporary folder on another file system than the download folder.
+    const temporary = fs.mkdtempSync("/dev/shm/salvek-e2e-tmp-");
+    if (fs.statSync(temporary).dev === fs.statSync(dirs.home).dev) {
+      fs.rmSync(temporary, { recursive: true, force: true });
+      t.skip("/dev/shm is the temporary folder's file system");
+      return;
+    }
+    const downloads = path.join(dirs.home, "Downloads");
+    const slow = {
+      TMPDIR: temporary,
+      SALVEK_TEST_SAVE_DELAY_MS: "4000",
+      SALVEK_TEST_PAGE_SCRIPT: NOTING_SCRIPT,
+    };
+    const staged = () =>
+      fs.existsSync(downloads)
+        ? fs.readdirSync(downloads).filter((f) => /^\.salvek-.*\.part$/.test(f))
+        : [];
+    const finals = () =>
+      fs.existsSync(downloads)
+        ? fs.readdirSync(downloads).filter((f) => !f.startsWith("."))
+        : [];
+    let app = await start({ dirs, env: slow });
+    try {
+      const records = tenYearsOfRecords();
+      await app.evaluate(
+        "main",
+        (text) => localStorage.setItem("salvek.prayers", text),
+        JSON.stringify(records),
+      );
+      await app.page("main").reload({ waitUntil: "load" });
+      await app.refreshPages();
+      await waitUntil("the records in the host's copy", () => {
+        const file = path.join(
+          dirs.data,
+          IDENTIFIER,
+          "kept",
+          `k-${Buffer.from("salvek.prayers").toString("hex")}`,
+        );
+        return fs.existsSync(file) && fs.statSync(file).size > 1_000_000;
+      });
+      const kept = path.join(dirs.data, IDENTIFIER, "kept");
+      const bytes = fs
+        .readdirSync(kept)
+        .reduce((n, f) => n + fs.statSync(path.join(kept, f)).size, 0);
+      console.log(
+        `# the host's copy with ${Object.keys(records).length} records: ${bytes} bytes`,
+      );
+
+      // The calendar: the download folder is missing, made at the save; killed while the bytes are written.
+      await openSettings(app);
+      await press(app, "#settings-tab-4");
+      await waitUntil("the calendar card", () =>
+        app.evaluate("main", () => {
+          const b = document.querySelector("#exportPrayerCalendar");
+          return b !== null && !b.disabled;
+        }),
+      );
+      await press(app, "#exportPrayerCalendar");
+      await waitUntil("the calendar staged", () => staged().length === 1);
+      assert.deepEqual(
+        finals(),
+        [],
+        "nothing under a final name while it is written",
+      );
+      await app.stop({ keepDirs: true, signal: "SIGKILL" });
+      assert.deepEqual(finals(), [], "nor after the kill");
+
+      // The records: the engine's download into the temporary folder, then the copy, killed on its way.
+      app = await start({ dirs, env: slow });
+      assert.deepEqual(staged(), [], "the start removed the cut calendar");
+      assert.match(
+        app.output(),
+        /downloads: removed .*\.salvek-.*\.part, left by an earlier run/,
+      );
+      await app.evaluate("main", () =>
+        document.querySelectorAll("header nav a")[1].click(),
+      );
+      await waitUntil("the export button", () =>
+        app.evaluate("main", () => !!document.querySelector("#historyExport")),
+      );
+      await press(app, "#historyExport");
+      await waitUntil(
+        "the records staged",
+        () => staged().length === 1,
+        30_000,
+      );
+      assert.deepEqual(
+        finals(),
+        [],
+        "nothing under a final name while it is copied",
+      );
+      await app.stop({ keepDirs: true, signal: "SIGKILL" });
+      assert.deepEqual(finals(), [], "nor after the kill");
+      assert.ok(
+        fs.readdirSync(temporary).some((f) => /^Salvek-/.test(f)),
+        "the staging folder the kill left",
+      );
+
+      app = await start({ dirs, env: { TMPDIR: temporary } });
+      assert.deepEqual(staged(), []);
+      assert.deepEqual(
+        fs.readdirSync(temporary).filter((f) => /^Salvek-/.test(f)),
+        [],
+        "staging folders cleared",
+      );
+    } finally {
+      await stopQuietly(app);
+      fs.rmSync(temporary, { recursive: true, force: true });
+    }
+  });
+});

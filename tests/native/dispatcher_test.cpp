@@ -565,16 +565,21 @@ TEST(Dispatcher, KeptCopyThroughTheCommands) {
   EXPECT_EQ(call("main", "restore_stored_values", R"({"held":[]})").error(),
             wrong("held", "restore_stored_values", "array", "an object"));
 
-  const auto widget = call("ring", "restore_stored_values", R"({"held":{}})");
-  ASSERT_TRUE(widget.ok());
-  EXPECT_EQ(widget.value()["put"], (Json{{"salvek.config", "{\"city\":\"x\"}"}, {"salvek.prayers", "{}"}}));
-  EXPECT_TRUE(widget.value()["notice"].is_null()) << "only the main window tells the user";
+  const auto early = call("ring", "restore_stored_values", R"({"held":{}})");
+  ASSERT_TRUE(early.ok());
+  EXPECT_EQ(early.value()["put"], Json::object()) << "a window before the main window's start changes nothing";
+  EXPECT_TRUE(early.value()["notice"].is_null());
   const auto main = call("main", "restore_stored_values",
                          R"({"held":{"salvek.prayers":"2:5465b825","salvek.trackingStart":"1:00000000"}})");
   ASSERT_TRUE(main.ok());
   EXPECT_EQ(main.value()["remove"], (Json{"salvek.trackingStart"}));
   EXPECT_EQ(main.value()["put"], (Json{{"salvek.config", "{\"city\":\"x\"}"}}));
   EXPECT_EQ(main.value()["notice"], (Json{{"restored", true}, {"setAside", nullptr}}));
+  // Later in the session the pages' store is the newer one: what differs is written through, never put back.
+  const auto later = call("ring", "restore_stored_values", R"({"held":{"salvek.config":"3:00000000"}})");
+  ASSERT_TRUE(later.ok());
+  EXPECT_EQ(later.value()["put"], Json::object());
+  EXPECT_EQ(later.value()["seed"], (Json{"salvek.config"}));
   EXPECT_TRUE(call("main", "restore_stored_values", R"({"held":{}})").value()["notice"].is_null()) << "told once";
   std::filesystem::remove_all(folder);
 }

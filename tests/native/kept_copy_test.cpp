@@ -98,6 +98,11 @@ TEST(KeptCopy, AnswersWhatThePageMustPutBackRemoveAndSeed) {
     EXPECT_EQ(restore.remove, c.remove) << c.what;
     EXPECT_EQ(restore.seed, c.seed) << c.what;
   }
+  // Later in a session the page's store is the newer one: every key it holds that differs is seeded.
+  const KeptRestore later = copy.restore_for(cases[1].held, false);
+  EXPECT_TRUE(later.put.empty());
+  EXPECT_TRUE(later.remove.empty());
+  EXPECT_EQ(later.seed, (std::vector<std::string>{"salvek.config", "salvek.trackingStart"}));
 }
 
 TEST(KeptCopy, AFileThatDoesNotCheckIsNeverUsed) {

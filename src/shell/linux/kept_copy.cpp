@@ -233,16 +233,21 @@ Result<std::string> KeptCopy::read_value(const std::string& key) const {
   return file->value;
 }
 
-KeptRestore KeptCopy::restore_for(const std::map<std::string, std::string>& held) {
+KeptRestore KeptCopy::restore_for(const std::map<std::string, std::string>& held, bool put_back) {
   std::lock_guard lock(mutex_);
   KeptRestore out;
   for (const auto& [key, entry] : entries_) {
     const auto page = held.find(key);
-    if (entry.removed) {
-      if (page != held.end()) out.remove.push_back(key);
+    const bool same = entry.removed ? page == held.end() : page != held.end() && page->second == entry.digest;
+    if (same) continue;
+    if (!put_back) {
+      if (page != held.end()) out.seed.push_back(key);
       continue;
     }
-    if (page != held.end() && page->second == entry.digest) continue;
+    if (entry.removed) {
+      out.remove.push_back(key);
+      continue;
+    }
     auto value = read_value(key);
     if (!value) {
       std::fprintf(stderr, "kept copy: %s\n", value.error().c_str());

@@ -45,8 +45,10 @@ class KeptCopy {
   // Writes the key's text (or its removal) and flushes it to the disk; the error text on failure.
   Status keep(const std::string& key, const std::optional<std::string>& text);
 
-  // Compares the page's keys (key -> kept_digest of its text) with the copy.
-  KeptRestore restore_for(const std::map<std::string, std::string>& held);
+  // Compares the page's keys (key -> kept_digest of its text) with the copy. At the session's start
+  // (`put_back`) the copy holds what was announced: what differs is put back. Later in the session the
+  // page's store is the newer one: what differs from the copy is seeded instead.
+  KeptRestore restore_for(const std::map<std::string, std::string>& held, bool put_back = true);
 
   // Number of keys with a value, and the bytes their files hold (header included).
   std::pair<std::size_t, std::uint64_t> size() const;

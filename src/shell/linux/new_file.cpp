@@ -1,9 +1,13 @@
 #include "shell/linux/new_file.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <random>
+#include <thread>
 #include <vector>
 
 #include <sys/stat.h>
@@ -25,6 +29,15 @@ int create_new_file(int folder_fd, const std::string& name) {
 }
 
 bool write_all_bytes(int fd, std::string_view data) {
+#ifdef SALVEK_TEST_HOOKS
+  // Test builds: each write into a download waits this long first, so that a test can stop the program
+  // in the middle of a save.
+  static const long delay_ms = [] {
+    const char* value = std::getenv("SALVEK_TEST_SAVE_DELAY_MS");
+    return value ? std::strtol(value, nullptr, 10) : 0L;
+  }();
+  if (delay_ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(delay_ms));
+#endif
   while (!data.empty()) {
     const ssize_t n = ::write(fd, data.data(), data.size());
     if (n < 0) {
@@ -209,6 +222,17 @@ NewFile move_into_new_file(const fs::path& folder, const std::function<std::stri
   if (saved.outcome == NewFileOutcome::Saved) (void)::unlinkat(source_dir.fd(), source_name.c_str(), 0);
   return saved;
 }
+
+Status ensure_download_folder(const fs::path& folder) {
+  std::error_code error;
+  if (fs::is_directory(folder, error)) return {};
+  if (fs::exists(fs::symlink_status(folder, error))) return make_error(folder.string() + ": " + std::strerror(ENOTDIR));
+  if (!fs::create_directories(folder, error) && error) return make_error(folder.string() + ": " + error.message());
+  std::fprintf(stderr, "downloads: made the missing download folder %s\n", folder.c_str());
+  return {};
+}
+
+std::string download_folder_error(const std::string& problem) { return "Downloads folder is unavailable: " + problem; }
 
 void remove_staged_files(const fs::path& folder) {
   std::error_code error;

@@ -14,6 +14,8 @@
 #include <string>
 #include <string_view>
 
+#include "shell/result.h"
+
 namespace salvek::shell {
 
 inline constexpr int kMaxNameTries = 1000;
@@ -60,6 +62,13 @@ inline constexpr std::size_t kCopyChunkBytes = std::size_t{1} << 20;
 // `save_new_file` stages its bytes.
 NewFile move_into_new_file(const std::filesystem::path& folder, const std::function<std::string(int)>& name_of_try,
                            const std::filesystem::path& source, const FileOps& ops = system_file_ops());
+
+// Makes the download folder when it is missing (the user-dirs rule: the folder is created on first use,
+// with its parents); the error text names the folder and the system's reason.
+Status ensure_download_folder(const std::filesystem::path& folder);
+
+// "Downloads folder is unavailable: <folder>: <reason>", the text the pages read the folder and reason from.
+std::string download_folder_error(const std::string& problem);
 
 // Removes the staged files (hidden, ours, not yet renamed) a killed run left in `folder`.
 void remove_staged_files(const std::filesystem::path& folder);

@@ -53,6 +53,11 @@ Json save_download(App& app, const std::string& temporary_file, const std::strin
     payload["error"] = folder.error();
     return payload;
   }
+  if (auto made = ensure_download_folder(folder.value()); !made) {
+    std::filesystem::remove(temporary_file, ignored);
+    payload["error"] = download_folder_error(made.error());
+    return payload;
+  }
   const auto [stem, extension] = split_extension(name);
   const auto saved = move_into_new_file(
       folder.value(),

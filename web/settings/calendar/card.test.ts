@@ -207,6 +207,17 @@ describe('the calendar export card', () => {
     expect($<HTMLButtonElement>('exportPrayerCalendar').disabled).toBe(false);
   });
 
+  it('names the download folder and the reason when the host could not make or use it', async () => {
+    bridge.replies.set('save_prayer_calendar', () => {
+      throw new HostRefusal('Downloads folder is unavailable: /home/u/My: Files/تنزيلات: Permission denied');
+    });
+    await exportNow();
+    expect(text('calendarExportStatus')).toBe(
+      'تعذّر استخدام مجلد التنزيلات \u2068/home/u/My: Files/تنزيلات\u2069 أو إنشاؤه: \u2068Permission denied\u2069.',
+    );
+    expect($('calendarExportPath').hidden).toBe(true);
+  });
+
   it('downloads in a plain browser, without a number suffix', async () => {
     removeFakeBridge();
     const clicked: string[] = [];
