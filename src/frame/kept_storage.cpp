@@ -35,8 +35,13 @@ std::string joined(const std::vector<std::string>& keys) {
 void prepare_kept_storage(const AppPtr& app, const fs::path& profile_dir, const fs::path& kept_dir) {
   auto state = std::make_shared<KeptStorage>(kept_dir);
   state->set_aside = shell::set_aside_unreadable_store(profile_dir, app->now_unix_ms());
+  state->after_quit = shell::take_orderly_quit(kept_dir);
   state->copy.load();
   app->manage_state(state);
+}
+
+void note_orderly_quit(const fs::path& kept_dir) {
+  if (!shell::note_orderly_quit(kept_dir)) std::fprintf(stderr, "kept copy: the orderly quit could not be noted\n");
 }
 
 Result<Body> read_keep_stored_value(const AppPtr& app, const CommandRequest& request) {
@@ -83,7 +88,11 @@ Result<Body> read_restore_stored_values(const AppPtr& app, const CommandRequest&
       return Json{{"put", Json::object()}, {"remove", Json::array()}, {"seed", Json::array()}, {"notice", nullptr}};
     }
     state->started = true;
-    const auto restore = state->copy.restore_for(held, first);
+    using Standing = shell::KeptCopy::Standing;
+    const Standing standing = !first                                     ? Standing::Running
+                              : (state->after_quit && !state->set_aside) ? Standing::AfterQuit
+                                                                         : Standing::AfterLoss;
+    const auto restore = state->copy.restore_for(held, standing);
     std::vector<std::string> put_keys;
     for (const auto& [key, text] : restore.put) put_keys.push_back(key);
     Json reply = Json::object();

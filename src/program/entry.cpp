@@ -152,6 +152,7 @@ void run() {
   options.before_profile = [](const shell::AppPtr& app) {
     frame::prepare_kept_storage(app, config::web_profile_dir(), config::app_data_dir() / "kept");
   };
+  options.after_quit = [] { frame::note_orderly_quit(config::app_data_dir() / "kept"); };
 
   // 3. Desktop notifications.
   options.notify = [](const std::string& title, const std::string& body) {

@@ -99,10 +99,23 @@ TEST(KeptCopy, AnswersWhatThePageMustPutBackRemoveAndSeed) {
     EXPECT_EQ(restore.seed, c.seed) << c.what;
   }
   // Later in a session the page's store is the newer one: every key it holds that differs is seeded.
-  const KeptRestore later = copy.restore_for(cases[1].held, false);
+  // So it is after an orderly quit (the engine wrote its store out), but for what the store lacks.
+  using Standing = KeptCopy::Standing;
+  const KeptRestore later = copy.restore_for(cases[1].held, Standing::Running);
   EXPECT_TRUE(later.put.empty());
   EXPECT_TRUE(later.remove.empty());
   EXPECT_EQ(later.seed, (std::vector<std::string>{"salvek.config", "salvek.trackingStart"}));
+  const KeptRestore quit =
+      copy.restore_for({{"salvek.config", kept_digest("{\"city\":\"old\"}")}}, Standing::AfterQuit);
+  EXPECT_EQ(quit.put, (std::map<std::string, std::string>{{"salvek.prayers", "{}"}}));
+  EXPECT_EQ(quit.seed, (std::vector<std::string>{"salvek.config"}));
+  EXPECT_TRUE(copy.restore_for({}, Standing::Running).put.empty());
+
+  // The note of an orderly quit is taken once.
+  EXPECT_FALSE(take_orderly_quit(folder));
+  ASSERT_TRUE(note_orderly_quit(folder));
+  EXPECT_TRUE(take_orderly_quit(folder));
+  EXPECT_FALSE(take_orderly_quit(folder));
 }
 
 TEST(KeptCopy, AFileThatDoesNotCheckIsNeverUsed) {

@@ -233,14 +233,15 @@ Result<std::string> KeptCopy::read_value(const std::string& key) const {
   return file->value;
 }
 
-KeptRestore KeptCopy::restore_for(const std::map<std::string, std::string>& held, bool put_back) {
+KeptRestore KeptCopy::restore_for(const std::map<std::string, std::string>& held, Standing standing) {
   std::lock_guard lock(mutex_);
   KeptRestore out;
   for (const auto& [key, entry] : entries_) {
     const auto page = held.find(key);
     const bool same = entry.removed ? page == held.end() : page != held.end() && page->second == entry.digest;
     if (same) continue;
-    if (!put_back) {
+    const bool lost = !entry.removed && page == held.end();
+    if (standing == Standing::Running || (standing == Standing::AfterQuit && !lost)) {
       if (page != held.end()) out.seed.push_back(key);
       continue;
     }
@@ -259,6 +260,24 @@ KeptRestore KeptCopy::restore_for(const std::map<std::string, std::string>& held
     if (valid_key(key) && !entries_.count(key)) out.seed.push_back(key);
   }
   return out;
+}
+
+bool note_orderly_quit(const fs::path& folder) {
+  if (!ensure_private_folder(folder)) return false;
+  return replace_file_durably(folder, kOrderlyQuitName, "").ok();
+}
+
+bool take_orderly_quit(const fs::path& folder) {
+  const fs::path note = folder / kOrderlyQuitName;
+  const bool noted = ::unlink(note.c_str()) == 0;
+  if (noted) {
+    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+      (void)::fsync(dir);
+      ::close(dir);
+    }
+  }
+  return noted;
 }
 
 std::pair<std::size_t, std::uint64_t> KeptCopy::size() const {

@@ -45,10 +45,19 @@ class KeptCopy {
   // Writes the key's text (or its removal) and flushes it to the disk; the error text on failure.
   Status keep(const std::string& key, const std::optional<std::string>& text);
 
-  // Compares the page's keys (key -> kept_digest of its text) with the copy. At the session's start
-  // (`put_back`) the copy holds what was announced: what differs is put back. Later in the session the
-  // page's store is the newer one: what differs from the copy is seeded instead.
-  KeptRestore restore_for(const std::map<std::string, std::string>& held, bool put_back = true);
+  // How the page's store stands to the copy when it asks.
+  enum class Standing {
+    // The session's start after a kill, a power cut or the display's end: the engine may have lost the
+    // last seconds, the copy holds what was announced; what differs is put back.
+    AfterLoss,
+    // The session's start after an orderly quit, which wrote the engine's store out: what the store
+    // lacks is put back (a removed or new store), what it holds otherwise is the newer and is seeded.
+    AfterQuit,
+    // Later in the session: the page's store is the newer one; what differs is seeded.
+    Running,
+  };
+  // Compares the page's keys (key -> kept_digest of its text) with the copy.
+  KeptRestore restore_for(const std::map<std::string, std::string>& held, Standing standing = Standing::AfterLoss);
 
   // Number of keys with a value, and the bytes their files hold (header included).
   std::pair<std::size_t, std::uint64_t> size() const;
@@ -67,6 +76,14 @@ class KeptCopy {
   mutable std::mutex mutex_;
   std::map<std::string, Entry> entries_;
 };
+
+// The note of an orderly quit, in the copy's folder: written once the engine's store is written out,
+// taken away at the next start (a kill after that start leaves none).
+inline constexpr const char* kOrderlyQuitName = "orderly-quit";
+// Writes the note (flushed); false when it could not be written.
+bool note_orderly_quit(const std::filesystem::path& folder);
+// Whether the last run noted its orderly quit; the note is removed (flushed) either way.
+bool take_orderly_quit(const std::filesystem::path& folder);
 
 // The file name of a key in the copy's folder.
 std::string kept_file_name(std::string_view key);

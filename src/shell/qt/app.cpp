@@ -530,6 +530,7 @@ int QtApp::exec() {
   scheme_handler_ = nullptr;
   delete profile_;
   profile_ = nullptr;
+  orderly_quit_ = true;
   return code;
 }
 
@@ -543,18 +544,23 @@ int run_qt_app(int argc, char** argv, QtAppOptions options) {
   int qt_argc = 1;
   char* qt_argv[] = {argc > 0 ? argv[0] : const_cast<char*>("salvek"), nullptr};
   start_instant("application");
-  QApplication application(qt_argc, qt_argv);
-  start_instant("application ready");
-  QApplication::setApplicationName(qstr(options.identity.product_name));
-  QApplication::setApplicationVersion(qstr(options.identity.version));
-  QApplication::setDesktopFileName(qstr(options.identity.identifier));
-  QApplication::setQuitOnLastWindowClosed(false);
-
   int code = 0;
+  bool orderly = false;
+  std::function<void()> after_quit = options.after_quit;
   {
+    QApplication application(qt_argc, qt_argv);
+    start_instant("application ready");
+    QApplication::setApplicationName(qstr(options.identity.product_name));
+    QApplication::setApplicationVersion(qstr(options.identity.version));
+    QApplication::setDesktopFileName(qstr(options.identity.identifier));
+    QApplication::setQuitOnLastWindowClosed(false);
+
     auto app = std::make_shared<QtApp>(std::move(options));
     code = app->exec();
+    orderly = app->orderly_quit();
   }
+  // The engine has shut down with the application: its stores are on the disk.
+  if (orderly && after_quit) after_quit();
   return code;
 }
 

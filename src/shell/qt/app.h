@@ -64,6 +64,9 @@ struct QtAppOptions {
   std::function<std::optional<int>(const AppPtr&)> single_instance;
   // Runs once this process owns the session, before the engine opens the web profile.
   std::function<void(const AppPtr&)> before_profile;
+  // Runs after an orderly quit of the session's owner, once the pages, the profile and the engine have
+  // shut down (web storage written out).
+  std::function<void()> after_quit;
   // The tray service (one icon per spec id); unset: creating a tray fails.
   std::function<Status(const TraySpec& spec, TrayHandlers handlers)> tray;
   // The desktop-notification service.
@@ -130,6 +133,8 @@ class QtApp final : public App, public ShellCommandHost {
 
   // Creates the windows, runs setup and the loop; returns the exit code.
   int exec();
+  // Whether exec ended with the orderly quit (the pages and the profile closed in order).
+  bool orderly_quit() const { return orderly_quit_; }
   // False when the profile folder cannot be written: the pages' web storage is then refused.
   bool storage_writable() const { return storage_writable_; }
 
@@ -165,6 +170,8 @@ class QtApp final : public App, public ShellCommandHost {
   bool storage_keeps_ = true;
   // The engine's store folder existed at a check: from then on, its absence fails the check.
   bool local_store_seen_ = false;
+  // The loop ended and the pages and the profile were closed in order.
+  bool orderly_quit_ = false;
   QTimer* storage_recheck_ = nullptr;
 };
 
