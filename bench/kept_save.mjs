@@ -62,6 +62,9 @@ try {
       select.value = options[n % options.length].value;
       select.dispatchEvent(new Event("change", { bubbles: true }));
       await new Promise((r) => setTimeout(r, 50));
+      // The last save's word is taken away, so that only this save's word ends the wait.
+      const status = document.querySelector(".city-location-status");
+      if (status) status.textContent = "";
       const started = performance.now();
       document.querySelector("#saveLocation").click();
       for (;;) {
