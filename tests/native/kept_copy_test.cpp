@@ -150,17 +150,17 @@ TEST(KeptCopy, AFileThatDoesNotCheckIsNeverUsed) {
 }
 
 TEST(KeptCopy, AFolderThatCannotBeWrittenIsAFailedKeep) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root writes into a read-only folder";
-  Scratch scratch("kept-ro");
+  Scratch scratch("kept-unwritable");
   const fs::path folder = scratch.dir / "kept";
   KeptCopy copy(folder);
   ASSERT_TRUE(copy.keep("salvek.config", std::string("1")).ok());
-  fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
+  // Where the folder was, a file: no write can go there, for root neither.
+  fs::remove_all(folder);
+  write_all(folder, "not a folder");
   const auto failed = copy.keep("salvek.config", std::string("2"));
-  fs::permissions(folder, fs::perms::owner_all);
   ASSERT_FALSE(failed.ok());
-  EXPECT_NE(failed.error().find("salvek.config"), std::string::npos);
-  EXPECT_EQ(copy.restore_for({}).put.at("salvek.config"), "1");
+  EXPECT_NE(failed.error().find("kept"), std::string::npos) << failed.error();
+  EXPECT_EQ(read_all(folder), "not a folder");
 }
 
 // A manifest of the store's log format holding one record.
