@@ -6,6 +6,7 @@ import { createRoot } from 'react-dom/client';
 
 import { loadDayPageFonts } from './app/day/fonts';
 import { windowLabels, type WindowLabel } from './frame/labels';
+import { restoreKeptStorage } from './frame/storage';
 
 export type RouteFlag = 'goHint' | 'pauseWidget' | 'coaching' | 'checkpoint' | 'ringWidget' | 'strictWidget';
 
@@ -116,6 +117,7 @@ export function viewFor(search: string): Promise<ReactElement> {
 
 export async function mountWindowView(search: string, pageRoot: HTMLElement, mountPoint: HTMLElement): Promise<void> {
   for (const cls of surfaceClasses(search)) pageRoot.classList.add(cls);
-  const view = await viewFor(search);
+  // What the engine lost is back before the view reads anything.
+  const [view] = await Promise.all([viewFor(search), restoreKeptStorage()]);
   createRoot(mountPoint).render(<StrictMode>{view}</StrictMode>);
 }

@@ -28,6 +28,9 @@ shell::Result<Body> read_save_prayer_calendar(const shell::AppPtr& app, const sh
     try {
       auto downloads = app->downloads_dir();
       if (!downloads) return shell::make_error(kDownloadsUnavailableText);
+      if (auto made = shell::ensure_download_folder(downloads.value()); !made) {
+        return shell::make_error(shell::download_folder_error(made.error()));
+      }
       job->downloads = downloads.value();
       return run_calendar_export_job(*job, [&app](const std::string& folder) { return app->open_folder(folder).ok(); });
     } catch (const std::exception&) {

@@ -8,6 +8,7 @@
 
 #include "calendar/commands.h"
 #include "focus/commands.h"
+#include "frame/kept_storage.h"
 #include "frame/main_window.h"
 #include "schedule/commands.h"
 #include "startup/commands.h"
@@ -39,6 +40,8 @@ Result<Body> read_check_storage(const AppPtr& app, const CommandRequest&) {
 
 constexpr std::array kFrameCommands = {
     Command{"check_storage", false, read_check_storage},
+    Command{"keep_stored_value", false, read_keep_stored_value, commands::RunsOn::BlockingPool},
+    Command{"restore_stored_values", false, read_restore_stored_values, commands::RunsOn::BlockingPool},
     Command{"quit_app", false, read_quit_app},
     Command{"show_main", false, commands::without_inputs<show_main_window>},
     Command{"hide_main", false, commands::without_inputs<hide_main>},

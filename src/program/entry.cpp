@@ -23,6 +23,7 @@
 #include "config/packaging.h"
 #include "frame/app_context.h"
 #include "frame/dispatcher.h"
+#include "frame/kept_storage.h"
 #include "frame/launch.h"
 #include "frame/page_menu.h"
 #include "frame/position.h"
@@ -168,6 +169,12 @@ void run() {
     }
     return std::nullopt;
   };
+
+  // The host's copy of the user's stored keys, and the engine's store checked before the engine opens it.
+  options.before_profile = [](const shell::AppPtr& app) {
+    frame::prepare_kept_storage(app, config::web_profile_dir(), config::app_data_dir() / "kept");
+  };
+  options.after_quit = [] { frame::note_orderly_quit(config::app_data_dir() / "kept"); };
 
   // 3. Desktop notifications.
   options.notify = [](const std::string& title, const std::string& body) {

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "focus/final_pause.h"
+#include "frame/kept_storage.h"
 #include "schedule/runtime_schedule.h"
 #include "shell/memory/shell.h"
 #include "tests/support/application_app.h"
@@ -372,6 +373,15 @@ const std::vector<Case>& cases() {
        .body = R"({"endMs":1.5})",
        .lock = Lock::Unregistered,
        .error = "state `FinalPauseState` is not registered, so command `sync_final_focus` cannot run"},
+      {.what = "keep a stored value without the kept copy",
+       .window = "ring",
+       .name = "keep_stored_value",
+       .body = R"({"key":"salvek.config","text":"{}"})",
+       .error = "state `KeptStorage` is not registered, so command `keep_stored_value` cannot run"},
+      {.what = "restore stored values without the kept copy",
+       .name = "restore_stored_values",
+       .body = R"({"held":{}})",
+       .error = "state `KeptStorage` is not registered, so command `restore_stored_values` cannot run"},
       {.what = "get final pause without its state",
        .window = "pause",
        .name = "get_final_pause",
@@ -524,6 +534,54 @@ TEST(Dispatcher, RequestTable) {
     }
     EXPECT_THAT(out.log, ::testing::ElementsAreArray(c.log));
   }
+}
+
+// Any window writes a user's key through and asks what to put back; only the main window hears, once,
+// that something was put back.
+TEST(Dispatcher, KeptCopyThroughTheCommands) {
+  const auto folder = std::filesystem::temp_directory_path() / ("salvek-dispatch-kept-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(folder);
+  auto app = salvek::testing::application_app();
+  app->manage_state(std::make_shared<salvek::frame::KeptStorage>(folder));
+  const auto call = [&](const char* window, const char* name, const std::string& body) {
+    std::vector<Result<Json>> replies;
+    salvek::shell::CommandRequest request;
+    request.name = name;
+    request.body = body;
+    request.window_label = window;
+    request.reply = [&](Result<Json> r) { replies.push_back(std::move(r)); };
+    EXPECT_TRUE(salvek::frame::call_command_dispatcher(app, std::move(request)));
+    app->drain_blocking();
+    app->drain_main_thread();
+    EXPECT_EQ(replies.size(), 1u);
+    return replies.empty() ? Result<Json>(Json()) : replies[0];
+  };
+  EXPECT_TRUE(call("pause", "keep_stored_value", R"({"key":"salvek.config","text":"{\"city\":\"x\"}"})").ok());
+  EXPECT_TRUE(call("main", "keep_stored_value", R"({"key":"salvek.trackingStart","text":null})").ok());
+  EXPECT_TRUE(call("main", "keep_stored_value", R"({"key":"salvek.prayers","text":"{}"})").ok());
+  const auto refused = call("main", "keep_stored_value", R"({"key":"not.ours","text":"1"})");
+  ASSERT_FALSE(refused.ok());
+  EXPECT_EQ(refused.error(), "not a stored key of the program");
+  EXPECT_EQ(call("main", "restore_stored_values", R"({"held":[]})").error(),
+            wrong("held", "restore_stored_values", "array", "an object"));
+
+  const auto early = call("ring", "restore_stored_values", R"({"held":{}})");
+  ASSERT_TRUE(early.ok());
+  EXPECT_EQ(early.value()["put"], Json::object()) << "a window before the main window's start changes nothing";
+  EXPECT_TRUE(early.value()["notice"].is_null());
+  const auto main = call("main", "restore_stored_values",
+                         R"({"held":{"salvek.prayers":"2:5465b825","salvek.trackingStart":"1:00000000"}})");
+  ASSERT_TRUE(main.ok());
+  EXPECT_EQ(main.value()["remove"], (Json{"salvek.trackingStart"}));
+  EXPECT_EQ(main.value()["put"], (Json{{"salvek.config", "{\"city\":\"x\"}"}}));
+  EXPECT_EQ(main.value()["notice"], (Json{{"restored", true}, {"setAside", nullptr}}));
+  // Later in the session the pages' store is the newer one: what differs is written through, never put back.
+  const auto later = call("ring", "restore_stored_values", R"({"held":{"salvek.config":"3:00000000"}})");
+  ASSERT_TRUE(later.ok());
+  EXPECT_EQ(later.value()["put"], Json::object());
+  EXPECT_EQ(later.value()["seed"], (Json{"salvek.config"}));
+  EXPECT_TRUE(call("main", "restore_stored_values", R"({"held":{}})").value()["notice"].is_null()) << "told once";
+  std::filesystem::remove_all(folder);
 }
 
 TEST(Dispatcher, CalendarSaveRepliesFromItsTaskOnly) {

@@ -187,5 +187,66 @@ TEST(MoveIntoNewFile, AFailedCopyLeavesNothingInTheFolderAndKeepsTheSource) {
             NewFileOutcome::FolderUnavailable);
 }
 
+// While the bytes are written (where a kill or a full disk can stop them), nothing has the final name:
+// only a hidden owner-only file does, in the same folder; the final name appears whole, with the
+// permissions of any new file, and a later start removes what a killed run left staged.
+TEST(SaveNewFile, WritesUnderAHiddenNameAndGivesTheFinalNameOnlyToAWholeFile) {
+  for (const bool across : {false, true}) {
+    Scratch scratch("staged");
+    const fs::path downloads = scratch.dir / "downloads";
+    const fs::path source = scratch.dir / "private" / "download";
+    const std::string content = patterned(2 * kCopyChunkBytes + 7);
+    std::ofstream(source, std::ios::binary) << content;
+    FileOps ops = system_file_ops();
+    const auto system_write = ops.write_all;
+    const auto system_rename = ops.rename_new;
+    std::vector<std::string> seen;
+    ops.write_all = [&](int fd, std::string_view data) {
+      for (const auto& entry : fs::directory_iterator(downloads)) {
+        const std::string name = entry.path().filename().string();
+        seen.push_back(name);
+        struct stat st {};
+        EXPECT_EQ(::stat(entry.path().c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0600u) << name;
+      }
+      return system_write(fd, data);
+    };
+    if (across) {
+      // The source's rename answers EXDEV (another file system); the staged file's rename is the real one.
+      ops.rename_new = [&](int from_fd, const std::string& from, int to_fd, const std::string& to) {
+        return from == "download" ? -EXDEV : system_rename(from_fd, from, to_fd, to);
+      };
+    }
+    const auto name = [](int attempt) { return numbered_file_name("salvek-prayers", ".json", attempt); };
+    const NewFile saved =
+        across ? move_into_new_file(downloads, name, source, ops) : save_new_file(downloads, name, content, ops);
+    ASSERT_EQ(saved.outcome, NewFileOutcome::Saved);
+    ASSERT_FALSE(seen.empty());
+    for (const auto& n : seen) {
+      EXPECT_EQ(n.rfind(".salvek-", 0), 0u) << "only a hidden name while writing: " << n;
+      EXPECT_EQ(n.substr(n.size() - 5), ".part");
+    }
+    EXPECT_TRUE(read_all(saved.path) == content);
+    struct stat st {};
+    ASSERT_EQ(::stat(saved.path.c_str(), &st), 0);
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    EXPECT_EQ(st.st_mode & 0777, 0666u & ~mask);
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(downloads)) left.push_back(entry.path().filename().string());
+    EXPECT_EQ(left, std::vector<std::string>{"salvek-prayers.json"}) << "the staged file became the saved one";
+  }
+
+  Scratch scratch("staged-left");
+  const fs::path downloads = scratch.dir / "downloads";
+  std::ofstream(downloads / ".salvek-Ab3dE5gH9k.part") << "cut";
+  std::ofstream(downloads / ".salvek-notes") << "not ours";
+  std::ofstream(downloads / "salvek-prayers.json") << "whole";
+  remove_staged_files(downloads);
+  EXPECT_FALSE(fs::exists(downloads / ".salvek-Ab3dE5gH9k.part"));
+  EXPECT_TRUE(fs::exists(downloads / ".salvek-notes"));
+  EXPECT_TRUE(fs::exists(downloads / "salvek-prayers.json"));
+}
+
 }  // namespace
 }  // namespace salvek::shell

@@ -49,6 +49,7 @@ beforeEach(() => {
     'plugin:event|unlisten',
     'sync_runtime_schedule_command',
     'sync_final_focus',
+    'keep_stored_value',
   ])
     bridge.replies.set(name, null);
 });
@@ -228,6 +229,24 @@ describe('the root’s saves with a storage that cannot keep them', () => {
     expect(writes.filter((key) => key === 'salvek.config')).toHaveLength(1);
     expect(new Set(writes).size).toBe(writes.length);
     expect(storedCity()).not.toBe('الإسماعيلية');
+  });
+
+  it('with a host that cannot keep its copy a settings save and a saved place announce the failure', async () => {
+    await changeCityWhileFull(() => {});
+    bridge.replies.set('keep_stored_value', () => {
+      throw new Error('the kept copy of salvek.config could not be written: No space left on device');
+    });
+    await click('#btn-save');
+    expect(text('[role="status"].toast')).toBe('تعذر الحفظ المحلي؛ صدّر إعداداتك قبل إغلاق الصفحة.');
+    expect(container.querySelector<HTMLButtonElement>('#btn-save')!.disabled).toBe(false);
+    await pickAnotherCity();
+    await click('#saveLocation');
+    expect(container.textContent).toContain('تعذر حفظ المكان؛ حاول مجددًا.');
+
+    bridge.replies.set('keep_stored_value', null);
+    await pickAnotherCity();
+    await click('#btn-save');
+    expect(text('[role="status"].toast')).toBe('تم حفظ التفضيلات محليًا.');
   });
 
   it.each(ways)('with %s a saved place reports the failure and keeps the stored place', async (_what, fill) => {

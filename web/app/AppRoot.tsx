@@ -6,7 +6,14 @@
 // prayer-screen host and the record flow's dialogs (they take their state from here).
 import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import { cloneJson } from '../prayer/plain';
-import { confirmStorageKept, pageStorage, STORAGE_KEPT_CHANGED_EVENT, storageKept } from '../frame/storage';
+import {
+  confirmStorageKept,
+  keptStorageNotice,
+  pageStorage,
+  STORAGE_KEPT_CHANGED_EVENT,
+  storageKept,
+  writesKept,
+} from '../frame/storage';
 import { usePageClock } from '../frame/clock';
 import { buildDayPlans, plansForDateKey } from '../prayer/plans';
 import { dateKeyInZone } from '../prayer/dates';
@@ -35,7 +42,7 @@ import {
   type RouteAssumptions,
   type WrittenState,
 } from './root/stored';
-import { rootTexts } from './day/texts';
+import { keptNoticeText, rootTexts } from './day/texts';
 import { SETTINGS_IMPORTED_TEXT } from '../prayer/config/texts';
 import { TrackingStartDialog } from './statistics/TrackingStartDialog';
 import {
@@ -79,7 +86,9 @@ export default function AppRoot() {
 
   const [tab, setTab] = useState<Tab>('day');
   const [selectedKey, setSelectedKey] = useState<string | null>(null);
-  const [message, setMessage] = useState(initial.notice);
+  const [message, setMessage] = useState(() =>
+    [keptNoticeText(keptStorageNotice()), initial.notice].filter((text) => text !== '').join(' '),
+  );
   const [storageError, setStorageError] = useState(false);
   // Reported by the prayer-screen host.
   const [blocking, setBlocking] = useState(false);
@@ -268,7 +277,9 @@ export default function AppRoot() {
     markMissed,
     setMessage,
     storeRecords: async (next, marks) =>
-      (await confirmStorageKept()) && storeState(marks ? { records: next, missedMarks: marks } : { records: next }),
+      (await confirmStorageKept()) &&
+      storeState(marks ? { records: next, missedMarks: marks } : { records: next }) &&
+      (await writesKept()),
   });
 
   // On the day page only the countdown counts the seconds, and it turns them itself (day/page.ts): there the

@@ -6,6 +6,8 @@ export const commandNames = Object.freeze([
   'show_main',
   'hide_main',
   'check_storage',
+  'keep_stored_value',
+  'restore_stored_values',
   'show_widget',
   'hide_widget',
   'set_go_hint',

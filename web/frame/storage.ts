@@ -7,8 +7,22 @@
 // it says the profile cannot keep a write, every write through `pageStorage()` is refused as a full
 // storage refuses it, and the pages report their saves as failed. A write that went through is followed
 // by one check of the host a moment later, and a save asks the host first (`confirmStorageKept`).
+//
+// The engine also puts what it took on the disk only seconds later, and drops a store it cannot read. So
+// in the desktop application every write of a user's key also goes to the host's own copy on the disk
+// (`keep_stored_value`, in the order of the writes of that key); a save is announced only once the host
+// has kept it (`writesKept`). At a page's start `restoreKeptStorage` puts back what the engine lost.
 import { hostBridge, invokeCommand, isDesktopApp, type SalvekBridge } from './bridge';
 import { STORAGE_STATE_EVENT } from './events';
+import {
+  LAST_CHECKPOINT_ERROR_KEY,
+  LAST_FINAL_FOCUS_ERROR_KEY,
+  LAST_REMINDER_WINDOW_ERROR_KEY,
+  LAST_RUNTIME_SCHEDULE_ERROR_KEY,
+  NATIVE_DEMO_ACTIVE_KEY,
+  STRICT_ATTENTION_TEST_KEY,
+  STRICT_PREVIEW_KEY,
+} from './keys';
 
 export { STORAGE_STATE_EVENT };
 
@@ -93,21 +107,175 @@ function refuseWhileNotKept() {
   if (!kept) throw new DOMException(REFUSED_TEXT, 'QuotaExceededError');
 }
 
+// Flags of one moment and the last errors' notes: nothing the user saved.
+const NOT_KEPT_KEYS: ReadonlySet<string> = new Set([
+  LAST_RUNTIME_SCHEDULE_ERROR_KEY,
+  LAST_FINAL_FOCUS_ERROR_KEY,
+  LAST_REMINDER_WINDOW_ERROR_KEY,
+  LAST_CHECKPOINT_ERROR_KEY,
+  STRICT_PREVIEW_KEY,
+  NATIVE_DEMO_ACTIVE_KEY,
+  STRICT_ATTENTION_TEST_KEY,
+]);
+
+/** Whether the host keeps its own copy of the key: every key of the program's but the moment's flags. */
+export function isKeptKey(key: string): boolean {
+  return key.startsWith('salvek.') && key.length <= 120 && !NOT_KEPT_KEYS.has(key);
+}
+
+/** The digest the host compares: "<UTF-8 bytes>:<FNV-1a of them, 8 hex digits>". */
+export function keptDigest(text: string): string {
+  const bytes = new TextEncoder().encode(text);
+  let hash = 0x811c9dc5;
+  for (const byte of bytes) hash = Math.imul(hash ^ byte, 0x01000193);
+  return `${bytes.length}:${(hash >>> 0).toString(16).padStart(8, '0')}`;
+}
+
+// Per key, the last write-through sent; a key's writes reach the host one after the other.
+const keyChains = new Map<string, Promise<boolean>>();
+// Keys whose stored text the host is known to hold: writing the same text again sends nothing.
+const inSync = new Set<string>();
+const pendingKeeps = new Set<Promise<boolean>>();
+// Keys whose last write-through failed: the host's copy holds an older text of them.
+const notKept = new Set<string>();
+
+function keepOnHost(key: string, text: string | null) {
+  inSync.delete(key);
+  const previous = keyChains.get(key) ?? Promise.resolve(true);
+  const sent: Promise<boolean> = previous.then(() =>
+    invokeCommand('keep_stored_value', { key, text }).then(
+      () => {
+        notKept.delete(key);
+        if (keyChains.get(key) === sent) inSync.add(key);
+        return true;
+      },
+      () => {
+        notKept.add(key);
+        return false;
+      },
+    ),
+  );
+  keyChains.set(key, sent);
+  pendingKeeps.add(sent);
+  void sent.finally(() => {
+    pendingKeeps.delete(sent);
+    if (keyChains.get(key) === sent) keyChains.delete(key);
+  });
+}
+
+/**
+ * Resolves once every write made so far has reached the host: false while the host's copy of a key
+ * misses its last write (the save then reports its failure; each call sends such keys again).
+ * Always true outside the desktop application.
+ */
+export async function writesKept(): Promise<boolean> {
+  if (!isDesktopApp()) return true;
+  // A key the host missed is sent again with its text now.
+  for (const key of notKept) {
+    if (keyChains.has(key)) continue;
+    try {
+      keepOnHost(key, globalThis.localStorage.getItem(key));
+    } catch {
+      // a storage the page may not use: the failure stands
+    }
+  }
+  await Promise.all([...pendingKeeps]);
+  return notKept.size === 0;
+}
+
+// After a write of `key`; `unchanged` when the storage held that text already.
+function writeThrough(key: string, text: string | null, unchanged: boolean) {
+  if (!isKeptKey(key)) return;
+  if (unchanged && inSync.has(key) && !keyChains.has(key)) return;
+  keepOnHost(key, text);
+}
+
 /** `storage` whose writes are refused while the host says the profile cannot keep them. */
 export function gatedStorage(storage: Storage): KeyValueStorage {
   return {
     getItem: (key) => storage.getItem(key),
     setItem: (key, value) => {
       refuseWhileNotKept();
+      const unchanged = storage.getItem(key) === value;
       storage.setItem(key, value);
+      writeThrough(key, value, unchanged);
       checkAfterWrite();
     },
     removeItem: (key) => {
       refuseWhileNotKept();
+      const unchanged = storage.getItem(key) === null;
       storage.removeItem(key);
+      writeThrough(key, null, unchanged);
       checkAfterWrite();
     },
   };
+}
+
+/** What the main window tells the user once after a start that needed the host's copy. */
+export interface KeptNotice {
+  restored: boolean;
+  setAside: string | null;
+}
+
+let keptNotice: KeptNotice | null = null;
+
+/** The notice of this page's start, or null. */
+export function keptStorageNotice(): KeptNotice | null {
+  return keptNotice;
+}
+
+function readRestore(reply: unknown): { put: Record<string, string>; remove: string[]; seed: string[] } | null {
+  if (typeof reply !== 'object' || reply === null) return null;
+  const { put, remove, seed, notice } = reply as Record<string, unknown>;
+  if (typeof put !== 'object' || put === null || Object.values(put).some((v) => typeof v !== 'string')) return null;
+  const texts = (list: unknown) => Array.isArray(list) && list.every((k) => typeof k === 'string');
+  if (!texts(remove) || !texts(seed)) return null;
+  if (typeof notice === 'object' && notice !== null) {
+    const { restored, setAside } = notice as Record<string, unknown>;
+    keptNotice = { restored: restored === true, setAside: typeof setAside === 'string' ? setAside : null };
+  }
+  return { put: put as Record<string, string>, remove: remove as string[], seed: seed as string[] };
+}
+
+/**
+ * At a page's start, before its view reads anything: compares the engine's store with the host's copy
+ * and puts back what the engine lost (the host's copy holds what was announced as saved); keys the copy
+ * does not hold yet are written through. Does nothing outside the desktop application.
+ */
+export async function restoreKeptStorage(): Promise<void> {
+  if (!isDesktopApp()) return;
+  let storage: Storage;
+  try {
+    storage = globalThis.localStorage;
+  } catch {
+    return;
+  }
+  const held: Record<string, string> = {};
+  for (let i = 0; i < storage.length; i += 1) {
+    const key = storage.key(i);
+    if (key === null || !isKeptKey(key)) continue;
+    const text = storage.getItem(key);
+    if (text !== null) held[key] = keptDigest(text);
+  }
+  let restore: ReturnType<typeof readRestore>;
+  try {
+    restore = readRestore(await invokeCommand('restore_stored_values', { held }));
+  } catch {
+    return;
+  }
+  if (!restore) return;
+  for (const [key, text] of Object.entries(restore.put)) {
+    try {
+      storage.setItem(key, text);
+    } catch {
+      continue;
+    }
+    inSync.add(key);
+  }
+  for (const key of restore.remove) storage.removeItem(key);
+  const seeds = new Set(restore.seed);
+  for (const key of Object.keys(held)) if (!seeds.has(key) && !(key in restore.put)) inSync.add(key);
+  for (const key of seeds) keepOnHost(key, storage.getItem(key));
 }
 
 /** The page's local storage (in the desktop application behind the host's word), or null where the page may not use it. */

@@ -92,3 +92,94 @@ describe('the page storage while the host watches the profile', () => {
     expect(await storage.confirmStorageKept(), 'a plain browser keeps what the storage takes').toBe(true);
   });
 });
+
+describe("the host's copy of the user's keys", () => {
+  // The host's copy as the fake host keeps it: the last text per key, in the order the writes arrive.
+  function hostCopy(answer: (args: Record<string, unknown>) => Promise<void> | void = () => {}) {
+    const kept = new Map<string, string | null>();
+    bridge.replies.set('keep_stored_value', async (args: Record<string, unknown>) => {
+      await answer(args);
+      kept.set(args.key as string, args.text as string | null);
+      return null;
+    });
+    return kept;
+  }
+
+  it("writes every user's key through in order, skips unchanged texts and the moment's flags, and says when it is kept", async () => {
+    let release: () => void = () => {};
+    const gate = new Promise<void>((resolve) => (release = resolve));
+    const kept = hostCopy(async (args) => {
+      if (args.text === '"first"') await gate;
+    });
+    const page = storage.pageStorage()!;
+    page.setItem('salvek.config', '"first"');
+    page.setItem('salvek.config', '"second"');
+    page.removeItem('salvek.trackingStart');
+    page.setItem('salvek.strictPreview', '{}');
+    page.setItem('e2e.other', 'x');
+    let done: boolean | null = null;
+    void storage.writesKept().then((ok) => (done = ok));
+    await flush();
+    expect(done, 'not kept while the first write waits').toBeNull();
+    release();
+    await flush();
+    expect(done).toBe(true);
+    expect(kept.get('salvek.config'), 'the later write lands last').toBe('"second"');
+    expect(kept.get('salvek.trackingStart')).toBeNull();
+    expect(kept.has('salvek.strictPreview')).toBe(false);
+    expect(kept.has('e2e.other')).toBe(false);
+
+    const sent = () => bridge.calls.filter((c) => c.name === 'keep_stored_value').length;
+    const before = sent();
+    page.setItem('salvek.config', '"second"');
+    expect(sent(), 'the host holds that text already').toBe(before);
+  });
+
+  it('a write the host could not keep fails every save until a later write of the key is kept', async () => {
+    bridge.replies.set('keep_stored_value', () => {
+      throw new Error('the kept copy of salvek.config could not be written: No space left on device');
+    });
+    const page = storage.pageStorage()!;
+    page.setItem('salvek.config', '"x"');
+    expect(await storage.writesKept()).toBe(false);
+    expect(await storage.writesKept(), 'the copy still misses it').toBe(false);
+    hostCopy();
+    page.setItem('salvek.config', '"x"');
+    expect(await storage.writesKept(), 'the same text is sent again, and kept').toBe(true);
+  });
+
+  it('at the start puts back what the store lost, removes what the user removed, seeds the rest and keeps the notice', async () => {
+    localStorage.setItem('salvek.config', '"old"');
+    localStorage.setItem('salvek.trackingStart', '"2026-01-01"');
+    localStorage.setItem('salvek.onboarding.v1', '{}');
+    localStorage.setItem('salvek.lastCheckpointError', 'x');
+    const kept = hostCopy();
+    bridge.replies.set('restore_stored_values', (args: Record<string, unknown>) => {
+      expect(args.held).toEqual({
+        'salvek.config': storage.keptDigest('"old"'),
+        'salvek.trackingStart': storage.keptDigest('"2026-01-01"'),
+        'salvek.onboarding.v1': storage.keptDigest('{}'),
+      });
+      return {
+        put: { 'salvek.config': '"new"', 'salvek.prayers': '{"a":1}' },
+        remove: ['salvek.trackingStart'],
+        seed: ['salvek.onboarding.v1'],
+        notice: { restored: true, setAside: null },
+      };
+    });
+    await storage.restoreKeptStorage();
+    expect(localStorage.getItem('salvek.config')).toBe('"new"');
+    expect(localStorage.getItem('salvek.prayers')).toBe('{"a":1}');
+    expect(localStorage.getItem('salvek.trackingStart')).toBeNull();
+    expect(storage.keptStorageNotice()).toEqual({ restored: true, setAside: null });
+    expect(await storage.writesKept()).toBe(true);
+    expect(kept.get('salvek.onboarding.v1')).toBe('{}');
+    expect(kept.has('salvek.config'), 'what came from the host is not sent back').toBe(false);
+  });
+
+  it('the digest is the host’s: FNV-1a over the UTF-8 bytes with their count', () => {
+    expect(storage.keptDigest('')).toBe('0:811c9dc5');
+    expect(storage.keptDigest('a')).toBe('1:e40c292c');
+    expect(storage.keptDigest('صلاة')).toBe('8:2612e5bd');
+  });
+});

@@ -1,8 +1,16 @@
 #include "shell/linux/new_file.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <random>
+#include <thread>
 #include <vector>
+
+#include <sys/stat.h>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -15,12 +23,21 @@ namespace {
 
 int create_new_file(int folder_fd, const std::string& name) {
   // O_EXCL with O_CREAT fails on any existing name, a dangling link included; O_NOFOLLOW says the same
-  // for the last component once more.
-  const int fd = ::openat(folder_fd, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  // for the last component once more. Owner-only until the file is whole.
+  const int fd = ::openat(folder_fd, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
   return fd >= 0 ? fd : -errno;
 }
 
 bool write_all_bytes(int fd, std::string_view data) {
+#ifdef SALVEK_TEST_HOOKS
+  // Test builds: each write into a download waits this long first, so that a test can stop the program
+  // in the middle of a save.
+  static const long delay_ms = [] {
+    const char* value = std::getenv("SALVEK_TEST_SAVE_DELAY_MS");
+    return value ? std::strtol(value, nullptr, 10) : 0L;
+  }();
+  if (delay_ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(delay_ms));
+#endif
   while (!data.empty()) {
     const ssize_t n = ::write(fd, data.data(), data.size());
     if (n < 0) {
@@ -35,7 +52,12 @@ bool write_all_bytes(int fd, std::string_view data) {
 bool sync_file(int fd) { return ::fsync(fd) == 0; }
 
 int rename_to_new_name(int from_fd, const std::string& from, int to_fd, const std::string& to) {
-  return ::renameat2(from_fd, from.c_str(), to_fd, to.c_str(), RENAME_NOREPLACE) == 0 ? 0 : -errno;
+  if (::renameat2(from_fd, from.c_str(), to_fd, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+  if (errno != EINVAL && errno != ENOSYS) return -errno;
+  // A file system without a rename that refuses to replace: a new link never replaces either.
+  if (::linkat(from_fd, from.c_str(), to_fd, to.c_str(), 0) != 0) return -errno;
+  (void)::unlinkat(from_fd, from.c_str(), 0);
+  return 0;
 }
 
 // A descriptor closed on every way out.
@@ -74,6 +96,75 @@ bool copy_in_chunks(int in, int out, const FileOps& ops) {
   }
 }
 
+void sync_folder(int folder_fd) {
+  // The new name is kept once the folder's entry is on the disk.
+  (void)::fsync(Descriptor(::openat(folder_fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)).fd());
+}
+
+// The permissions a new file gets from the process's umask (read without changing it).
+mode_t published_mode() {
+  mode_t mask = 022;
+  if (FILE* status = std::fopen("/proc/self/status", "re")) {
+    char line[128];
+    while (std::fgets(line, sizeof line, status)) {
+      unsigned value = 0;
+      if (std::sscanf(line, "Umask: %o", &value) == 1) {
+        mask = static_cast<mode_t>(value);
+        break;
+      }
+    }
+    std::fclose(status);
+  }
+  return 0666 & ~mask;
+}
+
+std::string staged_name() {
+  static thread_local std::mt19937_64 random{std::random_device{}()};
+  static constexpr char kChars[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  std::string name(kStagedPrefix);
+  for (int i = 0; i < 10; ++i) name.push_back(kChars[random() % (sizeof kChars - 1)]);
+  return name + ".part";
+}
+
+// Writes the whole file under a hidden owner-only name in the folder, flushed to the disk; the name, or
+// nullopt with nothing left behind.
+std::optional<std::string> stage_in_folder(int folder_fd, const FileOps& ops, const std::function<bool(int)>& fill) {
+  for (int tries = 0; tries < 100; ++tries) {
+    const std::string name = staged_name();
+    const int fd = ops.create(folder_fd, name);
+    if (fd == -EEXIST) continue;
+    if (fd < 0) return std::nullopt;
+    const bool written = fill(fd) && ops.sync(fd) && ::fchmod(fd, published_mode()) == 0;
+    // A close can report a late write error (network file systems): it counts as a failed write.
+    const bool closed = ::close(fd) == 0;
+    if (!written || !closed) {
+      (void)::unlinkat(folder_fd, name.c_str(), 0);
+      return std::nullopt;
+    }
+    return name;
+  }
+  return std::nullopt;
+}
+
+// Gives the staged file the first free name, never over an existing one; on failure the staged file goes.
+NewFile publish_staged(int folder_fd, const fs::path& folder, const std::string& staged,
+                       const std::function<std::string(int)>& name_of_try, const FileOps& ops) {
+  NewFileOutcome outcome = NewFileOutcome::NoFreeName;
+  for (int attempt = 1; attempt <= kMaxNameTries; ++attempt) {
+    const std::string name = name_of_try(attempt);
+    const int renamed = ops.rename_new(folder_fd, staged, folder_fd, name);
+    if (renamed == -EEXIST) continue;
+    if (renamed != 0) {
+      outcome = NewFileOutcome::CouldNotSave;
+      break;
+    }
+    sync_folder(folder_fd);
+    return {NewFileOutcome::Saved, folder / name};
+  }
+  (void)::unlinkat(folder_fd, staged.c_str(), 0);
+  return {outcome, {}};
+}
+
 }  // namespace
 
 FileOps system_file_ops() { return {create_new_file, write_all_bytes, sync_file, rename_to_new_name}; }
@@ -89,22 +180,9 @@ NewFile save_new_file(const fs::path& folder, const std::function<std::string(in
                       std::string_view content, const FileOps& ops) {
   FolderHandle dir(folder);
   if (dir.fd() < 0) return {NewFileOutcome::FolderUnavailable, {}};
-
-  for (int attempt = 1; attempt <= kMaxNameTries; ++attempt) {
-    const std::string name = name_of_try(attempt);
-    const int fd = ops.create(dir.fd(), name);
-    if (fd == -EEXIST) continue;
-    if (fd < 0) return {NewFileOutcome::CouldNotSave, {}};
-    const bool written = ops.write_all(fd, content) && ops.sync(fd);
-    // A close can report a late write error (network file systems): it counts as a failed write.
-    const bool closed = ::close(fd) == 0;
-    if (!written || !closed) {
-      (void)::unlinkat(dir.fd(), name.c_str(), 0);
-      return {NewFileOutcome::CouldNotSave, {}};
-    }
-    return {NewFileOutcome::Saved, folder / name};
-  }
-  return {NewFileOutcome::NoFreeName, {}};
+  const auto staged = stage_in_folder(dir.fd(), ops, [&](int fd) { return ops.write_all(fd, content); });
+  if (!staged) return {NewFileOutcome::CouldNotSave, {}};
+  return publish_staged(dir.fd(), folder, *staged, name_of_try, ops);
 }
 
 NewFile move_into_new_file(const fs::path& folder, const std::function<std::string(int)>& name_of_try,
@@ -121,8 +199,7 @@ NewFile move_into_new_file(const fs::path& folder, const std::function<std::stri
     const std::string name = name_of_try(attempt);
     const int renamed = ops.rename_new(source_dir.fd(), source_name, dir.fd(), name);
     if (renamed == 0) {
-      // The new name is kept once the folder's entry is on the disk.
-      (void)::fsync(Descriptor(::openat(dir.fd(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)).fd());
+      sync_folder(dir.fd());
       return {NewFileOutcome::Saved, folder / name};
     }
     if (renamed == -EEXIST) continue;
@@ -137,21 +214,38 @@ NewFile move_into_new_file(const fs::path& folder, const std::function<std::stri
 
   Descriptor in(::openat(source_dir.fd(), source_name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
   if (in.fd() < 0) return {NewFileOutcome::CouldNotSave, {}};
-  for (int attempt = 1; attempt <= kMaxNameTries; ++attempt) {
-    const std::string name = name_of_try(attempt);
-    const int fd = ops.create(dir.fd(), name);
-    if (fd == -EEXIST) continue;
-    if (fd < 0) return {NewFileOutcome::CouldNotSave, {}};
-    const bool written = copy_in_chunks(in.fd(), fd, ops) && ops.sync(fd);
-    const bool closed = ::close(fd) == 0;
-    if (!written || !closed) {
-      (void)::unlinkat(dir.fd(), name.c_str(), 0);
-      return {NewFileOutcome::CouldNotSave, {}};
-    }
-    (void)::unlinkat(source_dir.fd(), source_name.c_str(), 0);
-    return {NewFileOutcome::Saved, folder / name};
+  const auto staged = stage_in_folder(dir.fd(), ops, [&](int fd) { return copy_in_chunks(in.fd(), fd, ops); });
+  if (!staged) return {NewFileOutcome::CouldNotSave, {}};
+  // Within the folder's file system now: published by a rename that cannot cross it.
+  const FileOps local = {ops.create, ops.write_all, ops.sync, rename_to_new_name};
+  const NewFile saved = publish_staged(dir.fd(), folder, *staged, name_of_try, local);
+  if (saved.outcome == NewFileOutcome::Saved) (void)::unlinkat(source_dir.fd(), source_name.c_str(), 0);
+  return saved;
+}
+
+Status ensure_download_folder(const fs::path& folder) {
+  std::error_code error;
+  if (fs::is_directory(folder, error)) return {};
+  if (fs::exists(fs::symlink_status(folder, error))) return make_error(folder.string() + ": " + std::strerror(ENOTDIR));
+  if (!fs::create_directories(folder, error) && error) return make_error(folder.string() + ": " + error.message());
+  std::fprintf(stderr, "downloads: made the missing download folder %s\n", folder.c_str());
+  return {};
+}
+
+std::string download_folder_error(const std::string& problem) { return "Downloads folder is unavailable: " + problem; }
+
+void remove_staged_files(const fs::path& folder) {
+  std::error_code error;
+  for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+    const std::string name = it->path().filename().string();
+    if (name.rfind(kStagedPrefix, 0) != 0 || name.size() < 5 || name.compare(name.size() - 5, 5, ".part") != 0)
+      continue;
+    struct stat st {};
+    if (::lstat(it->path().c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) continue;
+    std::error_code ignored;
+    if (fs::remove(it->path(), ignored))
+      std::fprintf(stderr, "downloads: removed %s, left by an earlier run\n", it->path().c_str());
   }
-  return {NewFileOutcome::NoFreeName, {}};
 }
 
 std::string plain_file_name(std::string_view suggested) {

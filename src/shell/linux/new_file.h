@@ -3,7 +3,10 @@
 // Try n of a name is "<stem><extension>" for n = 1 and "<stem> (n)<extension>" after it, up to try 1000.
 // Each name is created exclusively relative to the folder opened once, so an existing file or link of
 // that name is never written through, the folder cannot be swapped between the tries, and two saves at
-// the same moment take different names. A failed write leaves no file behind.
+// the same moment take different names. The bytes are first written whole under a hidden owner-only
+// name in the same folder (".salvek-<random>.part") and flushed; only then does the file get its name,
+// by a rename that never replaces. A failed write, or a kill at any moment, leaves no file under a
+// final name that is not whole; a kill may leave the hidden file, which the next start removes.
 #pragma once
 
 #include <filesystem>
@@ -11,9 +14,13 @@
 #include <string>
 #include <string_view>
 
+#include "shell/result.h"
+
 namespace salvek::shell {
 
 inline constexpr int kMaxNameTries = 1000;
+// The beginning of a staged file's hidden name.
+inline constexpr const char* kStagedPrefix = ".salvek-";
 
 // The file-system steps of one save that can fail on a sound folder (a read-only or full disk). The
 // defaults are the system's; tests replace single steps.
@@ -51,9 +58,20 @@ inline constexpr std::size_t kCopyChunkBytes = std::size_t{1} << 20;
 // Moves the file `source` into `folder` under the first free name of `name_of_try`: renamed where both
 // are on one file system, else copied in chunks of kCopyChunkBytes into a new file (flushed to the disk
 // before it counts as saved) and the source removed. Memory use does not grow with the file's size. On
-// failure nothing is left in `folder`; the source stays for the caller to remove.
+// failure nothing is left in `folder`; the source stays for the caller to remove. A copy is staged as
+// `save_new_file` stages its bytes.
 NewFile move_into_new_file(const std::filesystem::path& folder, const std::function<std::string(int)>& name_of_try,
                            const std::filesystem::path& source, const FileOps& ops = system_file_ops());
+
+// Makes the download folder when it is missing (the user-dirs rule: the folder is created on first use,
+// with its parents); the error text names the folder and the system's reason.
+Status ensure_download_folder(const std::filesystem::path& folder);
+
+// "Downloads folder is unavailable: <folder>: <reason>", the text the pages read the folder and reason from.
+std::string download_folder_error(const std::string& problem);
+
+// Removes the staged files (hidden, ours, not yet renamed) a killed run left in `folder`.
+void remove_staged_files(const std::filesystem::path& folder);
 
 // A file name a page suggested, as it may be saved: one plain name of at most 255 bytes, not "." or
 // "..", without a slash, a NUL or a control character, not hidden (no leading dot); else "".

@@ -1,6 +1,7 @@
 #include "shell/qt/app.h"
 
 #include <malloc.h>
+#include <signal.h>
 #include <unistd.h>
 #include <algorithm>
 #include <cstdio>
@@ -14,6 +15,10 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QLoggingCategory>
@@ -33,6 +38,7 @@
 #include "shell/engine_switches.h"
 #include "shell/event_names.h"
 #include "shell/linux/file_pages.h"
+#include "shell/linux/new_file.h"
 #include "shell/linux/user_files.h"
 #include "shell/linux/x_display.h"
 #include "shell/qt/scheme.h"
@@ -373,7 +379,17 @@ bool QtApp::has_tray_host() { return QSystemTrayIcon::isSystemTrayAvailable(); }
 bool QtApp::check_profile_storage() {
   // A profile in memory (its folder could not be written at the start) keeps nothing for this session.
   if (!storage_writable_) return false;
-  const Status keeps = check_folder_keeps_writes(options_.identity.profile_dir, kProfileWriteRoomBytes);
+  Status keeps = check_folder_keeps_writes(options_.identity.profile_dir, kProfileWriteRoomBytes);
+  // The engine's own store folder too: removed or made read-only under the running engine, it takes
+  // every write into memory and keeps none. It counts once the engine has made it.
+  const std::string store = options_.identity.profile_dir + "/Local Storage";
+  std::error_code missing;
+  if (std::filesystem::is_directory(store, missing)) {
+    local_store_seen_ = true;
+    if (keeps) keeps = check_folder_writable(store);
+  } else if (keeps && local_store_seen_) {
+    keeps = make_error(store + ": is missing");
+  }
   if (keeps.ok() != storage_keeps_) {
     storage_keeps_ = keeps.ok();
     if (storage_keeps_) {
@@ -506,6 +522,31 @@ void QtApp::window_hidden() {
   if (code_pages_scheduled_) code_pages_timer_->start();
 }
 
+void QtApp::remove_left_staging_folders() {
+  // Each download is received in a private "<name>-XXXXXX" folder of the temporary folder, removed when
+  // it is done; a killed run leaves its folders behind. A folder names the process that made it: one of
+  // a process that has ended goes (a folder from before that note, once it is a day old).
+  const QString prefix = QCoreApplication::applicationName() + QLatin1Char('-');
+  QDir temporary(QDir::tempPath());
+  const auto entries = temporary.entryInfoList({prefix + QStringLiteral("??????")}, QDir::Dirs | QDir::Hidden);
+  for (const QFileInfo& entry : entries) {
+    if (entry.isSymLink() || entry.ownerId() != ::geteuid()) continue;
+    QFile owner(entry.absoluteFilePath() + QLatin1Char('/') + QLatin1String(kStagingOwnerName));
+    bool ended = false;
+    if (owner.open(QIODevice::ReadOnly)) {
+      bool number = false;
+      const qint64 pid = QString::fromLatin1(owner.read(32)).trimmed().toLongLong(&number);
+      ended = number && pid > 0 && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
+    } else {
+      ended = entry.lastModified().secsTo(QDateTime::currentDateTime()) > 24 * 3600;
+    }
+    if (ended && QDir(entry.absoluteFilePath()).removeRecursively()) {
+      std::fprintf(stderr, "downloads: removed %s, left by an earlier run\n", qPrintable(entry.absoluteFilePath()));
+    }
+  }
+  if (auto downloads = downloads_dir()) remove_staged_files(downloads.value());
+}
+
 int QtApp::exec() {
   auto self = shared_from_this();
   // A later launch ends here, before it touches the profile.
@@ -513,6 +554,8 @@ int QtApp::exec() {
     if (auto code = options_.single_instance(self)) return *code;
   }
   start_instant("single instance");
+  remove_left_staging_folders();
+  if (options_.before_profile) options_.before_profile(self);
   create_profile();
   start_instant("profile");
 
@@ -552,6 +595,7 @@ int QtApp::exec() {
   scheme_handler_ = nullptr;
   delete profile_;
   profile_ = nullptr;
+  orderly_quit_ = true;
   return code;
 }
 
@@ -573,32 +617,37 @@ int run_qt_app(int argc, char** argv, QtAppOptions options) {
     qt_argv[qt_argc++] = platform_name.data();
   }
   start_instant("application");
-  QApplication application(qt_argc, qt_argv);
-  start_instant("application ready");
-  // On Wayland (no X display answered, or the user's choice) the windows' place, keep-above and focus
-  // are the compositor's: said once here, and on the start-up card.
-  if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
-    std::fprintf(stderr, "%s\n", kWaylandOnlyNote);
-    options.window_rules_refused = true;
-  }
-  QApplication::setApplicationName(qstr(options.identity.product_name));
-  QApplication::setApplicationVersion(qstr(options.identity.version));
-  QApplication::setDesktopFileName(qstr(options.identity.identifier));
-  QApplication::setQuitOnLastWindowClosed(false);
-  // The toolkit's own dialogs (the file chooser, message boxes) in the pages' language and direction,
-  // with the translations the system has (none installed: their English words, still right to left).
-  QApplication::setLayoutDirection(Qt::RightToLeft);
-  QTranslator toolkit_words;
-  if (toolkit_words.load(QLocale(QLocale::Arabic), QStringLiteral("qtbase"), QStringLiteral("_"),
-                         QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
-    QApplication::installTranslator(&toolkit_words);
-  }
-
   int code = 0;
+  bool orderly = false;
+  std::function<void()> after_quit = options.after_quit;
   {
+    QApplication application(qt_argc, qt_argv);
+    start_instant("application ready");
+    // On Wayland (no X display answered, or the user's choice) the windows' place, keep-above and focus
+    // are the compositor's: said once here, and on the start-up card.
+    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
+      std::fprintf(stderr, "%s\n", kWaylandOnlyNote);
+      options.window_rules_refused = true;
+    }
+    QApplication::setApplicationName(qstr(options.identity.product_name));
+    QApplication::setApplicationVersion(qstr(options.identity.version));
+    QApplication::setDesktopFileName(qstr(options.identity.identifier));
+    QApplication::setQuitOnLastWindowClosed(false);
+    // The toolkit's own dialogs (the file chooser, message boxes) in the pages' language and direction,
+    // with the translations the system has (none installed: their English words, still right to left).
+    QApplication::setLayoutDirection(Qt::RightToLeft);
+    QTranslator toolkit_words;
+    if (toolkit_words.load(QLocale(QLocale::Arabic), QStringLiteral("qtbase"), QStringLiteral("_"),
+                           QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+      QApplication::installTranslator(&toolkit_words);
+    }
+
     auto app = std::make_shared<QtApp>(std::move(options));
     code = app->exec();
+    orderly = app->orderly_quit();
   }
+  // The engine has shut down with the application: its stores are on the disk.
+  if (orderly && after_quit) after_quit();
   return code;
 }
 

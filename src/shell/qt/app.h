@@ -49,6 +49,9 @@ struct AppIdentity {
   std::string profile_dir;  // the persistent web profile's storage
 };
 
+// In a download's staging folder: the id of the process that made it.
+inline constexpr const char* kStagingOwnerName = ".owner";
+
 struct QtAppOptions {
   AppIdentity identity;
   std::vector<WindowDefinition> windows;
@@ -61,6 +64,11 @@ struct QtAppOptions {
   // Runs before the web profile and any window exist. An exit code: this process ends with it (another
   // instance took the launch over, or holds the session without answering).
   std::function<std::optional<int>(const AppPtr&)> single_instance;
+  // Runs once this process owns the session, before the engine opens the web profile.
+  std::function<void(const AppPtr&)> before_profile;
+  // Runs after an orderly quit of the session's owner, once the pages, the profile and the engine have
+  // shut down (web storage written out).
+  std::function<void()> after_quit;
   // The tray service (one icon per spec id); unset: creating a tray fails.
   std::function<Status(const TraySpec& spec, TrayHandlers handlers)> tray;
   // The desktop-notification service.
@@ -136,12 +144,17 @@ class QtApp final : public App, public ShellCommandHost {
 
   // Creates the windows, runs setup and the loop; returns the exit code.
   int exec();
+  // Whether exec ended with the orderly quit (the pages and the profile closed in order).
+  bool orderly_quit() const { return orderly_quit_; }
   // False when the profile folder cannot be written: the pages' web storage is then refused.
   bool storage_writable() const { return storage_writable_; }
 
  private:
   // The web profile and the page scheme, once this process owns the session.
   void create_profile();
+  // Removes what a killed run left of its downloads: staging folders in the temporary folder, hidden
+  // staged files in the download folder.
+  void remove_left_staging_folders();
   Status create_windows();
   // A download the engine asks about: accepted into a private folder, then saved into the download
   // folder under a free name (downloads.cpp); refused unless one of our pages allowed to asked.
@@ -166,6 +179,10 @@ class QtApp final : public App, public ShellCommandHost {
   // What the pages were last told of the profile's file system; while it cannot keep a write it is
   // checked again on a steady period (and not at all while it can: then the pages' writes ask).
   bool storage_keeps_ = true;
+  // The engine's store folder existed at a check: from then on, its absence fails the check.
+  bool local_store_seen_ = false;
+  // The loop ended and the pages and the profile were closed in order.
+  bool orderly_quit_ = false;
   QTimer* storage_recheck_ = nullptr;
   // Screen changes come in bursts (a monitor removed moves the others, then the work areas follow): the
   // listeners hear of them once the burst is over.

@@ -9,6 +9,8 @@
 #include <string>
 #include <system_error>
 
+#include <QCoreApplication>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QUrl>
 #include <QWebEngineDownloadRequest>
@@ -49,6 +51,11 @@ Json save_download(App& app, const std::string& temporary_file, const std::strin
   if (!folder) {
     std::filesystem::remove(temporary_file, ignored);
     payload["error"] = folder.error();
+    return payload;
+  }
+  if (auto made = ensure_download_folder(folder.value()); !made) {
+    std::filesystem::remove(temporary_file, ignored);
+    payload["error"] = download_folder_error(made.error());
     return payload;
   }
   const auto [stem, extension] = split_extension(name);
@@ -98,6 +105,9 @@ void QtApp::on_download_requested(QWebEngineDownloadRequest* request) {
     (void)emit_to_window(label, std::string(kDownloadFinishedEvent),
                          Json{{"fileName", name}, {"error", "no temporary folder for the download"}});
     return;
+  }
+  if (QFile owner(folder->filePath(QLatin1String(kStagingOwnerName))); owner.open(QIODevice::WriteOnly)) {
+    owner.write(QByteArray::number(QCoreApplication::applicationPid()));
   }
   request->setDownloadDirectory(folder->path());
   request->setDownloadFileName(QString::fromLatin1(kTemporaryName));

@@ -464,6 +464,8 @@ export async function start(opts = {}) {
     display,
     port,
     pid: child.pid,
+    /** The id of the desktop's X server (ending it ends the display under the program). */
+    xServerPid: xvfb.pid,
     browser: null,
     pages: {},
     /** Everything the program wrote to stdout and stderr so far. */

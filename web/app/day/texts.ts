@@ -1,5 +1,6 @@
 // The main window's own texts: the root's notices and the day page's fixed and composed texts.
 import { platformName } from '../../frame/platform';
+import type { KeptNotice } from '../../frame/storage';
 
 export const rootTexts = Object.freeze({
   settingsSaved: 'تم حفظ التفضيلات محليًا.',
@@ -47,3 +48,19 @@ export const footerTexts = Object.freeze({
   feedbackTitle: 'اقتراح، مشكلة، أو تجربة حابب تحكيها',
   feedbackFailed: 'تعذر فتح الفورم؛ حاول مرة ثانية.',
 });
+
+/**
+ * The start's word on the host's copy of the saved data: that what the engine's store lost was put back,
+ * and where a store that could not be read was set aside; "" when neither happened.
+ */
+export function keptNoticeText(notice: KeptNotice | null): string {
+  if (!notice) return '';
+  const parts: string[] = [];
+  if (notice.restored) {
+    parts.push('فقد مخزن البيانات الداخلي بعض ما حفظته، فاستعدنا بياناتك من النسخة التي يحفظها البرنامج على جهازك.');
+  }
+  if (notice.setAside) {
+    parts.push(`تعذّرت قراءة مخزن البيانات السابق، فنقلناه جانبًا دون حذفه إلى \u2068${notice.setAside}\u2069.`);
+  }
+  return parts.join(' ');
+}

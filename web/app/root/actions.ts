@@ -7,7 +7,7 @@ import { errorText } from '../../frame/retry';
 import { migrateConfig } from '../../prayer/config/migrate';
 import type { AppConfig } from '../../prayer/config/model';
 import { saveLocation, type LocationDraft } from '../../prayer/places';
-import { confirmStorageKept, type KeyValueStorage } from '../../frame/storage';
+import { confirmStorageKept, writesKept, type KeyValueStorage } from '../../frame/storage';
 import { CONFIG_WRITE_FAILED_TEXT, SETTINGS_REFUSED_TEXT } from '../../prayer/config/texts';
 import { LOCATION_WRITE_FAILED_TEXT } from '../../prayer/notices';
 import { PREVIEW_STARTED_EVENT, STRICT_PREVIEW_KEY } from '../../strict/preview';
@@ -37,7 +37,7 @@ export async function saveSettings(
       return { ok: false, message: text !== '' ? text : rootTexts.startupSyncFailed };
     }
   }
-  if (!(await confirmStorageKept()) || !store(config)) {
+  if (!(await confirmStorageKept()) || !store(config) || !(await writesKept())) {
     if (isDesktopApp() && saved && saved.launchAtLogin !== config.launchAtLogin) {
       await invokeSyncStartupSetting(saved.launchAtLogin).catch(() => {});
     }
@@ -60,6 +60,7 @@ export async function storeLocation(
   if (!(await confirmStorageKept())) throw new Error(LOCATION_WRITE_FAILED_TEXT);
   const outcome = saveLocation(storage, config, draft, name);
   if (!outcome.ok) throw new Error(outcome.message);
+  if (!(await writesKept())) throw new Error(LOCATION_WRITE_FAILED_TEXT);
   return { config: outcome.config, notice: outcome.notice };
 }
 

@@ -8,6 +8,7 @@ import { listenEvent } from '../../frame/loaders';
 import { settingsFromFile } from '../../prayer/config/storage';
 import { SETTINGS_FILE_REFUSED_TEXT } from '../../prayer/config/texts';
 import { DOWNLOAD_EVENT } from '../../frame/events';
+import { downloadFolderProblemText } from '../../settings/calendar/texts';
 
 export const RECORDS_FILE_NAME = 'salvek-prayers.json';
 export const SETTINGS_FILE_NAME = 'salvek-settings.json';
@@ -91,8 +92,10 @@ export const DOWNLOAD_FAILED_TEXT = 'تعذر حفظ الملف في مجلد ا
 
 /** The message of a download report: where the file went, or that it could not be saved. */
 export function downloadReportText(payload: unknown): string {
-  const path = payload !== null && typeof payload === 'object' ? (payload as { path?: unknown }).path : undefined;
-  return typeof path === 'string' && path !== '' ? DOWNLOAD_SAVED_TEXT + path : DOWNLOAD_FAILED_TEXT;
+  const { path, error } = payload !== null && typeof payload === 'object' ? (payload as Record<string, unknown>) : {};
+  if (typeof path === 'string' && path !== '') return DOWNLOAD_SAVED_TEXT + path;
+  const folder = typeof error === 'string' ? downloadFolderProblemText(error) : null;
+  return folder ? `${DOWNLOAD_FAILED_TEXT} ${folder}` : DOWNLOAD_FAILED_TEXT;
 }
 
 /** In the desktop shell, shows every download report of the host as the root's message. */

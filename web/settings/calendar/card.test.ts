@@ -152,9 +152,12 @@ describe('the calendar export card', () => {
     expect(text('calendarPreview')).toContain('أول موعد: Busy — ');
   });
 
-  // The page's own storage asks the host about the disk a moment after a write, and the start-up card
-  // asks what the desktop shows: not this card's calls.
-  const hostCalls = () => bridge.calls.filter((c) => c.name !== 'check_storage' && c.name !== 'startup_status');
+  // The page's own storage asks the host about the disk a moment after a write and writes the user's keys
+  // through to the host's copy, and the start-up card asks what the desktop shows: not this card's calls.
+  const hostCalls = () =>
+    bridge.calls.filter(
+      (c) => c.name !== 'check_storage' && c.name !== 'keep_stored_value' && c.name !== 'startup_status',
+    );
 
   it('asks to save first while the draft differs, and exports the saved settings only', async () => {
     page.props.setDraft({ ...page.props.draft, latitude: 21.4225, longitude: 39.8262 });
@@ -205,6 +208,17 @@ describe('the calendar export card', () => {
     expect(text('calendarExportStatus')).toBe('تعذّر حفظ ملف التقويم. لم نغيّر إعداداتك؛ حاول مرة تانية.');
     expect($('calendarExportPath').hidden).toBe(true);
     expect($<HTMLButtonElement>('exportPrayerCalendar').disabled).toBe(false);
+  });
+
+  it('names the download folder and the reason when the host could not make or use it', async () => {
+    bridge.replies.set('save_prayer_calendar', () => {
+      throw new HostRefusal('Downloads folder is unavailable: /home/u/My: Files/تنزيلات: Permission denied');
+    });
+    await exportNow();
+    expect(text('calendarExportStatus')).toBe(
+      'تعذّر استخدام مجلد التنزيلات \u2068/home/u/My: Files/تنزيلات\u2069 أو إنشاؤه: \u2068Permission denied\u2069.',
+    );
+    expect($('calendarExportPath').hidden).toBe(true);
   });
 
   it('downloads in a plain browser, without a number suffix', async () => {

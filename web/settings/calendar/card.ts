@@ -22,7 +22,7 @@ import {
   type CalendarExportPlan,
 } from './plan';
 import { readOrCreateExportId, saveCalendarFile } from './save';
-import { CALENDAR_TEXTS, CARD_TEXTS } from './texts';
+import { CALENDAR_TEXTS, CARD_TEXTS, downloadFolderProblemText } from './texts';
 
 /** What the card reads of the page host's state. */
 export interface CalendarCardState {
@@ -277,9 +277,10 @@ export function buildCalendarExportCard(container: HTMLElement, state: () => Cal
               : `حفظنا ملف فيه ${n} موعد، لكن تعذّر فتح المجلد تلقائيًا. مكان الملف ظاهر تحت.`,
           );
         }
-      } catch {
+      } catch (error) {
         setHidden(path, true);
-        setText(status, CALENDAR_TEXTS.exportFailed);
+        const folder = downloadFolderProblemText(error instanceof Error ? error.message : String(error));
+        setText(status, folder ?? CALENDAR_TEXTS.exportFailed);
       } finally {
         running = false;
         previewKey = null;

@@ -67,3 +67,19 @@ export const CARD_TEXTS = Object.freeze({
   preparing: 'بنجّهز ملف التقويم…',
   todayEndedNote: 'مواعيد النهارده اللي انتهت مش هتدخل في الملف.',
 });
+
+const FOLDER_PROBLEM_PREFIX = 'Downloads folder is unavailable: ';
+
+/**
+ * The host's word that the download folder could not be made or used ("Downloads folder is unavailable:
+ * <folder>: <reason>") as the user reads it, naming the folder and the reason; null for any other text.
+ */
+export function downloadFolderProblemText(hostText: string): string | null {
+  if (!hostText.startsWith(FOLDER_PROBLEM_PREFIX)) return null;
+  const problem = hostText.slice(FOLDER_PROBLEM_PREFIX.length);
+  const split = problem.lastIndexOf(': ');
+  if (split <= 0) return null;
+  const folder = problem.slice(0, split);
+  const reason = problem.slice(split + 2);
+  return `تعذّر استخدام مجلد التنزيلات \u2068${folder}\u2069 أو إنشاؤه: \u2068${reason}\u2069.`;
+}
