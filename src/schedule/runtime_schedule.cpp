@@ -23,11 +23,11 @@ const std::string kRuntimeEvent{events::kPrayerRuntimeEvent};
 
 void print_diagnostic(const std::string& text) { std::fprintf(stderr, "reminder presentation: %s\n", text.c_str()); }
 
-// How long to sleep after a pass: until the next event's instant; a tick while reminders are held in
-// a test build; the longest sleep on a poisoned lock (passes then do nothing).
+// How long to sleep after a pass: until the next event's instant; the longest sleep while reminders are
+// held in a test build (the release rings) and on a poisoned lock (passes then do nothing).
 int64_t sleep_after_pass(const shell::AppPtr& app, RuntimeScheduleState& state) {
 #ifdef SALVEK_TEST_HOOKS
-  if (state.held.load()) return TICK_INTERVAL_MS;
+  if (state.held.load()) return MAX_SCHEDULE_SLEEP_MS;
 #endif
   const int64_t now = app->now_unix_ms();
   auto wait = state.schedule.with([&](ScheduleData& data) { return schedule_sleep_ms(data, now); });

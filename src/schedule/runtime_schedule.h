@@ -23,7 +23,6 @@ class CommandArgs;
 
 namespace salvek::schedule {
 
-inline constexpr int64_t TICK_INTERVAL_MS = 500;
 // The longest the schedule thread sleeps without reading the clock again, whatever is listed.
 inline constexpr int64_t MAX_SCHEDULE_SLEEP_MS = 60LL * 60 * 1000;
 inline constexpr int64_t DEFAULT_EVENT_WINDOW_MS = 120000;

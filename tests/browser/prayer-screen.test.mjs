@@ -60,21 +60,15 @@ const config = {
   offsets: { fajr: 0, dhuhr: 0, asr: 0, maghrib: 0, isha: 0 },
 };
 
-before(async () => {
-  browser = await openBrowser({ viewport: { width: 1280, height: 900 } });
-  page = browser.page;
-  await page.goto(`${browser.url}/index.html`, { waitUntil: "load" });
-  // Over a drawn picture with its drift (forced on, whatever the machine's motion preference).
-  await page.evaluate(() =>
-    localStorage.setItem(
-      "salvek.finalBackgroundLibrary",
-      JSON.stringify({
-        choice: "aurora18",
-        pool: [],
-        motion: true,
-        forceMotion: true,
-      }),
-    ),
+// Reloads the main page with the background library on `choice` (its drift forced on) and starts a preview.
+async function previewOver(choice) {
+  await page.evaluate(
+    (choice) =>
+      localStorage.setItem(
+        "salvek.finalBackgroundLibrary",
+        JSON.stringify({ choice, pool: [], motion: true, forceMotion: true }),
+      ),
+    choice,
   );
   await page.reload({ waitUntil: "load" });
   await page.waitForSelector('#root [data-view="AppRoot"]', {
@@ -83,6 +77,14 @@ before(async () => {
   await page.evaluate((detail) => {
     window.dispatchEvent(new CustomEvent("salvek-preview-final", { detail }));
   }, config);
+}
+
+before(async () => {
+  browser = await openBrowser({ viewport: { width: 1280, height: 900 } });
+  page = browser.page;
+  await page.goto(`${browser.url}/index.html`, { waitUntil: "load" });
+  // Over a drawn picture with its drift (forced on, whatever the machine's motion preference).
+  await previewOver("aurora18");
   await page.waitForSelector(
     "#strictFinalCard .strict-final-actions .strict-final-count",
   );
@@ -390,25 +392,8 @@ const compareShots = (a, b, level) =>
   );
 
 test("a light look is drawn once into a layer of its own that the drift moves, and looks the same", async () => {
-  await page.evaluate(() => {
-    localStorage.setItem(
-      "salvek.finalBackgroundLibrary",
-      JSON.stringify({
-        choice: "cream",
-        pool: [],
-        motion: true,
-        forceMotion: true,
-      }),
-    );
-  });
   await page.emulateMedia({ reducedMotion: "no-preference" });
-  await page.reload({ waitUntil: "load" });
-  await page.waitForSelector('#root [data-view="AppRoot"]', {
-    state: "attached",
-  });
-  await page.evaluate((detail) => {
-    window.dispatchEvent(new CustomEvent("salvek-preview-final", { detail }));
-  }, config);
+  await previewOver("cream");
   await page.waitForSelector("#strictFinalCard .final-background-gradient");
   const layer = await page.evaluate(() => {
     const card = document.querySelector("#strictFinalCard");
@@ -422,6 +407,7 @@ test("a light look is drawn once into a layer of its own that the drift moves, a
       sampling: getComputedStyle(img).imageRendering,
       drifts: drifts.map((a) => a.playState),
       cardDrifts: card.getAnimations({ subtree: false }).length,
+      cardGradient: getComputedStyle(card).backgroundImage,
       first: img.parentElement.firstElementChild === img,
     };
   });
@@ -434,6 +420,8 @@ test("a light look is drawn once into a layer of its own that the drift moves, a
     sampling: "pixelated",
     drifts: ["paused"],
     cardDrifts: 0,
+    // Under the layer the card is a plain colour.
+    cardGradient: "none",
     first: true,
   });
   // The same drift place on the layer and on the card's own background, frozen: the same look. The
@@ -442,6 +430,7 @@ test("a light look is drawn once into a layer of its own that the drift moves, a
     const card = document.querySelector("#strictFinalCard");
     const img = card.querySelector(".final-background-gradient");
     window.__layerFrames = img.getAnimations()[0].effect.getKeyframes();
+    window.__plainCard = card.style.background;
     card.classList.remove("notification-motion-override");
     // Only the background is compared: text is smoothed a little differently over a layer of its own.
     for (const child of card.children)
@@ -476,6 +465,8 @@ test("a light look is drawn once into a layer of its own that the drift moves, a
         held.pause();
         held.currentTime = time;
         img.style.visibility = onLayer ? "" : "hidden";
+        // Without the layer, the card's own gradient at the same place.
+        card.style.background = onLayer ? window.__plainCard : "";
         card.style.backgroundPosition = `${q * 100}% ${q * 100}%`;
       },
       { onLayer, q, time: hi },

@@ -14,7 +14,7 @@ import type { DayPlan } from '../../prayer/plans';
 import { wallClockAsUtcMs } from '../../prayer/tz';
 import { isDrawnPicture } from '../../backgrounds/library';
 import { startDrift } from './drift';
-import { gradientArtUrl } from './gradientArt';
+import { gradientArtUrl, gradientBase } from './gradientArt';
 import { FinalHelpTip } from './FinalHelpTip';
 import {
   challengePassed,
@@ -164,6 +164,8 @@ function startGradientDrift(card: HTMLElement): () => void {
     layer = next;
     stop();
     clip.prepend(layer);
+    // Under the layer the card needs no gradient of its own: a plain colour keeps no tiles.
+    card.style.background = gradientBase(look);
     stop = startDrift(card, layer, 'gradient-layer');
   };
   const onResize = () => {

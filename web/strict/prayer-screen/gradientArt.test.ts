@@ -3,7 +3,14 @@ import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { describe, expect, it } from 'vitest';
 import { GRADIENT_LAYER_KEYFRAMES, GRADIENT_SIZE } from './drift';
-import { GRADIENT_LOOKS, gradientArtSize, gradientCss, linearGradientLine, paintGradientLook } from './gradientArt';
+import {
+  GRADIENT_LOOKS,
+  gradientArtSize,
+  gradientBase,
+  gradientCss,
+  linearGradientLine,
+  paintGradientLook,
+} from './gradientArt';
 
 const css = readFileSync(
   join(dirname(fileURLToPath(import.meta.url)), '../../backgrounds/styles/prayer-screen.css'),
@@ -16,6 +23,15 @@ describe('the light looks drawn once', () => {
       const rule = new RegExp(`#strictFinalCard\\[data-background='${look}'\\] \\{ background: ([^;]*);`).exec(css);
       expect(rule?.[1], look).toBe(gradientCss(layers));
     }
+  });
+
+  it('puts a plain colour of the look under its picture, and nothing for a look that is not a light one', () => {
+    expect([gradientBase('sage'), gradientBase('cream'), gradientBase('aurora18'), gradientBase('toString')]).toEqual([
+      '#faf8f5',
+      '#f6f0e6',
+      '',
+      '',
+    ]);
   });
 
   it('lays the gradient line as CSS does: through the centre, long enough to reach the corners', () => {

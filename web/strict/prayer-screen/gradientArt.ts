@@ -35,6 +35,16 @@ export const GRADIENT_LOOKS: Readonly<Record<string, readonly GradientLayer[]>> 
   ],
 };
 
+const lookLayers = (look: string) =>
+  Object.prototype.hasOwnProperty.call(GRADIENT_LOOKS, look) ? GRADIENT_LOOKS[look] : undefined;
+
+/** A plain colour of the look (its bottom gradient's end), for what lies under its drawn picture. */
+export function gradientBase(look: string): string {
+  const layers = lookLayers(look);
+  const bottom = layers?.[layers.length - 1];
+  return bottom?.kind === 'linear' ? bottom.to : '';
+}
+
 /** The CSS text of a look's background, as prayer-screen.css writes it. */
 export function gradientCss(layers: readonly GradientLayer[]): string {
   return layers
@@ -98,7 +108,7 @@ export function gradientArtSize(box: WindowBox): { width: number; height: number
  * or with null when the look is not a light gradient or the page cannot draw.
  */
 export async function gradientArtUrl(look: string, box: WindowBox): Promise<string | null> {
-  const layers = Object.prototype.hasOwnProperty.call(GRADIENT_LOOKS, look) ? GRADIENT_LOOKS[look] : undefined;
+  const layers = lookLayers(look);
   if (!layers) return null;
   const { width, height } = gradientArtSize(box);
   const canvas = document.createElement('canvas');
