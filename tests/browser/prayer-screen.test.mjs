@@ -488,4 +488,11 @@ test("a light look is drawn once into a layer of its own that the drift moves, a
     assert.ok(diff.same && diff.over === 0, `at ${q}: ${JSON.stringify(diff)}`);
   }
   await page.emulateMedia({ reducedMotion: "no-preference" });
+  // Once a change of the window's size has settled the look is drawn again for the new size.
+  await page.setViewportSize({ width: 1000, height: 900 });
+  await page.waitForFunction(
+    () =>
+      document.querySelector(".final-background-gradient").naturalWidth === 450,
+  );
+  await page.setViewportSize({ width: 1280, height: 900 });
 });
