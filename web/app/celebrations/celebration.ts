@@ -74,3 +74,34 @@ export function buildCelebration(award: DayAward, close: () => void, motion = ce
   overlay.append(card);
   return overlay;
 }
+
+/**
+ * The overlay's animations are set in steps of this length. Each frame of the main window is composited
+ * whole in software and copied whole, so the overlay's own frames cost most of a core at every vsync;
+ * at ten a second its entry, its medal's slow motions and its fade out keep their keyframes and easing.
+ */
+export const CELEBRATION_STEP_MS = 100;
+
+/**
+ * Holds every animation of `overlay` (and of its parts and their pseudo-elements) paused and sets them
+ * to the time since now every `stepMs`, until the returned function is called (call it before the
+ * overlay leaves the document). Nothing is stepped when no animation runs (reduced motion).
+ */
+export function stepAnimations(
+  overlay: Element,
+  stepMs = CELEBRATION_STEP_MS,
+  now: () => number = () => performance.now(),
+): () => void {
+  if (typeof overlay.getAnimations !== 'function') return () => {};
+  const animations = overlay.getAnimations({ subtree: true });
+  if (animations.length === 0) return () => {};
+  const origin = now();
+  const step = () => {
+    const elapsed = now() - origin;
+    for (const animation of animations) animation.currentTime = elapsed;
+  };
+  for (const animation of animations) animation.pause();
+  step();
+  const timer = window.setInterval(step, stepMs);
+  return () => window.clearInterval(timer);
+}

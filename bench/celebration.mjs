@@ -1,0 +1,135 @@
+// The celebration overlay's cost over its life (run by hand, not a test): the program's main window at
+// 1280 by 900 with the day's five prayers recorded at the mosque; the statistics page's cell of one of
+// them is saved again at home, then at the mosque, in turn (silver, then gold), each save showing the
+// overlay for its 5.2 s. For each overlay, from the save to its end: the tree's CPU by thread and the
+// frames the main window puts on the screen, with the load average. Pin it with taskset.
+//   node bench/celebration.mjs [--runs 3] [--program path] [--screen 1920x1080x24] [--shots folder]
+//                              (with --shots: the whole desktop 1.5 s and 3.5 s into each overlay)
+import { execFile } from "node:child_process";
+import fs from "node:fs";
+import path from "node:path";
+import { promisify } from "node:util";
+
+import { loadAdhanHelper } from "../tests/e2e/lib/bundle.mjs";
+import { makeEnvironmentDirs, waitFor } from "../tests/e2e/lib/harness.mjs";
+import {
+  countDamage,
+  ensureWebSocket,
+  openProgram,
+  option,
+  printThreadCpu,
+  startDesktop,
+  threadReadings,
+} from "./lib.mjs";
+
+await ensureWebSocket();
+
+const runs = Number(option("runs", 3));
+const shots = option("shots", "");
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+const execFileP = promisify(execFile);
+const load = () =>
+  fs.readFileSync("/proc/loadavg", "utf8").split(" ").slice(0, 3).join(" ");
+
+const dirs = makeEnvironmentDirs();
+const desktop = await startDesktop(dirs, option("screen", "1920x1080x24"));
+let child;
+try {
+  let pages;
+  ({ child, pages } = await openProgram(desktop));
+  const main = pages.main;
+  const { configWithDhuhrAt } = await loadAdhanHelper();
+  // A plan whose adhans are hours away: no prompt nor screen meets the overlays.
+  const { config, plan } = configWithDhuhrAt(Date.now() + 3 * 3600_000);
+  await main.evaluate(
+    ([c, date]) => {
+      localStorage.setItem("salvek.config", JSON.stringify(c));
+      localStorage.setItem("salvek.trackingStart", JSON.stringify(date));
+      // The onboarding tour of a fresh profile would cover the window.
+      localStorage.setItem(
+        "salvek.onboarding.v1",
+        JSON.stringify({ status: "skipped", at: 0 }),
+      );
+      const records = {};
+      for (const prayer of ["fajr", "dhuhr", "asr", "maghrib", "isha"]) {
+        const key = `${date}:${prayer}`;
+        records[key] = {
+          key,
+          dateKey: date,
+          prayer,
+          place: "mosque",
+          recordedAt: Date.now(),
+        };
+      }
+      localStorage.setItem("salvek.prayers", JSON.stringify(records));
+    },
+    [config, plan.dateKey],
+  );
+  await main.reload();
+  await main.waitForLoad();
+  const cell = `[data-record-key="${plan.dateKey}:fajr"]`;
+  await waitFor("the statistics page", async () => {
+    await main.evaluate(() =>
+      document.querySelector("header nav a:nth-of-type(2)")?.click(),
+    );
+    return main.evaluate((s) => document.querySelector(s) !== null, cell);
+  });
+  const shown = () =>
+    main.evaluate(
+      () => document.querySelector(".history-celebration") !== null,
+    );
+  const save = async (place) => {
+    await main.evaluate((s) => document.querySelector(s).click(), cell);
+    await waitFor("the record dialog", () =>
+      main.evaluate(
+        () => document.querySelector(".prayer-entry-dialog select") !== null,
+      ),
+    );
+    await main.evaluate((p) => {
+      const select = document.querySelector(".prayer-entry-dialog select");
+      Object.getOwnPropertyDescriptor(
+        HTMLSelectElement.prototype,
+        "value",
+      ).set.call(select, p);
+      select.dispatchEvent(new Event("change", { bubbles: true }));
+      document
+        .querySelector(".prayer-entry-dialog .prayer-entry-primary")
+        .click();
+    }, place);
+  };
+  await sleep(5000);
+  for (let r = 1; r <= runs; r += 1)
+    for (const place of ["home", "mosque"]) {
+      const loadBefore = load();
+      // The overlay's whole life, 5.2 s, and the dialog's close before it.
+      const seconds = 6;
+      const counted = countDamage(desktop.env, seconds);
+      const before = threadReadings(child.pid);
+      await save(place);
+      await waitFor("the overlay", shown, 2000);
+      if (shots) {
+        fs.mkdirSync(shots, { recursive: true });
+        for (const at of [1500, 3500]) {
+          await sleep(at === 1500 ? 1500 : 2000);
+          await execFileP(
+            "import",
+            ["-window", "root", path.join(shots, `${place}-${r}-${at}.png`)],
+            { env: desktop.env },
+          );
+        }
+      }
+      await sleep(seconds * 1000 - (shots ? 3500 : 0) - 200);
+      console.log(
+        `\n${place === "home" ? "silver" : "gold"}, run ${r}, load ${loadBefore}`,
+      );
+      printThreadCpu(before, threadReadings(child.pid), seconds);
+      console.log(await counted);
+      await waitFor("the overlay's end", async () => !(await shown()), 5000);
+      await sleep(2000);
+    }
+} finally {
+  child?.kill("SIGTERM");
+  await sleep(1000);
+  desktop.stop();
+  fs.rmSync(dirs.root, { recursive: true, force: true, maxRetries: 10 });
+}
