@@ -1,7 +1,7 @@
 // The celebration overlay's cost over its life (run by hand, not a test): the program's main window at
 // 1280 by 900 with the day's five prayers recorded at the mosque; the statistics page's cell of one of
 // them is saved again at home, then at the mosque, in turn (silver, then gold), each save showing the
-// overlay for its 5.2 s. For each overlay, from the save to its end: the tree's CPU by thread and the
+// overlay for its 5.2 s. For each overlay, from its appearance to its end: the tree's CPU by thread and the
 // frames the main window puts on the screen, with the load average. Pin it with taskset.
 //   node bench/celebration.mjs [--runs 3] [--program path] [--screen 1920x1080x24] [--shots folder]
 //                              (with --shots: the whole desktop 1.5 s and 3.5 s into each overlay)
@@ -101,16 +101,17 @@ try {
   for (let r = 1; r <= runs; r += 1)
     for (const place of ["home", "mosque"]) {
       const loadBefore = load();
-      // The overlay's whole life, 5.2 s, and the dialog's close before it.
-      const seconds = 6;
+      await save(place);
+      await waitFor("the overlay", shown, 2000, 20);
+      // The overlay's life from its appearance: 5.2 s.
+      const seconds = 5.2;
       const counted = countDamage(desktop.env, seconds);
       const before = threadReadings(child.pid);
-      await save(place);
-      await waitFor("the overlay", shown, 2000);
+      const shownAt = Date.now();
       if (shots) {
         fs.mkdirSync(shots, { recursive: true });
         for (const at of [1500, 3500]) {
-          await sleep(at === 1500 ? 1500 : 2000);
+          await sleep(shownAt + at - Date.now());
           await execFileP(
             "import",
             ["-window", "root", path.join(shots, `${place}-${r}-${at}.png`)],
@@ -118,7 +119,7 @@ try {
           );
         }
       }
-      await sleep(seconds * 1000 - (shots ? 3500 : 0) - 200);
+      await sleep(shownAt + seconds * 1000 - Date.now());
       console.log(
         `\n${place === "home" ? "silver" : "gold"}, run ${r}, load ${loadBefore}`,
       );
