@@ -3,7 +3,8 @@
 // them is saved again at home, then at the mosque, in turn (silver, then gold), each save showing the
 // overlay for its 5.2 s. For each overlay, from its appearance to its end: the tree's CPU by thread and the
 // frames the main window puts on the screen, with the load average. Pin it with taskset.
-//   node bench/celebration.mjs [--runs 3] [--program path] [--screen 1920x1080x24] [--shots folder]
+//   node bench/celebration.mjs [--runs 3] [--page day] (the gold overlay after the day page's return
+//                              prompt of a dhuhr ten minutes past, recorded at the mosque) [--program path] [--screen 1920x1080x24] [--shots folder]
 //                              (with --shots: the whole desktop 1.5 s and 3.5 s into each overlay)
 import { execFile } from "node:child_process";
 import fs from "node:fs";
@@ -39,10 +40,14 @@ try {
   ({ child, pages } = await openProgram(desktop));
   const main = pages.main;
   const { configWithDhuhrAt } = await loadAdhanHelper();
-  // A plan whose adhans are hours away: no prompt nor screen meets the overlays.
-  const { config, plan } = configWithDhuhrAt(Date.now() + 3 * 3600_000);
+  // On the statistics page a plan whose adhans are hours away (no prompt nor screen meets the overlays);
+  // on the day page one whose dhuhr was ten minutes ago, recorded from its return prompt.
+  const fromDay = option("page", "statistics") === "day";
+  const { config, plan } = configWithDhuhrAt(
+    Date.now() + (fromDay ? -10 * 60_000 : 3 * 3600_000),
+  );
   await main.evaluate(
-    ([c, date]) => {
+    ([c, date, day]) => {
       localStorage.setItem("salvek.config", JSON.stringify(c));
       localStorage.setItem("salvek.trackingStart", JSON.stringify(date));
       // The onboarding tour of a fresh profile would cover the window.
@@ -52,6 +57,7 @@ try {
       );
       const records = {};
       for (const prayer of ["fajr", "dhuhr", "asr", "maghrib", "isha"]) {
+        if (day && prayer === "dhuhr") continue;
         const key = `${date}:${prayer}`;
         records[key] = {
           key,
@@ -63,23 +69,43 @@ try {
       }
       localStorage.setItem("salvek.prayers", JSON.stringify(records));
     },
-    [config, plan.dateKey],
+    [config, plan.dateKey, fromDay],
   );
   await main.reload();
   await main.waitForLoad();
   const cell = `[data-record-key="${plan.dateKey}:fajr"]`;
-  await waitFor("the statistics page", async () => {
-    await main.evaluate(() =>
-      document.querySelector("header nav a:nth-of-type(2)")?.click(),
-    );
-    return main.evaluate((s) => document.querySelector(s) !== null, cell);
-  });
+  if (!fromDay)
+    await waitFor("the statistics page", async () => {
+      await main.evaluate(() =>
+        document.querySelector("header nav a:nth-of-type(2)")?.click(),
+      );
+      return main.evaluate((s) => document.querySelector(s) !== null, cell);
+    });
   const shown = () =>
     main.evaluate(
       () => document.querySelector(".history-celebration") !== null,
     );
   const save = async (place) => {
-    await main.evaluate((s) => document.querySelector(s).click(), cell);
+    if (fromDay) {
+      // The prompt of a dhuhr not yet recorded: its record taken away and the page loaded again.
+      await main.evaluate((key) => {
+        const records = JSON.parse(localStorage.getItem("salvek.prayers"));
+        delete records[key];
+        localStorage.setItem("salvek.prayers", JSON.stringify(records));
+      }, plan.key);
+      await main.reload();
+      await main.waitForLoad();
+      await waitFor("the return prompt", () =>
+        main.evaluate(() => {
+          const button = [
+            ...document.querySelectorAll("#prayerReturnPrompt button"),
+          ].find((b) => b.textContent.trim() === "صليت");
+          button?.click();
+          return button !== undefined;
+        }),
+      );
+      await sleep(3000);
+    } else await main.evaluate((s) => document.querySelector(s).click(), cell);
     await waitFor("the record dialog", () =>
       main.evaluate(
         () => document.querySelector(".prayer-entry-dialog select") !== null,
@@ -99,7 +125,7 @@ try {
   };
   await sleep(5000);
   for (let r = 1; r <= runs; r += 1)
-    for (const place of ["home", "mosque"]) {
+    for (const place of fromDay ? ["mosque"] : ["home", "mosque"]) {
       const loadBefore = load();
       await save(place);
       await waitFor("the overlay", shown, 2000, 20);
