@@ -4,7 +4,12 @@
 // window puts on the screen (the bubble's window is 280 by 112), with the load average. Pin it with
 // taskset.
 //   node bench/coaching.mjs [--runs 3] [--seconds 8] [--program path]
+//                           [--shots folder] [--shot-times 150,400,3000] (the whole desktop at these ms after
+//                           the bubble shows)
+import { execFile } from "node:child_process";
 import fs from "node:fs";
+import path from "node:path";
+import { promisify } from "node:util";
 
 import { makeEnvironmentDirs, waitFor } from "../tests/e2e/lib/harness.mjs";
 import {
@@ -22,6 +27,8 @@ await ensureWebSocket();
 
 const runs = Number(option("runs", 3));
 const seconds = Number(option("seconds", 8));
+const shots = option("shots", "");
+const execFileP = promisify(execFile);
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 const load = () =>
   fs.readFileSync("/proc/loadavg", "utf8").split(" ").slice(0, 3).join(" ");
@@ -58,7 +65,21 @@ try {
     );
     const counted = countDamage(desktop.env, seconds);
     const before = threadReadings(child.pid);
-    await sleep(seconds * 1000);
+    const shownAt = Date.now();
+    if (shots) {
+      fs.mkdirSync(shots, { recursive: true });
+      for (const at of option("shot-times", "150,400,3000")
+        .split(",")
+        .map(Number)) {
+        await sleep(shownAt + at - Date.now());
+        await execFileP(
+          "import",
+          ["-window", "root", path.join(shots, `bubble-${r}-${at}.png`)],
+          { env: desktop.env },
+        );
+      }
+    }
+    await sleep(shownAt + seconds * 1000 - Date.now());
     console.log(`\nrun ${r}, load ${loadBefore}`);
     printThreadCpu(before, threadReadings(child.pid), seconds);
     console.log(await counted);
