@@ -1,10 +1,8 @@
 #include "focus/final_pause.h"
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
-#include <thread>
 
 #include <nlohmann/json.hpp>
 
@@ -24,6 +22,8 @@ using shell::Status;
 namespace {
 
 constexpr int64_t kWatchIntervalMs = 500;
+// With nothing held the watcher waits for a ring; this bound only limits how long it never reads the clock.
+constexpr int64_t kUnwatchedSleepMs = 60LL * 60 * 1000;
 
 int64_t saturating_add(int64_t a, int64_t b) {
   int64_t out = 0;
@@ -78,6 +78,11 @@ FinalPausePhase final_pause_phase(int64_t now_ms, int64_t end_ms, int64_t pause_
   if (now_ms >= end_ms) return FinalPausePhase::Idle;
   if (now_ms < pause_until_ms) return FinalPausePhase::Paused;
   return FinalPausePhase::FinalFocus;
+}
+
+bool final_pause_watched(const FinalPause& p, int64_t now_ms) {
+  return p.phase != FinalPausePhase::Idle ||
+         final_pause_phase(now_ms, p.end_ms, p.pause_until_ms) != FinalPausePhase::Idle;
 }
 
 FinalFocusInstants clamp_final_focus_request(int64_t end_ms, int64_t pause_until_ms, int64_t now_ms,
@@ -189,7 +194,8 @@ void run_final_focus_pass(const AppPtr& app, const FinalPauseState& state) {
 void run_final_focus_loop(const AppPtr& app, const FinalPauseState& state) {
   for (;;) {
     run_final_focus_pass(app, state);
-    std::this_thread::sleep_for(std::chrono::milliseconds(kWatchIntervalMs));
+    auto watched = state.final_pause->with([&](FinalPause& p) { return final_pause_watched(p, app->now_unix_ms()); });
+    state.wakeup->sleep(std::nullopt, watched && !watched.value() ? kUnwatchedSleepMs : kWatchIntervalMs);
   }
 }
 
@@ -225,6 +231,7 @@ Status sync_final_focus(const AppPtr& app, const FinalPauseState& state, int64_t
     p.pause_until_ms = next.pause_until_ms;
   });
   if (!stored) return stored;
+  state.wakeup->ring();
   return request_final_pause_sync(app, state);
 }
 

@@ -5,8 +5,9 @@
 //   FinalFocus  main shown, restored, on top, full screen, focused; widgets hidden; focus lock set
 //   Paused      main out of full screen and on top, hidden; the pause countdown shown unless dismissed
 //   Idle        main out of full screen and on top, shown
-// A watcher thread checks every 500 ms and posts the change of phase to the main thread, where every
-// window operation runs. A failed apply stores `Unapplied`, which no clock ever computes, so the next
+// While the desktop is held (or a phase is still to apply) a watcher thread checks every 500 ms and posts
+// the change of phase to the main thread, where every window operation runs; otherwise it sleeps until a
+// command hands over instants. A failed apply stores `Unapplied`, which no clock ever computes, so the next
 // pass applies again.
 #pragma once
 
@@ -18,6 +19,7 @@
 
 #include "shell/guarded.h"
 #include "shell/shell.h"
+#include "shell/wakeup.h"
 
 namespace salvek::focus {
 
@@ -37,6 +39,8 @@ struct FinalPauseState {
   std::shared_ptr<shell::Guarded<FinalPause>> final_pause;
   // True exactly while the phase last applied is FinalFocus; written only by the apply.
   std::shared_ptr<std::atomic<bool>> focus_lock;
+  // Rung when instants are handed over, so a sleeping watcher starts its checks.
+  std::shared_ptr<shell::Wakeup> wakeup = std::make_shared<shell::Wakeup>();
 };
 
 // Nothing held, lock clear; the watcher is not started.
@@ -53,6 +57,10 @@ bool is_focus_locked(const shell::AppPtr& app);
 // Idle from end_ms on (so an end of 0 is always Idle); Paused while both instants are ahead; else
 // FinalFocus. Never Unapplied.
 FinalPausePhase final_pause_phase(int64_t now_ms, int64_t end_ms, int64_t pause_until_ms);
+
+// Whether the watcher checks at `now`: a phase other than Idle applied (or failed to apply), or the clock's
+// phase not Idle.
+bool final_pause_watched(const FinalPause& p, int64_t now_ms);
 
 // How far ahead the host lets a page hold the desktop, whatever it asks for.
 inline constexpr int64_t kMaxSessionAheadMs = 6LL * 60 * 60 * 1000;
@@ -91,7 +99,8 @@ inline constexpr int64_t kMainPageGraceMs = 5000;
 // load, past the grace; then the check.
 void run_final_focus_pass(const shell::AppPtr& app, const FinalPauseState& state);
 
-// The watcher's body: a pass at once, then one after every 500 ms; never returns.
+// The watcher's body: a pass at once, then one after every 500 ms while watched, else after the next
+// ring; never returns.
 [[noreturn]] void run_final_focus_loop(const shell::AppPtr& app, const FinalPauseState& state);
 
 // The main page crashed or failed to load. While the desktop is held the time of the loss is kept for

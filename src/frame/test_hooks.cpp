@@ -79,6 +79,7 @@ void hold_reminders(const shell::AppPtr& app, shell::CommandRequest& request) {
     return;
   }
   state->held.store(args["held"].get<bool>());
+  state->wakeup.ring();
   request.reply(shell::Json(nullptr));
 }
 
@@ -107,13 +108,16 @@ void hold_adhan(shell::CommandRequest& request) {
 
 // "__test_shift_wall_clock" {"offsetMs": integer}: the host's wall clock runs that far from the system's
 // from now on (the steady clock does not move), as when the user sets the clock.
-void shift_wall_clock(shell::CommandRequest& request) {
+void shift_wall_clock(const shell::AppPtr& app, shell::CommandRequest& request) {
   auto args = shell::Json::parse(request.body, nullptr, false);
   if (!args.is_object() || !args.contains("offsetMs") || !args["offsetMs"].is_number_integer()) {
     request.reply(shell::make_error("__test_shift_wall_clock needs {\"offsetMs\": integer}"));
     return;
   }
   shell::set_wall_clock_offset_ms(args["offsetMs"].get<int64_t>());
+  // The sleeping threads aim at instants of the host's clock: they read it again.
+  if (auto schedule = app->try_get_state<schedule::RuntimeScheduleState>()) schedule->wakeup.ring();
+  if (auto pause = app->try_get_state<focus::FinalPauseState>()) pause->wakeup->ring();
   request.reply(shell::Json(nullptr));
 }
 
@@ -141,7 +145,7 @@ bool handle_test_command(const shell::AppPtr& app, shell::CommandRequest& reques
     return true;
   }
   if (request.name == "__test_shift_wall_clock") {
-    shift_wall_clock(request);
+    shift_wall_clock(app, request);
     return true;
   }
   if (request.name == "__test_adhan_held") {

@@ -1,13 +1,11 @@
 #include "schedule/runtime_schedule.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <limits>
 #include <string_view>
-#include <thread>
 
 #include "commands/command_args.h"
 #include "commands/host_events.h"
@@ -25,18 +23,32 @@ const std::string kRuntimeEvent{events::kPrayerRuntimeEvent};
 
 void print_diagnostic(const std::string& text) { std::fprintf(stderr, "reminder presentation: %s\n", text.c_str()); }
 
-// The thread's body: a pass, then a pause, forever. An exception out of a pass (the lock is then
-// poisoned, so later passes do nothing) must not end the process.
+// How long to sleep after a pass: until the next event's instant; the longest sleep while reminders are
+// held in a test build (the release rings) and on a poisoned lock (passes then do nothing).
+int64_t sleep_after_pass(const shell::AppPtr& app, RuntimeScheduleState& state) {
+#ifdef SALVEK_TEST_HOOKS
+  if (state.held.load()) return MAX_SCHEDULE_SLEEP_MS;
+#endif
+  const int64_t now = app->now_unix_ms();
+  auto wait = state.schedule.with([&](ScheduleData& data) { return schedule_sleep_ms(data, now); });
+  return wait ? wait.value() : MAX_SCHEDULE_SLEEP_MS;
+}
+
+// The thread's body: a pass, then a sleep until the next event falls due, a new list arrives or the
+// wall clock is set, forever. An exception out of a pass (the lock is then poisoned, so later passes
+// do nothing) must not end the process.
 void run_schedule_loop(const shell::AppPtr& app, const std::shared_ptr<RuntimeScheduleState>& state) {
   for (;;) {
+    int64_t wait = MAX_SCHEDULE_SLEEP_MS;
     try {
       fire_due_events(app, *state);
+      wait = sleep_after_pass(app, *state);
     } catch (const std::exception& e) {
       print_diagnostic(e.what());
     } catch (...) {
       print_diagnostic("unknown failure");
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(TICK_INTERVAL_MS));
+    state->wakeup.sleep(wait, MAX_SCHEDULE_SLEEP_MS);
   }
 }
 
@@ -76,12 +88,14 @@ Result<RuntimeSchedulePayload> extract_schedule_payload_arg(const std::string& b
 }
 
 Status sync_runtime_schedule_command(RuntimeScheduleState& state, RuntimeSchedulePayload payload) {
-  return state.schedule.with([&](ScheduleData& data) {
+  auto stored = state.schedule.with([&](ScheduleData& data) {
     std::set<std::string> listed;
     for (const auto& e : payload.events) listed.insert(e.id);
     prune_fired_event_ids_by_set(data.fired, listed);
     data.events = std::move(payload.events);
   });
+  state.wakeup.ring();
+  return stored;
 }
 
 void prune_fired_event_ids_by_set(std::set<std::string>& fired, const std::set<std::string>& keep) {
@@ -104,6 +118,16 @@ bool is_event_due(const RuntimeScheduledEvent& event, int64_t now) {
     end = event.at_ms + DEFAULT_EVENT_WINDOW_MS;
   }
   return event.at_ms <= now && now < end;
+}
+
+int64_t schedule_sleep_ms(const ScheduleData& data, int64_t now) {
+  int64_t wait = MAX_SCHEDULE_SLEEP_MS;
+  for (const auto& event : data.events) {
+    if (data.fired.contains(event.id)) continue;
+    if (is_event_due(event, now)) return 0;
+    if (event.at_ms > now) wait = std::min(wait, event.at_ms - now);
+  }
+  return wait;
 }
 
 std::vector<RuntimeScheduledEvent> take_due_events(ScheduleData& data, int64_t now) {

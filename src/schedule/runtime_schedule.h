@@ -15,6 +15,7 @@
 #include "schedule/schedule_event.h"
 #include "shell/guarded.h"
 #include "shell/shell.h"
+#include "shell/wakeup.h"
 
 namespace salvek::commands {
 class CommandArgs;
@@ -22,7 +23,8 @@ class CommandArgs;
 
 namespace salvek::schedule {
 
-inline constexpr int64_t TICK_INTERVAL_MS = 500;
+// The longest the schedule thread sleeps without reading the clock again, whatever is listed.
+inline constexpr int64_t MAX_SCHEDULE_SLEEP_MS = 60LL * 60 * 1000;
 inline constexpr int64_t DEFAULT_EVENT_WINDOW_MS = 120000;
 
 inline constexpr const char* kScheduleCommand = "sync_runtime_schedule_command";
@@ -36,6 +38,9 @@ struct ScheduleData {
 
 struct RuntimeScheduleState {
   shell::Guarded<ScheduleData> schedule;
+  // Rung by every hand-over (and, in test builds, by a change of the hold or of the wall clock's
+  // offset): the thread then reads the list again.
+  shell::Wakeup wakeup;
 #ifdef SALVEK_TEST_HOOKS
   // Test builds: while set, the ticker presents nothing (due events stay unfired). Set at start when
   // SALVEK_TEST_HOLD_REMINDERS is "1", so the main page's real reminders never surprise a test; changed
@@ -71,6 +76,11 @@ bool is_event_due(const RuntimeScheduledEvent& event, int64_t now);
 // Under the lock: prunes `fired`, then takes the due events not yet fired, in list order, marking
 // their ids fired (so a second event with the same id is skipped).
 std::vector<RuntimeScheduledEvent> take_due_events(ScheduleData& data, int64_t now);
+
+// How long the schedule thread may sleep after a pass at `now`: until the first listed event not yet
+// fired whose `atMs` is ahead (0 when one not fired is due now), else none; never more than
+// MAX_SCHEDULE_SLEEP_MS.
+int64_t schedule_sleep_ms(const ScheduleData& data, int64_t now);
 
 // One pass of the schedule thread: takes the due events under the lock, then, for each in list order,
 // presents it on the main thread and emits "prayer-runtime-event" with it to every window. A poisoned

@@ -60,21 +60,15 @@ const config = {
   offsets: { fajr: 0, dhuhr: 0, asr: 0, maghrib: 0, isha: 0 },
 };
 
-before(async () => {
-  browser = await openBrowser({ viewport: { width: 1280, height: 900 } });
-  page = browser.page;
-  await page.goto(`${browser.url}/index.html`, { waitUntil: "load" });
-  // Over a drawn picture with its drift (forced on, whatever the machine's motion preference).
-  await page.evaluate(() =>
-    localStorage.setItem(
-      "salvek.finalBackgroundLibrary",
-      JSON.stringify({
-        choice: "aurora18",
-        pool: [],
-        motion: true,
-        forceMotion: true,
-      }),
-    ),
+// Reloads the main page with the background library on `choice` (its drift forced on) and starts a preview.
+async function previewOver(choice) {
+  await page.evaluate(
+    (choice) =>
+      localStorage.setItem(
+        "salvek.finalBackgroundLibrary",
+        JSON.stringify({ choice, pool: [], motion: true, forceMotion: true }),
+      ),
+    choice,
   );
   await page.reload({ waitUntil: "load" });
   await page.waitForSelector('#root [data-view="AppRoot"]', {
@@ -83,6 +77,14 @@ before(async () => {
   await page.evaluate((detail) => {
     window.dispatchEvent(new CustomEvent("salvek-preview-final", { detail }));
   }, config);
+}
+
+before(async () => {
+  browser = await openBrowser({ viewport: { width: 1280, height: 900 } });
+  page = browser.page;
+  await page.goto(`${browser.url}/index.html`, { waitUntil: "load" });
+  // Over a drawn picture with its drift (forced on, whatever the machine's motion preference).
+  await previewOver("aurora18");
   await page.waitForSelector(
     "#strictFinalCard .strict-final-actions .strict-final-count",
   );
@@ -356,4 +358,141 @@ test("the challenge form takes a sixth digit nowhere and the strip shows during 
     await page.textContent(".strict-final-remaining"),
     /متبقي اليوم: ٣/,
   );
+});
+
+// Decodes two PNG screenshots in the page and compares them: the largest difference of a colour
+// channel, and how many pixels differ by more than `level`.
+const compareShots = (a, b, level) =>
+  page.evaluate(
+    async ({ a, b, level }) => {
+      const pixels = async (base64) => {
+        const image = new Image();
+        image.src = `data:image/png;base64,${base64}`;
+        await image.decode();
+        const canvas = document.createElement("canvas");
+        canvas.width = image.naturalWidth;
+        canvas.height = image.naturalHeight;
+        const context = canvas.getContext("2d");
+        context.drawImage(image, 0, 0);
+        return context.getImageData(0, 0, canvas.width, canvas.height).data;
+      };
+      const [pa, pb] = await Promise.all([pixels(a), pixels(b)]);
+      let most = 0;
+      let over = 0;
+      for (let i = 0; i < pa.length; i += 4) {
+        let d = 0;
+        for (let c = 0; c < 3; c += 1)
+          d = Math.max(d, Math.abs(pa[i + c] - pb[i + c]));
+        most = Math.max(most, d);
+        if (d > level) over += 1;
+      }
+      return { most, over, same: pa.length === pb.length };
+    },
+    { a, b, level },
+  );
+
+test("a light look is drawn once into a layer of its own that the drift moves, and looks the same", async () => {
+  await page.emulateMedia({ reducedMotion: "no-preference" });
+  await previewOver("cream");
+  await page.waitForSelector("#strictFinalCard .final-background-gradient");
+  const layer = await page.evaluate(() => {
+    const card = document.querySelector("#strictFinalCard");
+    const img = card.querySelector(".final-background-gradient");
+    const drifts = img.getAnimations();
+    return {
+      look: card.dataset.background,
+      src: img.getAttribute("src").slice(0, 5),
+      size: [img.naturalWidth, img.naturalHeight],
+      box: [img.offsetWidth, img.offsetHeight, img.offsetLeft, img.offsetTop],
+      sampling: getComputedStyle(img).imageRendering,
+      drifts: drifts.map((a) => a.playState),
+      cardDrifts: card.getAnimations({ subtree: false }).length,
+      cardGradient: getComputedStyle(card).backgroundImage,
+      first: img.parentElement.firstElementChild === img,
+    };
+  });
+  assert.deepEqual(layer, {
+    look: "cream",
+    src: "blob:",
+    // 180 % of the 1280 by 900 window at a quarter of its device pixels a side.
+    size: [576, 405],
+    box: [2304, 1620, 0, 0],
+    sampling: "pixelated",
+    drifts: ["paused"],
+    cardDrifts: 0,
+    // Under the layer the card is a plain colour.
+    cardGradient: "none",
+    first: true,
+  });
+  // The same drift place on the layer and on the card's own background, frozen: the same look. The
+  // page's drift is stopped (reduced motion without the override) and its keyframes played by the test.
+  await page.evaluate(() => {
+    const card = document.querySelector("#strictFinalCard");
+    const img = card.querySelector(".final-background-gradient");
+    window.__layerFrames = img.getAnimations()[0].effect.getKeyframes();
+    window.__plainCard = card.style.background;
+    card.classList.remove("notification-motion-override");
+    // Only the background is compared: text is smoothed a little differently over a layer of its own.
+    for (const child of card.children)
+      if (!child.classList.contains("final-background-clip"))
+        child.style.visibility = "hidden";
+  });
+  await page.emulateMedia({ reducedMotion: "reduce" });
+  await page.waitForFunction(
+    () =>
+      !document.querySelector(".final-background-gradient").getAnimations()
+        .length,
+  );
+  const place = async (onLayer, q) => {
+    // A time on the way there whose eased place is q (bisected).
+    let lo = 0;
+    let hi = 18000;
+    for (let i = 0; i < 40; i += 1) {
+      const mid = (lo + hi) / 2;
+      if (ease(mid / 18000) < q) lo = mid;
+      else hi = mid;
+    }
+    await page.evaluate(
+      ({ onLayer, q, time }) => {
+        const card = document.querySelector("#strictFinalCard");
+        const img = card.querySelector(".final-background-gradient");
+        for (const a of img.getAnimations()) a.cancel();
+        const held = img.animate(window.__layerFrames, {
+          duration: 18000,
+          easing: "ease-in-out",
+          fill: "both",
+        });
+        held.pause();
+        held.currentTime = time;
+        img.style.visibility = onLayer ? "" : "hidden";
+        // Without the layer, the card's own gradient at the same place.
+        card.style.background = onLayer ? window.__plainCard : "";
+        card.style.backgroundPosition = `${q * 100}% ${q * 100}%`;
+      },
+      { onLayer, q, time: hi },
+    );
+    await page.evaluate(
+      () =>
+        new Promise((r) =>
+          requestAnimationFrame(() => requestAnimationFrame(r)),
+        ),
+    );
+    return (
+      await page.screenshot({ clip: { x: 0, y: 0, width: 1280, height: 900 } })
+    ).toString("base64");
+  };
+  for (const q of [0, 0.5]) {
+    const onLayer = await place(true, q);
+    const onCard = await place(false, q);
+    const diff = await compareShots(onLayer, onCard, 3);
+    assert.ok(diff.same && diff.over === 0, `at ${q}: ${JSON.stringify(diff)}`);
+  }
+  await page.emulateMedia({ reducedMotion: "no-preference" });
+  // Once a change of the window's size has settled the look is drawn again for the new size.
+  await page.setViewportSize({ width: 1000, height: 900 });
+  await page.waitForFunction(
+    () =>
+      document.querySelector(".final-background-gradient").naturalWidth === 450,
+  );
+  await page.setViewportSize({ width: 1280, height: 900 });
 });

@@ -91,6 +91,31 @@ TEST(FinalPausePhase, FromTheClockAndTheTwoInstants) {
   }
 }
 
+TEST(FinalPauseWatch, OnlyWhileHeldOrStillToApply) {
+  struct Row {
+    const char* what;
+    FinalPause p;
+    bool watched;
+  };
+  const auto with = [](int64_t end, int64_t pause, FinalPausePhase phase) {
+    FinalPause p;
+    p.end_ms = end;
+    p.pause_until_ms = pause;
+    p.phase = phase;
+    return p;
+  };
+  const Row rows[] = {
+      {"nothing held", with(0, 0, FinalPausePhase::Idle), false},
+      {"a session over, idle applied", with(kT - 1, 0, FinalPausePhase::Idle), false},
+      {"a session over, not yet released", with(kT - 1, 0, FinalPausePhase::FinalFocus), true},
+      {"a session running", with(kT + kHour, 0, FinalPausePhase::FinalFocus), true},
+      {"a session handed over, not yet applied", with(kT + kHour, 0, FinalPausePhase::Idle), true},
+      {"an unlock running", with(kT + kHour, kT + 60'000, FinalPausePhase::Paused), true},
+      {"an apply that failed", with(0, 0, FinalPausePhase::Unapplied), true},
+  };
+  for (const auto& r : rows) EXPECT_EQ(salvek::focus::final_pause_watched(r.p, kT), r.watched) << r.what;
+}
+
 TEST(FinalPauseLimits, WhatASyncStores) {
   using salvek::focus::kMaxSessionAheadMs;
   using salvek::focus::kMaxUnlockAheadMs;

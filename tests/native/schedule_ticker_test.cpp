@@ -2,6 +2,7 @@
 // every window operation, notification and emitted event.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <limits>
 #include <memory>
 #include <string>
@@ -268,6 +269,41 @@ TEST(ScheduleStart, StartsOneDetachedThreadWithAnEmptySchedule) {
   ASSERT_TRUE(empty);
   EXPECT_TRUE(empty.value());
   app->spawned.clear();  // the kept body holds the app
+}
+
+TEST(ScheduleSleep, UntilTheNextInstantNotFired) {
+  using salvek::schedule::MAX_SCHEDULE_SLEEP_MS;
+  using salvek::schedule::schedule_sleep_ms;
+  using salvek::schedule::ScheduleData;
+  const int64_t now = 1'750'000'000'000;
+  struct Row {
+    const char* what;
+    ScheduleData data;
+    int64_t wait;
+  };
+  const Row rows[] = {
+      {"nothing listed", {}, MAX_SCHEDULE_SLEEP_MS},
+      {"the nearest of three ahead",
+       {{event("c", now + 9'000), event("a", now + 1'500), event("b", now + 4'000)}, {}},
+       1'500},
+      {"a fired event ahead is not waited for", {{event("a", now + 1'500), event("b", now + 4'000)}, {"a"}}, 4'000},
+      {"one due and not fired: no sleep", {{event("a", now - 10), event("b", now + 4'000)}, {}}, 0},
+      {"one due and fired", {{event("a", now - 10), event("b", now + 4'000)}, {"a"}}, 4'000},
+      {"an expired one is not waited for", {{event("a", now - 200'000)}, {}}, MAX_SCHEDULE_SLEEP_MS},
+      {"far ahead: the longest sleep", {{event("a", now + 5 * MAX_SCHEDULE_SLEEP_MS)}, {}}, MAX_SCHEDULE_SLEEP_MS},
+      {"a millisecond ahead", {{event("a", now + 1)}, {}}, 1},
+      {"at the end of time", {{event("a", kMax)}, {}}, MAX_SCHEDULE_SLEEP_MS},
+  };
+  for (const auto& r : rows) EXPECT_EQ(schedule_sleep_ms(r.data, now), r.wait) << r.what;
+}
+
+TEST(ScheduleSleep, AHandOverRingsTheSleepingThread) {
+  auto state = salvek::schedule::new_runtime_schedule_state();
+  ASSERT_TRUE(sync_runtime_schedule_command(*state, {{event("a", 0)}}));
+  // The ring came before the sleep: the sleep ends at once, not after its hour.
+  const auto start = std::chrono::steady_clock::now();
+  state->wakeup.sleep(std::nullopt, salvek::schedule::MAX_SCHEDULE_SLEEP_MS);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 import { useEffect, useRef } from 'react';
 import type { PrayerRecordMap } from '../../prayer/records';
 import { CELEBRATION_DURATION_MS, dayAwards, newAward, type DayAward } from './awards';
-import { buildCelebration } from './celebration';
+import { buildCelebration, stepAnimations } from './celebration';
 
 export function CelebrationHost({ records }: { records: PrayerRecordMap }) {
   const container = useRef<HTMLDivElement>(null);
@@ -21,13 +21,16 @@ export function CelebrationHost({ records }: { records: PrayerRecordMap }) {
     if (!earned || !holder) return;
     closeOpen.current?.();
     let timer = 0;
+    let stopSteps = () => {};
     const close = () => {
       window.clearTimeout(timer);
+      stopSteps();
       overlay.remove();
       if (closeOpen.current === close) closeOpen.current = null;
     };
     const overlay = buildCelebration(earned.award, close);
     holder.append(overlay);
+    stopSteps = stepAnimations(overlay);
     timer = window.setTimeout(close, CELEBRATION_DURATION_MS);
     closeOpen.current = close;
   }, [records]);

@@ -74,3 +74,54 @@ export function buildCelebration(award: DayAward, close: () => void, motion = ce
   overlay.append(card);
   return overlay;
 }
+
+/**
+ * The overlay's animations are set in steps. Each frame of the main window is composited whole in
+ * software and copied whole, so the overlay's own frames cost most of a core at every vsync. While a
+ * short animation runs (the fade in and out, the entry of each part, the sheen) the steps are ten a
+ * second; between them only the medal's slow motions run (a few pixels a second), set four times a
+ * second. Every step keeps the keyframes and easing of the CSS.
+ */
+export const CELEBRATION_STEP_MS = 100;
+export const CELEBRATION_SLOW_STEP_MS = 250;
+/** An animation at most this long (its active duration) is a short one. */
+const SHORT_ANIMATION_MS = 5000;
+
+/** Whether a short animation of `animations` is in its active phase `elapsed` ms after their start. */
+function shortOneRuns(animations: readonly Animation[], elapsed: number): boolean {
+  return animations.some((animation) => {
+    const timing = animation.effect?.getComputedTiming();
+    if (!timing) return false;
+    const delay = timing.delay ?? 0;
+    const active = Number(timing.activeDuration ?? 0);
+    return active <= SHORT_ANIMATION_MS && elapsed >= delay && elapsed < delay + active;
+  });
+}
+
+/**
+ * Holds every animation of `overlay` (and of its parts and their pseudo-elements) paused and sets them
+ * to the time since now on each step, until the returned function is called (call it before the overlay
+ * leaves the document). Nothing is stepped when no animation runs (reduced motion).
+ */
+export function stepAnimations(
+  overlay: Element,
+  steps = { fast: CELEBRATION_STEP_MS, slow: CELEBRATION_SLOW_STEP_MS },
+  now: () => number = () => performance.now(),
+): () => void {
+  if (typeof overlay.getAnimations !== 'function') return () => {};
+  const animations = overlay.getAnimations({ subtree: true });
+  if (animations.length === 0) return () => {};
+  const origin = now();
+  let timer = 0;
+  const step = () => {
+    const elapsed = now() - origin;
+    for (const animation of animations) animation.currentTime = elapsed;
+    // The next step: soon while a short animation runs or begins before a slow step would come (each
+    // of them lasts longer than a slow step).
+    const soon = shortOneRuns(animations, elapsed) || shortOneRuns(animations, elapsed + steps.slow);
+    timer = window.setTimeout(step, soon ? steps.fast : steps.slow);
+  };
+  for (const animation of animations) animation.pause();
+  step();
+  return () => window.clearTimeout(timer);
+}

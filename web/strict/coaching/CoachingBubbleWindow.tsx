@@ -18,6 +18,7 @@ import {
   type BubbleSide,
   type CoachingBubbleState,
 } from './bubble';
+import { bubbleStepTimes, bubbleTravelPx, stepBubble, type SteppedBubble } from './bubbleSteps';
 
 const TICK_MS = 100;
 
@@ -33,7 +34,7 @@ export default function CoachingBubbleWindow() {
   const [side, setSide] = useState<BubbleSide>(readSide);
   const [now, setNow] = useState(() => Date.now());
   const element = useRef<HTMLDivElement>(null);
-  const animation = useRef<Animation | null>(null);
+  const animation = useRef<SteppedBubble | null>(null);
   const reversedFor = useRef<number | null>(null);
   const endedFor = useRef<number | null>(null);
   // Whether the clock runs: from a bubble's arrival until its end has been handled. Without a running
@@ -100,11 +101,14 @@ export default function CoachingBubbleWindow() {
     reversedFor.current = null;
     const el = element.current;
     if (!el || !bubble || Date.now() >= until || typeof el.animate !== 'function') return;
-    animation.current = el.animate(bubbleKeyframes(appearance.motion, side, appearance.shape), {
+    const box = el.getBoundingClientRect();
+    const travel = bubbleTravelPx(appearance.motion, box.width, box.height, window.devicePixelRatio);
+    const played = el.animate(bubbleKeyframes(appearance.motion, side, appearance.shape), {
       duration: bubbleAnimationMs,
       easing: bubbleEasing,
       fill: 'both',
     });
+    animation.current = stepBubble(played, bubbleStepTimes(travel));
     // eslint-disable-next-line react-hooks/exhaustive-deps
   }, [until, text, appearance.shape, appearance.motion, side, presented]);
 

@@ -16,9 +16,10 @@ const UNMEASURED_LEVELS = 8;
 // CSS ease-in-out, cubic-bezier(0.42, 0, 0.58, 1): the curve's y where its x is `x`.
 const X1 = 0.42;
 const X2 = 0.58;
-const bezier = (a: number, b: number, u: number) => 3 * (1 - u) * (1 - u) * u * a + 3 * (1 - u) * u * u * b + u ** 3;
+export const bezier = (a: number, b: number, u: number) =>
+  3 * (1 - u) * (1 - u) * u * a + 3 * (1 - u) * u * u * b + u ** 3;
 
-function solve(target: number, of: (u: number) => number): number {
+export function solve(target: number, of: (u: number) => number): number {
   let lo = 0;
   let hi = 1;
   for (let i = 0; i < 40; i += 1) {

@@ -14,6 +14,7 @@ import type { DayPlan } from '../../prayer/plans';
 import { wallClockAsUtcMs } from '../../prayer/tz';
 import { isDrawnPicture } from '../../backgrounds/library';
 import { startDrift } from './drift';
+import { gradientArtUrl, gradientBase } from './gradientArt';
 import { FinalHelpTip } from './FinalHelpTip';
 import {
   challengePassed,
@@ -121,6 +122,69 @@ function adaptTemplate(
   return { root, card, actions, art };
 }
 
+/**
+ * The drift of a light look: the card's own background moves until the look's picture is drawn, then
+ * that picture's layer (drawn once, moved by the compositor) takes over. Returns the stop.
+ */
+function startGradientDrift(card: HTMLElement): () => void {
+  let stop = startDrift(card, card, 'gradient');
+  let layer: HTMLImageElement | null = null;
+  let url: string | null = null;
+  let ended = false;
+  let drawnFor = '';
+  let redraw = 0;
+  const look = card.dataset.background ?? '';
+  // Drawn for the window's size, and again once a change of the window's size has settled (the window
+  // goes full screen after the screen shows): stretched, a gradient's angle would no longer be the card's.
+  const draw = async () => {
+    const box = { width: window.innerWidth, height: window.innerHeight, ratio: window.devicePixelRatio || 1 };
+    const size = `${box.width}x${box.height}@${box.ratio}`;
+    if (size === drawnFor) return;
+    drawnFor = size;
+    const made = await gradientArtUrl(look, box);
+    if (!made) return;
+    if (ended) {
+      URL.revokeObjectURL(made);
+      return;
+    }
+    const next = layer ?? document.createElement('img');
+    next.className = 'final-background-gradient';
+    next.alt = '';
+    next.src = made;
+    await next.decode();
+    if (ended) {
+      URL.revokeObjectURL(made);
+      return;
+    }
+    if (url) URL.revokeObjectURL(url);
+    url = made;
+    if (layer) return;
+    const clip = card.querySelector('.final-background-clip');
+    if (!clip || !card.isConnected) return;
+    layer = next;
+    stop();
+    clip.prepend(layer);
+    // Under the layer the card needs no gradient of its own: a plain colour keeps no tiles.
+    card.style.background = gradientBase(look);
+    stop = startDrift(card, layer, 'gradient-layer');
+  };
+  const onResize = () => {
+    window.clearTimeout(redraw);
+    redraw = window.setTimeout(() => void draw().catch(() => {}), 300);
+  };
+  if (card.classList.contains('notification-background-motion')) {
+    void draw().catch(() => {});
+    window.addEventListener('resize', onResize);
+  }
+  return () => {
+    ended = true;
+    window.clearTimeout(redraw);
+    window.removeEventListener('resize', onResize);
+    stop();
+    if (url) URL.revokeObjectURL(url);
+  };
+}
+
 export function PrayerScreenOverlay(props: PrayerScreenOverlayProps) {
   const { session, now, method, minutes, remaining, preview, recording, pauseUnavailable = false } = props;
   const root = useRef<HTMLDivElement>(null);
@@ -145,7 +209,8 @@ export function PrayerScreenOverlay(props: PrayerScreenOverlayProps) {
     const made = adaptTemplate(root.current, appearance);
     made.card.focus();
     setParts(made);
-    return made.art ? startDrift(made.card, made.art, 'art') : startDrift(made.card, made.card, 'gradient');
+    if (made.art) return startDrift(made.card, made.art, 'art');
+    return startGradientDrift(made.card);
   }, [appearance]);
 
   useLayoutEffect(() => {

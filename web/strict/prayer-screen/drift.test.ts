@@ -11,9 +11,11 @@ import {
   driftProgress,
   driftWanted,
   gradientShiftPx,
+  GRADIENT_LAYER_KEYFRAMES,
   startDrift,
   stepGridMs,
   type DriftEnvironment,
+  type DriftKind,
 } from './drift';
 import { easeInOut } from '../countdown/pulse';
 
@@ -94,7 +96,7 @@ interface FakeAnimation {
   times: number[];
 }
 
-function setup(classes = 'notification-background-motion', kind: 'art' | 'gradient' = 'art', box = () => fullHd) {
+function setup(classes = 'notification-background-motion', kind: DriftKind = 'art', box = () => fullHd) {
   const card = document.createElement('div');
   card.className = classes;
   const target = document.createElement('img');
@@ -200,6 +202,20 @@ describe('startDrift', () => {
     tickAt(9000);
     tickAt(9500);
     expect(a.times).toEqual([0, 9000, 9500]);
+  });
+
+  it('moves the light gradient’s own layer by a larger step, without painting it', () => {
+    const { animations, tickAt } = setup('notification-background-motion', 'gradient-layer');
+    const [a] = animations;
+    expect(a.keyframes).toEqual(GRADIENT_LAYER_KEYFRAMES);
+    // 192 device pixels of the leg's 1762: the first step at the first tick past them.
+    tickAt(3000);
+    expect(a.times).toEqual([0]);
+    const progressAt = (t: number) => gradientShiftPx(0, driftProgress(t), fullHd);
+    const first = [3500, 4000, 4500, 5000, 5500, 6000, 6500, 7000].find((t) => progressAt(t) >= 192)!;
+    for (let t = 3500; t <= first; t += 500) tickAt(t);
+    expect(first).toBeGreaterThan(3000);
+    expect(a.times).toEqual([0, first]);
   });
 
   it('follows the reduced-motion preference and never runs without its setting', () => {

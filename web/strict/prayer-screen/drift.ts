@@ -7,7 +7,8 @@
 // present on the wall clock's half seconds (where the counts turn, so that most steps share their frame),
 // and only once the point of the window that moves the most has moved a device pixel (the picture) or far
 // enough to change a colour by a level (the gradient). Held paused, the animation still lets the
-// compositor move the picture's layer without painting it again.
+// compositor move the picture's layer without painting it again; a light gradient is drawn once into a
+// layer of its own for that (gradientArt.ts), the card's own background being the stand-in until then.
 
 import { everyAligned } from '../../frame/ticks';
 import { easeInOut } from '../countdown/pulse';
@@ -72,15 +73,27 @@ export function gradientShiftPx(p0: number, p1: number, box: WindowBox): number 
   return Math.hypot(travel * box.width, travel * box.height) * Math.abs(p1 - p0) * box.ratio;
 }
 
-export type DriftKind = 'art' | 'gradient';
+/** The picture; the card's light gradient; that gradient drawn on a layer of its own. */
+export type DriftKind = 'art' | 'gradient' | 'gradient-layer';
+
+/**
+ * The light gradient's drift on a layer of its own, the 180 % box drawn once (gradientArt.ts): moved
+ * from one corner to the other, as the card's background moves from 0 % 0 % to 100 % 100 %.
+ */
+const layerEnd = `${(-(GRADIENT_SIZE - 1) / GRADIENT_SIZE) * 100}%`;
+export const GRADIENT_LAYER_KEYFRAMES: Keyframe[] = [
+  { transform: 'translate(0%, 0%)' },
+  { transform: `translate(${layerEnd}, ${layerEnd})` },
+];
 
 /**
  * The steps of each kind: the picture at least a device pixel (its layer is moved, never painted again).
- * The light gradients are painted again at each step, but their colours differ by a few levels across
- * the whole window (a level in 200 device pixels or more), so a step of 32 device pixels changes no pixel
- * by a level.
+ * The light gradients differ by a few colour levels across the whole window (a level in 200 device
+ * pixels or more): on the card, painted again at each step, a step of 32 device pixels changes no pixel
+ * by a level; on their own layer, which a step only moves, 192 device pixels change a pixel by a level at
+ * most, at a sixth of the frames.
  */
-export const STEP_PX: Readonly<Record<DriftKind, number>> = { art: 1, gradient: 32 };
+export const STEP_PX: Readonly<Record<DriftKind, number>> = { art: 1, gradient: 32, 'gradient-layer': 192 };
 
 const STEP_GRID_MS = 500;
 
@@ -120,7 +133,8 @@ const browserEnvironment = (): DriftEnvironment => ({
 });
 
 /**
- * Runs the drift of `target` (the picture, or the card with its light gradient) while the card asks for
+ * Runs the drift of `target` (the picture; the card with its light gradient, or that gradient's own
+ * layer) while the card asks for
  * it, until the returned function is called; call that before the target leaves the document.
  */
 export function startDrift(
@@ -133,7 +147,9 @@ export function startDrift(
   const keyframes: Keyframe[] =
     kind === 'art'
       ? [{ transform: transformText(ART_FROM) }, { transform: transformText(ART_TO) }]
-      : [{ backgroundPosition: '0% 0%' }, { backgroundPosition: '100% 100%' }];
+      : kind === 'gradient'
+        ? [{ backgroundPosition: '0% 0%' }, { backgroundPosition: '100% 100%' }]
+        : GRADIENT_LAYER_KEYFRAMES;
   let animation: Animation | null = null;
   let origin = 0;
   let shown = 0;
