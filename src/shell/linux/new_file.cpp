@@ -218,7 +218,7 @@ NewFile move_into_new_file(const fs::path& folder, const std::function<std::stri
   if (!staged) return {NewFileOutcome::CouldNotSave, {}};
   // Within the folder's file system now: published by a rename that cannot cross it.
   const FileOps local = {ops.create, ops.write_all, ops.sync, rename_to_new_name};
-  const NewFile saved = publish_staged(dir.fd(), folder, *staged, name_of_try, local);
+  NewFile saved = publish_staged(dir.fd(), folder, *staged, name_of_try, local);
   if (saved.outcome == NewFileOutcome::Saved) (void)::unlinkat(source_dir.fd(), source_name.c_str(), 0);
   return saved;
 }

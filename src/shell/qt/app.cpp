@@ -538,7 +538,7 @@ void QtApp::remove_left_staging_folders() {
       const qint64 pid = QString::fromLatin1(owner.read(32)).trimmed().toLongLong(&number);
       ended = number && pid > 0 && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
     } else {
-      ended = entry.lastModified().secsTo(QDateTime::currentDateTime()) > 24 * 3600;
+      ended = entry.lastModified().secsTo(QDateTime::currentDateTime()) > qint64{24} * 3600;
     }
     if (ended && QDir(entry.absoluteFilePath()).removeRecursively()) {
       std::fprintf(stderr, "downloads: removed %s, left by an earlier run\n", qPrintable(entry.absoluteFilePath()));
