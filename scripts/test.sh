@@ -106,8 +106,7 @@ if [ "$quick" = 1 ]; then
   } | sort -u | while read -r f; do [ -f "$f" ] && echo "$f"; done)
   printf 'quick run: %d files changed since %s\n' "${#changed[@]}" "$(git rev-parse --short "$base")"
 fi
-# The changed files matching a pattern (all of them in the full run: then it prints nothing and the
-# caller takes its own default).
+# The changed files matching a pattern (--quick; the full run takes every file instead).
 changed_like() {
   local f
   for f in "${changed[@]}"; do [[ "$f" =~ $1 ]] && echo "$f"; done
