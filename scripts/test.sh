@@ -72,6 +72,7 @@ run_queue() {
   done
 }
 start_queue() {
+  end_step
   queue=("$@")
   printf '\n== in the background, one after the other: %s\n' "$(IFS=';'; echo "${queue[*]%%|*}")"
   setsid bash -c "queue_dir=$queue_dir; $(declare -f run_queue); run_queue \"\$@\"" queue "$@" &
