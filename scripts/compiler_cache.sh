@@ -6,4 +6,6 @@ export SALVEK_STREAM_CACHE="${SALVEK_STREAM_CACHE:-$PWD/build/stream-cache}"
 if command -v ccache >/dev/null && [ -z "${CMAKE_CXX_COMPILER_LAUNCHER:-}" ]; then
   export CMAKE_CXX_COMPILER_LAUNCHER=ccache CMAKE_C_COMPILER_LAUNCHER=ccache
   export CCACHE_DIR="${CCACHE_DIR:-$PWD/build/ccache}" CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}"
+  # The unit tests' precompiled headers are cached too (no source uses __DATE__ or __TIME__).
+  export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-pch_defines,time_macros}"
 fi
