@@ -43,8 +43,7 @@ for f in "${alongside[@]}"; do
   log="$logs/$(basename "$f").log"
   (
     begun=$SECONDS
-    node --test --test-concurrency=1 --test-reporter=spec "$f" >"$log" 2>&1
-    rc=$?
+    node --test --test-concurrency=1 --test-reporter=spec "$f" >"$log" 2>&1 && rc=0 || rc=$?
     echo "$((SECONDS - begun))" >"$log.s"
     echo $rc >"$log.rc"
   ) &
@@ -69,8 +68,7 @@ else
     log="$logs/$(basename "$f").log"
     (
       begun=$SECONDS
-      node --test --test-concurrency=1 --test-reporter=spec "$f" >"$log" 2>&1
-      rc=$?
+      node --test --test-concurrency=1 --test-reporter=spec "$f" >"$log" 2>&1 && rc=0 || rc=$?
       echo "$((SECONDS - begun))" >"$log.s"
       echo $rc >"$log.rc"
     ) &
@@ -98,9 +96,12 @@ for f in "${alongside[@]}"; do
   [ "$(cat "$log.rc" 2>/dev/null)" = 0 ] || failed+=("$f")
 done
 if [ "${SALVEK_E2E_RECORD:-}" = 1 ]; then
-  for f in "${files[@]}"; do
-    printf '%s %s\n' "$(cat "$logs/$(basename "$f").log.s" 2>/dev/null || echo 0)" "$(basename "$f")"
-  done | sort -k1,1nr >"$durations"
+  {
+    echo "# seconds file: each file's time in a full run; SALVEK_E2E_RECORD=1 writes it anew"
+    for f in "${files[@]}"; do
+      printf '%s %s\n' "$(cat "$logs/$(basename "$f").log.s" 2>/dev/null || echo 0)" "$(basename "$f")"
+    done | sort -k1,1nr
+  } >"$durations"
   echo "durations written to $durations"
 fi
 if [ ${#failed[@]} -gt 0 ]; then

@@ -41,7 +41,7 @@ jobs="$(nproc)"
 for t in "${targets[@]}"; do
   read -r name _ <<<"$t"
   # shellcheck disable=SC2086 # the row's fields are the arguments
-  (run_target $t >"$work/$name.log" 2>&1; echo $? >"$work/$name.rc") &
+  (run_target $t >"$work/$name.log" 2>&1 && rc=0 || rc=$?; echo $rc >"$work/$name.rc") &
   while [ "$(jobs -rp | wc -l)" -ge "$jobs" ]; do wait -n || true; done
 done
 wait
