@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the build scripts: compiles go through ccache, its cache kept in build/ccache (beside the
 # builds, so a later step of the same run or a later local run finds the objects it already made). A
 # launcher or cache folder set from outside is kept. The embedded page set's Brotli streams (quality 11,

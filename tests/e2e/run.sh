@@ -45,7 +45,7 @@ for f in "${alongside[@]}"; do
     begun=$SECONDS
     node --test --test-concurrency=1 --test-reporter=spec "$f" >"$log" 2>&1 && rc=0 || rc=$?
     echo "$((SECONDS - begun))" >"$log.s"
-    echo $rc >"$log.rc"
+    echo "$rc" >"$log.rc"
   ) &
   pids+=($!)
 done
@@ -70,7 +70,7 @@ else
       begun=$SECONDS
       node --test --test-concurrency=1 --test-reporter=spec "$f" >"$log" 2>&1 && rc=0 || rc=$?
       echo "$((SECONDS - begun))" >"$log.s"
-      echo $rc >"$log.rc"
+      echo "$rc" >"$log.rc"
     ) &
     running+=($!)
     if [ ${#running[@]} -ge "$jobs" ]; then
