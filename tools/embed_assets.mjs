@@ -430,7 +430,12 @@ if (import.meta.url === `file://${process.argv[1]}`) {
         `${args.root}/index.html is missing: build the page set first (cd web && npx vite build)`,
       );
     const text = generateCpp(
-      await embed(args.root, join(dirname(args.out), "stream-cache")),
+      // The builds of one tree share SALVEK_STREAM_CACHE when it is set (scripts/compiler_cache.sh).
+      await embed(
+        args.root,
+        process.env.SALVEK_STREAM_CACHE ||
+          join(dirname(args.out), "stream-cache"),
+      ),
       args.namespace,
       args.function,
     );

@@ -1,6 +1,7 @@
 // The tones and the personal audio store in chromium's own audio and storage engines: the tones are
 // rendered offline and checked by their spectral peaks and envelopes; the store runs against IndexedDB.
 // The two modules import nothing, so they are compiled on their own and put into a served page.
+// @any-instant: the tones and the store read no clock.
 import { after, before, test } from "node:test";
 import assert from "node:assert/strict";
 import { readFileSync } from "node:fs";

@@ -2,6 +2,7 @@
 // PNG goes through the file chooser and is stored as WebP data at the scaled size; choice, pool and motion
 // save at once; delete and undo restore the list and its order; the prayer-screen card wears a picked
 // picture. The card's modules are bundled for the test and put into the page.
+// @any-instant: the card and its stored pictures read no clock.
 import { after, before, test } from "node:test";
 import assert from "node:assert/strict";
 import { createRequire } from "node:module";

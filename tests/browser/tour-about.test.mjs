@@ -1,6 +1,7 @@
 // The onboarding tour and the About dialog on the built page set in chromium, without the host: the tour
 // starts by itself on a fresh profile and lies over the page, framing its target; About's look
 // on a wide and a narrow window.
+// @any-instant: the tour's start and framing and the About box do not follow the clock.
 import { after, before, test } from "node:test";
 import assert from "node:assert/strict";
 

@@ -9,6 +9,7 @@
 #   SUITES=browser bash tests/scripts/at_instants.sh ...   # only the browser tests (or SUITES=units)
 #   JOBS=2 bash tests/scripts/at_instants.sh               # cases side by side (default: one at a time)
 #   VITEST_ARGS=--maxWorkers=2 bash tests/scripts/at_instants.sh   # more options for vitest
+#   BROWSER_TESTS="tests/browser/a.test.mjs ..." bash ...  # these browser test files only
 set -uo pipefail
 cd "$(dirname "$0")/../.." || exit 1
 
@@ -53,6 +54,8 @@ if [[ " $suites " == *" browser "* ]]; then
   [ -f dist/index.html ] || { echo "dist/index.html is missing: build the page set first" >&2; exit 1; }
 fi
 
+read -ra browser_tests <<<"${BROWSER_TESTS:-$(echo tests/browser/*.test.mjs)}"
+
 logs="${AT_INSTANTS_LOGS:-$(mktemp -d)}"
 mkdir -p "$logs"
 
@@ -72,7 +75,7 @@ run_case() {
   fi
   if [[ " $suites " == *" browser "* ]]; then
     TZ="$zone" SALVEK_PAGE_NOW="$instant" \
-      node --test --test-concurrency=1 tests/browser/*.test.mjs >"$logs/$name.browser.log" 2>&1
+      node --test --test-concurrency=1 "${browser_tests[@]}" >"$logs/$name.browser.log" 2>&1
     echo $? >"$logs/$name.browser.rc"
   fi
 }
