@@ -8,11 +8,10 @@
 #include <charconv>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <random>
-#include <sstream>
 #include <system_error>
 
+#include "shell/linux/descriptor.h"
 #include "shell/linux/user_files.h"
 
 namespace salvek::shell {
@@ -25,26 +24,6 @@ constexpr std::string_view kFilePrefix = "k-";
 constexpr std::string_view kMagic = "salvek-kept 1 ";
 
 std::string errno_text(const char* step) { return std::string(step) + ": " + std::strerror(errno); }
-
-class Fd {
- public:
-  explicit Fd(int fd) : fd_(fd) {}
-  ~Fd() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  int get() const { return fd_; }
-  // Closes now; false when the close reported a late write error.
-  bool close() {
-    const int fd = fd_;
-    fd_ = -1;
-    return ::close(fd) == 0;
-  }
-
- private:
-  int fd_;
-};
 
 bool write_all(int fd, std::string_view data) {
   while (!data.empty()) {
@@ -90,15 +69,6 @@ std::optional<std::string> key_of_file(std::string_view name) {
   }
   if (!valid_key(key) || kept_file_name(key) != full) return std::nullopt;
   return key;
-}
-
-std::optional<std::string> read_whole(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream out;
-  out << in.rdbuf();
-  if (in.bad()) return std::nullopt;
-  return std::move(out).str();
 }
 
 }  // namespace
@@ -155,32 +125,32 @@ std::optional<KeptFile> read_kept_file_text(std::string_view file_text) {
 }
 
 Status replace_file_durably(const fs::path& folder, const std::string& name, std::string_view bytes) {
-  Fd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (dir.get() < 0) return make_error(errno_text("open the folder"));
+  Descriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (dir.fd() < 0) return make_error(errno_text("open the folder"));
   std::string temporary;
   int fd = -1;
   for (int tries = 0; fd < 0 && tries < 100; ++tries) {
     temporary = ".salvek-" + random_suffix() + ".part";
-    fd = ::openat(dir.get(), temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    fd = ::openat(dir.fd(), temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0 && errno != EEXIST) return make_error(errno_text("create"));
   }
   if (fd < 0) return make_error("no free temporary name");
-  Fd file(fd);
-  const bool written = write_all(file.get(), bytes);
+  Descriptor file(fd);
+  const bool written = write_all(file.fd(), bytes);
   const int write_errno = errno;
-  const bool synced = written && ::fsync(file.get()) == 0;
+  const bool synced = written && ::fsync(file.fd()) == 0;
   const bool closed = file.close();
   if (!written || !synced || !closed) {
     const std::string why = !written ? std::strerror(write_errno) : errno_text(!synced ? "fsync" : "close");
-    (void)::unlinkat(dir.get(), temporary.c_str(), 0);
+    (void)::unlinkat(dir.fd(), temporary.c_str(), 0);
     return make_error(!written ? "write: " + why : why);
   }
-  if (::renameat(dir.get(), temporary.c_str(), dir.get(), name.c_str()) != 0) {
+  if (::renameat(dir.fd(), temporary.c_str(), dir.fd(), name.c_str()) != 0) {
     const std::string why = errno_text("rename");
-    (void)::unlinkat(dir.get(), temporary.c_str(), 0);
+    (void)::unlinkat(dir.fd(), temporary.c_str(), 0);
     return make_error(why);
   }
-  if (::fsync(dir.get()) != 0) return make_error(errno_text("fsync the folder"));
+  if (::fsync(dir.fd()) != 0) return make_error(errno_text("fsync the folder"));
   return {};
 }
 
@@ -200,7 +170,7 @@ void KeptCopy::load() {
     }
     const auto key = key_of_file(name);
     if (!key) continue;
-    const auto text = read_whole(it->path());
+    const auto text = read_whole_file(it->path());
     const auto file = text ? read_kept_file_text(*text) : std::nullopt;
     if (!file) {
       std::fprintf(stderr, "kept copy: %s does not check; it is not used\n", it->path().c_str());
@@ -227,7 +197,7 @@ Status KeptCopy::keep(const std::string& key, const std::optional<std::string>& 
 }
 
 Result<std::string> KeptCopy::read_value(const std::string& key) const {
-  const auto text = read_whole(folder_ / kept_file_name(key));
+  const auto text = read_whole_file(folder_ / kept_file_name(key));
   const auto file = text ? read_kept_file_text(*text) : std::nullopt;
   if (!file || file->removed) return make_error("the kept copy of " + key + " cannot be read");
   return file->value;

@@ -15,6 +15,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "shell/linux/descriptor.h"
+
 namespace salvek::shell {
 
 namespace fs = std::filesystem;
@@ -59,21 +61,6 @@ int rename_to_new_name(int from_fd, const std::string& from, int to_fd, const st
   (void)::unlinkat(from_fd, from.c_str(), 0);
   return 0;
 }
-
-// A descriptor closed on every way out.
-class Descriptor {
- public:
-  explicit Descriptor(int fd) : fd_(fd) {}
-  ~Descriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  int fd() const { return fd_; }
-
- private:
-  int fd_;
-};
 
 // An opened folder, for the *at calls.
 class FolderHandle : public Descriptor {

@@ -5,10 +5,10 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
-#include <fstream>
-#include <sstream>
 #include <string_view>
 #include <system_error>
+
+#include "shell/linux/descriptor.h"
 
 namespace salvek::shell {
 
@@ -37,15 +37,6 @@ std::uint32_t crc32c(const unsigned char* data, std::size_t size) {
   std::uint32_t crc = 0xffffffffu;
   for (std::size_t i = 0; i < size; ++i) crc = table[(crc ^ data[i]) & 0xff] ^ (crc >> 8);
   return crc ^ 0xffffffffu;
-}
-
-std::optional<std::string> read_whole(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream out;
-  out << in.rdbuf();
-  if (in.bad()) return std::nullopt;
-  return std::move(out).str();
 }
 
 std::uint32_t little_endian(const unsigned char* p, int bytes) {
@@ -96,7 +87,7 @@ std::uint32_t store_record_checksum(const char* data, std::size_t size) {
 std::string unreadable_store_reason(const fs::path& folder) {
   std::error_code error;
   if (!fs::is_directory(folder, error)) return "";
-  const auto current = read_whole(folder / "CURRENT");
+  const auto current = read_whole_file(folder / "CURRENT");
   if (!current) {
     // A store that never wrote anything has no index yet; one with tables or logs needs it.
     for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
@@ -109,7 +100,7 @@ std::string unreadable_store_reason(const fs::path& folder) {
   if (name.empty() || name.back() != '\n') return "CURRENT is not a manifest's name";
   name.pop_back();
   if (name.rfind("MANIFEST-", 0) != 0 || name.find('/') != std::string::npos) return "CURRENT is not a manifest's name";
-  const auto manifest = read_whole(folder / name);
+  const auto manifest = read_whole_file(folder / name);
   if (!manifest) return "CURRENT names " + name + ", which is missing";
   if (auto reason = manifest_reason(*manifest); !reason.empty()) return name + ": " + reason;
   return "";
