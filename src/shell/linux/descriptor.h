@@ -1,9 +1,11 @@
-// A file descriptor closed on every way out, and a whole small file read into memory.
+// A file descriptor closed on every way out, a write that goes to its end, and a whole small file read
+// into memory.
 #pragma once
 
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace salvek::shell {
 
@@ -20,6 +22,9 @@ class Descriptor {
  private:
   int fd_;
 };
+
+// Writes all of `data` to `fd` (a write cut short by a signal goes on); false on an error.
+bool write_fully(int fd, std::string_view data);
 
 // The bytes of the file at `path`, or none when it cannot be opened or read to its end.
 std::optional<std::string> read_whole_file(const std::filesystem::path& path);

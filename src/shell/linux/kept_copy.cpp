@@ -25,18 +25,6 @@ constexpr std::string_view kMagic = "salvek-kept 1 ";
 
 std::string errno_text(const char* step) { return std::string(step) + ": " + std::strerror(errno); }
 
-bool write_all(int fd, std::string_view data) {
-  while (!data.empty()) {
-    const ssize_t n = ::write(fd, data.data(), data.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    data.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return true;
-}
-
 std::string random_suffix() {
   static thread_local std::mt19937_64 random{std::random_device{}()};
   static constexpr char kChars[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
@@ -136,7 +124,7 @@ Status replace_file_durably(const fs::path& folder, const std::string& name, std
   }
   if (fd < 0) return make_error("no free temporary name");
   Descriptor file(fd);
-  const bool written = write_all(file.fd(), bytes);
+  const bool written = write_fully(file.fd(), bytes);
   const int write_errno = errno;
   const bool synced = written && ::fsync(file.fd()) == 0;
   const bool closed = file.close();

@@ -40,15 +40,7 @@ bool write_all_bytes(int fd, std::string_view data) {
   }();
   if (delay_ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(delay_ms));
 #endif
-  while (!data.empty()) {
-    const ssize_t n = ::write(fd, data.data(), data.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    data.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return true;
+  return write_fully(fd, data);
 }
 
 bool sync_file(int fd) { return ::fsync(fd) == 0; }

@@ -61,6 +61,16 @@ PhysicalRect shell_rect(const QRect& r) {
                       {static_cast<uint32_t>(std::max(0, r.width())), static_cast<uint32_t>(std::max(0, r.height()))}};
 }
 
+#ifdef SALVEK_HAVE_XCB
+// A client message to the root window, as the window manager takes its requests.
+void send_to_root_window(xcb_connection_t* c, const xcb_client_message_event_t& message) {
+  const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+  xcb_send_event(c, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                 reinterpret_cast<const char*>(&message));
+  xcb_flush(c);
+}
+#endif
+
 // A window without a taskbar button says so to the window manager (Qt has no flag for it on X11). The
 // window manager drops the state on every unmap, so this runs on each show: on the unmapped window (Qt
 // merges the list with its own when it maps it) and again once the window manager has taken it on.
@@ -107,10 +117,7 @@ void mark_skip_taskbar(QWidget& view) {
   message.data.data32[1] = wanted[0];
   message.data.data32[2] = wanted[1];
   message.data.data32[3] = 1;  // from an application
-  const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
-  xcb_send_event(c, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                 reinterpret_cast<const char*>(&message));
-  xcb_flush(c);
+  send_to_root_window(c, message);
 #else
   (void)view;
 #endif
@@ -139,10 +146,7 @@ void request_activation(QWidget& view) {
   std::free(reply);
   message.data.data32[0] = 2;  // from a pager
   message.data.data32[1] = XCB_CURRENT_TIME;
-  const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
-  xcb_send_event(c, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                 reinterpret_cast<const char*>(&message));
-  xcb_flush(c);
+  send_to_root_window(c, message);
 #else
   (void)view;
 #endif
