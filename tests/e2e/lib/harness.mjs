@@ -295,6 +295,8 @@ export async function start(opts = {}) {
   const dirs = opts.dirs ?? makeEnvironmentDirs();
   const helpers = [];
   let baseEnv;
+  // The X server the program talks to (none on a session's own compositor).
+  let xServer = null;
   if (opts.session) {
     // Another desktop (tests/desktops): its compositor starts on the bus and says which displays it
     // serves; the program chooses its windowing platform itself, as in a user's session.
@@ -318,6 +320,7 @@ export async function start(opts = {}) {
       opts.nested ? "2560x1600x24" : (opts.screen ?? "1920x1080x24"),
     );
     helpers.push(xvfb);
+    xServer = xvfb;
     let screenDisplay = xvfbDisplay;
     if (opts.nested) {
       const nested = await startXephyr(
@@ -325,6 +328,7 @@ export async function start(opts = {}) {
         (opts.screen ?? "1920x1080x24").split("x").slice(0, 2).join("x"),
       );
       helpers.push(nested.proc);
+      xServer = nested.proc;
       screenDisplay = nested.display;
     }
     baseEnv = desktopEnvironment(dirs, screenDisplay);
@@ -465,7 +469,7 @@ export async function start(opts = {}) {
     port,
     pid: child.pid,
     /** The id of the desktop's X server (ending it ends the display under the program). */
-    xServerPid: xvfb.pid,
+    xServerPid: xServer?.pid,
     browser: null,
     pages: {},
     /** Everything the program wrote to stdout and stderr so far. */
