@@ -10,6 +10,7 @@ import path from "node:path";
 import { loadAdhanHelper } from "./lib/bundle.mjs";
 import { start } from "./lib/harness.mjs";
 import { launch } from "./lib/launch.mjs";
+import { trayIcon } from "./lib/tray.mjs";
 import { RING_TITLE, startPreview } from "./lib/widgets.mjs";
 import {
   isFree,
@@ -228,8 +229,10 @@ test("a renderer stopped during a real screen: let go, then held again once it r
 });
 
 test("a launch without the session's runtime folder shows the running copy's main window", async () => {
-  const app = await start({ notifications: true });
+  // With a tray host, as a user who closed the window into the tray (without one it only minimizes).
+  const app = await start({ notifications: true, tray: true });
   try {
+    await until("the tray icon", () => trayIcon(app));
     await app.invoke("main", "hide_main");
     await until(
       "main hidden",
