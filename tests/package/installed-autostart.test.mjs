@@ -22,6 +22,8 @@ test(
         enabled: false,
         registeredHere: false,
         temporary: false,
+        trayHost: false,
+        windowRulesRefused: false,
       });
       await app.invoke("main", "sync_startup_setting", { desired: true });
       const entry = path.join(
@@ -34,6 +36,8 @@ test(
         enabled: true,
         registeredHere: true,
         temporary: false,
+        trayHost: false,
+        windowRulesRefused: false,
       });
     } finally {
       assert.equal(await app.stop(), 0);
