@@ -5,6 +5,7 @@ import assert from "node:assert/strict";
 import { after, before, describe, test } from "node:test";
 
 import { start, waitFor } from "./lib/harness.mjs";
+import { storePreview } from "./lib/widgets.mjs";
 
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
@@ -123,17 +124,7 @@ describe("context menus", () => {
       variant: "ring",
       attention: "clear",
     };
-    await app.evaluate(
-      "main",
-      async (p) => {
-        localStorage.setItem("salvek.strictPreview", JSON.stringify(p));
-        await window.__SALVEK_BRIDGE__.invoke(
-          "plugin:event|emit",
-          JSON.stringify({ event: "strict-preview-started", payload: null }),
-        );
-      },
-      preview,
-    );
+    await storePreview(app, preview);
     await waitFor(
       "the prayer screen",
       () =>
