@@ -15,14 +15,14 @@ import {
   enter,
   openSettings,
   press,
+  SAVE_FAILED,
+  SAVED,
   storedConfig,
   text,
   waitUntil,
 } from "./lib/settings.mjs";
 
 const IDENTIFIER = "local.salvek.companion";
-const SAVED = "تم حفظ التفضيلات محليًا.";
-const SAVE_FAILED = "تعذر الحفظ المحلي؛ صدّر إعداداتك قبل إغلاق الصفحة.";
 const PLACE_SAVED = "تم حفظ المكان والمواقيت.";
 const RESTORED = /استعدنا بياناتك/;
 const DAY = 86_400_000;

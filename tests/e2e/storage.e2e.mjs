@@ -18,14 +18,14 @@ import {
   openSettings,
   present,
   press,
+  SAVE_FAILED,
+  SAVED,
   storedConfig,
   text,
   waitUntil,
 } from "./lib/settings.mjs";
 
 const IDENTIFIER = "local.salvek.companion";
-const SAVED = "تم حفظ التفضيلات محليًا.";
-const SAVE_FAILED = "تعذر الحفظ المحلي؛ صدّر إعداداتك قبل إغلاق الصفحة.";
 const PLACE_FAILED = "تعذر حفظ المكان؛ حاول مجددًا.";
 const STATUS_FAILED = "تعذر الحفظ المحلي؛ صدّر إعداداتك من تبويب البيانات.";
 const asRoot = process.getuid?.() === 0;

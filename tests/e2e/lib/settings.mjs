@@ -1,5 +1,9 @@
 // Driving the settings page and the day page of the main window from end-to-end tests.
 
+// The settings save's own words, as the page shows them.
+export const SAVED = "تم حفظ التفضيلات محليًا.";
+export const SAVE_FAILED = "تعذر الحفظ المحلي؛ صدّر إعداداتك قبل إغلاق الصفحة.";
+
 export const main = (app) => app.page("main");
 
 export const text = (app, selector) =>
