@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -388,7 +389,7 @@ TEST(CalendarProfile, FoldingAndPhysicalLines) {
 // The page's writer made this file: 90 days of five prayers, private, with the wind-down, every UID
 // folded (web/settings/calendar/roundtrip.test.ts keeps it equal to the writer's output).
 TEST(CalendarProfile, TheWritersNinetyDaysPass) {
-  std::ifstream in(std::string(SALVEK_SOURCE_DIR) + "/tests/native/fixtures/calendar/ninety-days.ics",
+  std::ifstream in(std::filesystem::path(SALVEK_SOURCE_DIR) / "tests/native/fixtures/calendar/ninety-days.ics",
                    std::ios::binary);
   ASSERT_TRUE(in) << "fixture missing";
   std::stringstream s;

@@ -2,6 +2,7 @@
 // pages' typed command list must name exactly the same commands.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <regex>
 #include <set>
@@ -19,7 +20,7 @@ std::set<std::string> table_names() {
 }
 
 std::string read_source(const std::string& relative) {
-  std::ifstream in(std::string(SALVEK_SOURCE_DIR) + "/" + relative);
+  std::ifstream in(std::filesystem::path(SALVEK_SOURCE_DIR) / relative);
   if (!in) return {};
   std::ostringstream out;
   out << in.rdbuf();

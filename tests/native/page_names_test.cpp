@@ -2,6 +2,7 @@
 // (web/frame/labels.ts) must be exactly the host's lists, in the host's order for the labels.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <regex>
 #include <set>
@@ -15,7 +16,7 @@
 namespace {
 
 std::string read_source(const std::string& relative) {
-  std::ifstream in(std::string(SALVEK_SOURCE_DIR) + "/" + relative);
+  std::ifstream in(std::filesystem::path(SALVEK_SOURCE_DIR) / relative);
   std::ostringstream out;
   out << in.rdbuf();
   return out.str();
