@@ -5,7 +5,11 @@
 // frames the main window puts on the screen, with the load average. Pin it with taskset.
 //   node bench/celebration.mjs [--runs 3] [--page day] (the gold overlay after the day page's return
 //                              prompt of a dhuhr ten minutes past, recorded at the mosque) [--program path] [--screen 1920x1080x24] [--shots folder]
-//                              (with --shots: the whole desktop 1.5 s and 3.5 s into each overlay)
+//                              (with --shots: the whole desktop 1.5 s and 3.5 s into each overlay, or
+//                              at the milliseconds of --at 100,300,500)
+// Beside the frames a second over the whole life, the frames a second of the main window by part of it:
+// the first second (the entries, the star's pop, the toast's fade in), 1 s to 2.8 s (the sheen), 2.8 s to
+// 4.6 s (the slow steps) and the fade out.
 import { execFile } from "node:child_process";
 import fs from "node:fs";
 import path from "node:path";
@@ -27,6 +31,25 @@ await ensureWebSocket();
 
 const runs = Number(option("runs", 3));
 const shots = option("shots", "");
+const shotsAt = option("at", "1500,3500").split(",").map(Number);
+const parts = [
+  [0, 1],
+  [1, 2.8],
+  [2.8, 4.6],
+  [4.6, 5.2],
+];
+/** The frames a second of the main window (1280 wide) by part, from xdamage's lines with their instants. */
+function framesByPart(lines) {
+  const rows = lines.split("\n");
+  const at = rows.findIndex((l) => /^\s*1280x/.test(l));
+  const times = (rows[at + 1] ?? "").trim().split(" ").slice(1).map(Number);
+  return parts
+    .map(([from, to]) => {
+      const n = times.filter((t) => t >= from && t < to).length;
+      return `${from}-${to} s ${(n / (to - from)).toFixed(1)}`;
+    })
+    .join(", ");
+}
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 const execFileP = promisify(execFile);
 const load = () =>
@@ -131,12 +154,12 @@ try {
       await waitFor("the overlay", shown, 2000, 20);
       // The overlay's life from its appearance: 5.2 s.
       const seconds = 5.2;
-      const counted = countDamage(desktop.env, seconds);
+      const counted = countDamage(desktop.env, seconds, "salvek", true);
       const before = threadReadings(child.pid);
       const shownAt = Date.now();
       if (shots) {
         fs.mkdirSync(shots, { recursive: true });
-        for (const at of [1500, 3500]) {
+        for (const at of shotsAt) {
           await sleep(shownAt + at - Date.now());
           await execFileP(
             "import",
@@ -150,7 +173,16 @@ try {
         `\n${place === "home" ? "silver" : "gold"}, run ${r}, load ${loadBefore}`,
       );
       printThreadCpu(before, threadReadings(child.pid), seconds);
-      console.log(await counted);
+      const frames = await counted;
+      console.log(
+        frames
+          .split("\n")
+          .filter((l) => !/^\s*times/.test(l))
+          .join("\n"),
+      );
+      console.log(
+        `  main window's frames a second by part: ${framesByPart(frames)}`,
+      );
       await waitFor("the overlay's end", async () => !(await shown()), 5000);
       await sleep(2000);
     }

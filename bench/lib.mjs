@@ -313,9 +313,14 @@ export function printThreadCpu(before, after, s) {
 /**
  * Counts for `seconds` the frames each window of WM_CLASS `windowClass` puts on the screen of `env`'s
  * display (bench/xdamage.c, built here on first use); resolves with its lines (size, frames a second,
- * damaged pixels a frame).
+ * damaged pixels a frame; with `withTimes`, each followed by a line of its frames' instants).
  */
-export function countDamage(env, seconds, windowClass = "salvek") {
+export function countDamage(
+  env,
+  seconds,
+  windowClass = "salvek",
+  withTimes = false,
+) {
   const out = path.join(repoRoot, "build", "bench", "xdamage");
   const source = path.join(repoRoot, "bench", "xdamage.c");
   if (
@@ -332,7 +337,8 @@ export function countDamage(env, seconds, windowClass = "salvek") {
       "-lX11",
     ]);
   }
-  const damage = spawn(out, [String(seconds), windowClass], {
+  const args = [String(seconds), windowClass, ...(withTimes ? ["times"] : [])];
+  const damage = spawn(out, args, {
     env,
     stdio: ["ignore", "pipe", "inherit"],
   });

@@ -1,6 +1,7 @@
 // Counts what the X server is told to redraw in every window of a WM_CLASS, for bench/frames.mjs: frames
 // (bursts of damage less than 3 ms apart) and pixels a frame, over a number of seconds.
-//   xdamage SECONDS CLASS    (DISPLAY from the environment)
+//   xdamage SECONDS CLASS [times]    (DISPLAY from the environment; with "times", each window's line is
+//                                     followed by the instants of its frames, in seconds from the start)
 // The damage extension's few declarations are written here: the machine has its library but not its
 // headers.
 #include <X11/Xlib.h>
@@ -32,6 +33,8 @@ typedef struct {
   long frames, rects;
   double px;
   double last;
+  int ntimes;
+  float times[8192];
 } Win;
 static Win wins[64];
 static int nwins;
@@ -73,7 +76,9 @@ int main(int argc, char** argv) {
   if (!XDamageQueryExtension(d, &ev, &er)) return 2;
   walk(d, DefaultRootWindow(d), cls);
   for (int i = 0; i < nwins; i++) XDamageCreate(d, wins[i].w, 0);
-  double end = now() + secs;
+  int withTimes = argc > 3 && strcmp(argv[3], "times") == 0;
+  double start = now();
+  double end = start + secs;
   while (now() < end) {
     while (XPending(d)) {
       XEvent e;
@@ -84,7 +89,10 @@ int main(int argc, char** argv) {
         for (int i = 0; i < nwins; i++)
           if (wins[i].w == de->drawable) {
             Win* x = &wins[i];
-            if (t - x->last > 0.003) x->frames++;
+            if (t - x->last > 0.003) {
+              x->frames++;
+              if (x->ntimes < 8192) x->times[x->ntimes++] = (float)(t - start);
+            }
             x->last = t;
             x->rects++;
             x->px += (double)de->area.width * de->area.height;
@@ -99,6 +107,11 @@ int main(int argc, char** argv) {
     if (x->w_ < 2) continue;
     printf("  %4dx%-4d %6.1f frames/s %8.0f px a frame (%.0f%% of the window)\n", x->w_, x->h_, x->frames / secs,
            x->frames ? x->px / x->frames : 0, x->frames ? 100 * x->px / x->frames / ((double)x->w_ * x->h_) : 0);
+    if (withTimes) {
+      printf("  times");
+      for (int k = 0; k < x->ntimes; k++) printf(" %.3f", x->times[k]);
+      printf("\n");
+    }
   }
   return 0;
 }

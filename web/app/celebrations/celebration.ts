@@ -5,6 +5,7 @@ import { prayerIds } from '../../prayer/config/model';
 import type { DayAward } from './awards';
 import { celebrationMotion } from './badge';
 import { medalSvg, nextMedalPrefix } from './medals';
+import { stepHeldAnimations } from '../../frame/ui/steppedAnimations';
 
 export const celebrationTexts = Object.freeze({
   close: 'إغلاق الاحتفال',
@@ -100,28 +101,20 @@ function shortOneRuns(animations: readonly Animation[], elapsed: number): boolea
 
 /**
  * Holds every animation of `overlay` (and of its parts and their pseudo-elements) paused and sets them
- * to the time since now on each step, until the returned function is called (call it before the overlay
- * leaves the document). Nothing is stepped when no animation runs (reduced motion).
+ * to the time since now on each step (`stepHeldAnimations`: on the page clock's grid of the step), until
+ * the returned function is called (call it before the overlay leaves the document). Nothing is stepped
+ * when no animation runs (reduced motion).
  */
 export function stepAnimations(
   overlay: Element,
   steps = { fast: CELEBRATION_STEP_MS, slow: CELEBRATION_SLOW_STEP_MS },
   now: () => number = () => performance.now(),
 ): () => void {
-  if (typeof overlay.getAnimations !== 'function') return () => {};
-  const animations = overlay.getAnimations({ subtree: true });
-  if (animations.length === 0) return () => {};
-  const origin = now();
-  let timer = 0;
-  const step = () => {
-    const elapsed = now() - origin;
-    for (const animation of animations) animation.currentTime = elapsed;
-    // The next step: soon while a short animation runs or begins before a slow step would come (each
-    // of them lasts longer than a slow step).
-    const soon = shortOneRuns(animations, elapsed) || shortOneRuns(animations, elapsed + steps.slow);
-    timer = window.setTimeout(step, soon ? steps.fast : steps.slow);
-  };
-  for (const animation of animations) animation.pause();
-  step();
-  return () => window.clearTimeout(timer);
+  let animations: readonly Animation[] = [];
+  // The next step: soon while a short animation runs or begins before a slow step would come (each of
+  // them lasts longer than a slow step).
+  const rate = (elapsed: number) =>
+    shortOneRuns(animations, elapsed) || shortOneRuns(animations, elapsed + steps.slow) ? steps.fast : steps.slow;
+  if (typeof overlay.getAnimations === 'function') animations = overlay.getAnimations({ subtree: true });
+  return stepHeldAnimations(animations, rate, now);
 }

@@ -1,6 +1,7 @@
 // The quick notice pinned at the top of the window and the status strip at the top of the day page.
 import { isDesktopApp } from '../../frame/bridge';
 import { make, setTextIfChanged } from '../../frame/ui/dom';
+import { stepAnimationsOf } from '../../frame/ui/steppedAnimations';
 import type { PageHostProps } from '../page-host/props';
 import { statusTexts } from './texts';
 
@@ -18,6 +19,9 @@ export function adaptStatusStrip(root: ParentNode, getProps: () => PageHostProps
   main.prepend(strip);
 }
 
+/** The quick notice's fade in and out is set this often (a multiple of it is the celebration's step). */
+export const TOAST_FADE_STEP_MS = 50;
+
 export function refreshNotices(root: ParentNode, props: PageHostProps): void {
   const status = props.storageError
     ? statusTexts.storageFailed
@@ -26,6 +30,12 @@ export function refreshNotices(root: ParentNode, props: PageHostProps): void {
       : statusTexts.browser;
   setTextIfChanged(root.querySelector('#runtimeStatus > span'), status);
   const toast = root.querySelector('#quickToast');
-  toast?.classList.toggle('opacity-0', props.message === '');
+  const hide = props.message === '';
+  if (toast && toast.classList.contains('opacity-0') !== hide) {
+    toast.classList.toggle('opacity-0', hide);
+    // Its fade (0.3 s) in steps on the grid of the celebration's: a save that earns a day's award shows
+    // both at once, and the overlay's frames then carry most of the toast's.
+    stepAnimationsOf(toast, () => TOAST_FADE_STEP_MS);
+  }
   setTextIfChanged(root.querySelector('#quickToastMessage'), props.message);
 }

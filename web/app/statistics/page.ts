@@ -7,7 +7,9 @@ import { plansForDateKey } from '../../prayer/plans';
 import { formatTimeOfDay } from '../../prayer/texts';
 import { applyBadgeMotion, buildAchievementBadge } from '../celebrations/badge';
 import type { DayAward } from '../celebrations/awards';
+import { CELEBRATION_STEP_MS } from '../celebrations/celebration';
 import { make, setAttrIfChanged, setTextIfChanged } from '../../frame/ui/dom';
+import { stepAnimationsOf } from '../../frame/ui/steppedAnimations';
 import type { PageHostProps, Refresh } from '../page-host/props';
 import { DistanceField } from './distance';
 import {
@@ -307,6 +309,9 @@ export function buildStatisticsPage(container: HTMLElement, getProps: () => Page
     });
     state.popDate = null;
     grid.replaceChildren(head, ...rows);
+    // The star's pop comes with the celebration's overlay over the page: it is stepped at the overlay's
+    // rate, on the same grid, so it adds no frame of its own.
+    stepAnimationsOf(grid.querySelector('.history-celebrate'), () => CELEBRATION_STEP_MS);
     if (focused)
       grid.querySelector<HTMLElement>(`[data-record-key="${CSS.escape(focused)}"]`)?.focus({ preventScroll: true });
   }
