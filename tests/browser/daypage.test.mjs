@@ -362,6 +362,61 @@ test("a click on a segment selects its journey; the demo button explains it need
   }
 });
 
+test("the quick notice fades in and out held in steps, and each fade ends at rest", async () => {
+  const page = await openDay(1280);
+  try {
+    // Each fade, from the class change on: the transition's state at once, the opacities met at each
+    // frame for 600 ms, and what runs on the notice after it.
+    const watchFade = () =>
+      page.evaluate(
+        () =>
+          new Promise((done) => {
+            const toast = document.querySelector("#quickToast");
+            const seen = [];
+            new MutationObserver((_, observer) => {
+              observer.disconnect();
+              const states = toast.getAnimations().map((a) => a.playState);
+              const end = performance.now() + 600;
+              const frame = () => {
+                seen.push(Number(getComputedStyle(toast).opacity));
+                if (performance.now() < end) requestAnimationFrame(frame);
+                else
+                  done({
+                    states,
+                    seen,
+                    left: toast.getAnimations().length,
+                  });
+              };
+              frame();
+            }).observe(toast, { attributes: true, attributeFilter: ["class"] });
+          }),
+      );
+    const fadeIn = watchFade();
+    await page.click(".demo-start");
+    const shown = await fadeIn;
+    const hidden = await watchFade();
+    for (const [fade, from, to] of [
+      [shown, 0, 1],
+      [hidden, 1, 0],
+    ]) {
+      assert.deepEqual(fade.states, ["paused"]);
+      assert.equal(fade.left, 0);
+      assert.equal(fade.seen.at(-1), to);
+      // Every frame a place of the fade between its ends, in order.
+      const ordered = fade.seen.every(
+        (o, i) => i === 0 || (o - fade.seen[i - 1]) * (to - from) >= 0,
+      );
+      assert.ok(ordered, fade.seen.join(" "));
+      assert.ok(
+        fade.seen.some((o) => o > 0 && o < 1),
+        fade.seen.join(" "),
+      );
+    }
+  } finally {
+    await page.close();
+  }
+});
+
 test("a failing storage write shows the storage warning", async () => {
   const page = await openDay(
     1280,

@@ -209,9 +209,33 @@ describe("records in the main window", () => {
     const cell = `[data-record-key="${plan.key}"]`;
     assert.ok(await appears(cell), "the statistics cell");
     await click(cell);
+    // The star of the day pops held in steps beside the overlay's: its state as the grid shows it.
+    await q(() => {
+      const grid = document.getElementById("historyGrid");
+      new MutationObserver((_, observer) => {
+        const star = grid.querySelector(".history-celebrate");
+        if (!star) return;
+        observer.disconnect();
+        window.__starPop = star
+          .getAnimations()
+          .map((a) => `${a.animationName} ${a.playState}`);
+      }).observe(grid, { childList: true });
+    });
     await saveDialog("home");
     assert.ok(await appears(".history-celebration.silver", 2000), "silver");
     await sleep(1500);
+    assert.deepEqual(
+      await q(() => {
+        const star = document.querySelector(".history-celebrate");
+        return {
+          popped: window.__starPop,
+          after: star?.getAnimations().length ?? 0,
+          transform: star ? getComputedStyle(star).transform : "none",
+        };
+      }),
+      { popped: ["history-star-pop paused"], after: 0, transform: "none" },
+      "the pop held, then at rest",
+    );
     await shot("celebration-silver");
     await click(".prayer-celebration-close");
     assert.ok(await goes(".history-celebration"));

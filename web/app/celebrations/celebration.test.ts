@@ -1,28 +1,15 @@
 // @vitest-environment jsdom
 import { afterEach, describe, expect, it, vi } from 'vitest';
+import { asAnimations, FakeAnimation } from '../../frame/test-support/fakeAnimations';
 import { stepAnimations } from './celebration';
 
-interface Fake {
-  paused: boolean;
-  currentTime: number | null;
-  times: number[];
-}
-
 /** An element whose animations are stand-ins of the given timings, recording what the stepper does. */
-function overlayWith(timings: { delay: number; activeDuration: number }[]) {
-  const fakes: Fake[] = timings.map(() => ({ paused: false, currentTime: null, times: [] }));
-  const animations = fakes.map((fake, i) => ({
-    pause: () => (fake.paused = true),
-    set currentTime(t: number) {
-      fake.currentTime = t;
-      fake.times.push(t);
-    },
-    effect: { getComputedTiming: () => timings[i] },
-  }));
+function overlayWith(timings: { delay: number; activeDuration: number }[], clock?: () => number) {
+  const fakes = timings.map((timing) => new FakeAnimation(timing, clock));
   const overlay = document.createElement('div');
   overlay.getAnimations = ((options?: GetAnimationsOptions) => {
     expect(options?.subtree).toBe(true);
-    return animations;
+    return asAnimations(fakes);
   }) as unknown as Element['getAnimations'];
   return { overlay, fakes };
 }
@@ -30,7 +17,7 @@ function overlayWith(timings: { delay: number; activeDuration: number }[]) {
 afterEach(() => vi.useRealTimers());
 
 describe('stepAnimations', () => {
-  it('holds every animation paused at the time since the start: fast steps while a short one runs or is near, slow ones between, none once stopped', () => {
+  it('holds every animation paused at the time since the start: fast steps while a short one runs or is near, slow ones between, on the grid of each, none once stopped', () => {
     vi.useFakeTimers();
     const start = 1000;
     const clock = () => start + Date.now() - t0;
@@ -42,16 +29,17 @@ describe('stepAnimations', () => {
       { delay: 0, activeDuration: Infinity },
     ]);
     const stop = stepAnimations(overlay, { fast: 100, slow: 250 }, clock);
-    expect(fakes.every((f) => f.paused && f.currentTime === 0)).toBe(true);
+    expect(fakes.every((f) => f.playState === 'paused' && f.times[0] === 0)).toBe(true);
     vi.advanceTimersByTime(2100);
-    // The same time for every animation at each step.
-    expect(fakes[0].times).toEqual(fakes[2].times);
-    expect(fakes[0].times).toEqual([
-      0, 100, 200, 300, 400, 500, 750, 1000, 1250, 1350, 1450, 1550, 1650, 1750, 1850, 2100,
-    ]);
+    // The same time for every animation at each step until its end, where it is finished.
+    const steps = [0, 100, 200, 300, 400, 500, 750, 1000, 1250, 1300, 1400, 1500, 1600, 1700, 1800, 2000];
+    expect(fakes[2].times).toEqual(steps);
+    expect(fakes[0].times).toEqual(steps.filter((t) => t < 500));
+    expect(fakes[1].times).toEqual(steps.filter((t) => t < 1800));
+    expect(fakes.map((f) => f.finished)).toEqual([1, 1, 0]);
     stop();
     vi.advanceTimersByTime(1000);
-    expect(fakes[0].times.at(-1)).toBe(2100);
+    expect(fakes[2].times.at(-1)).toBe(2000);
     expect(vi.getTimerCount()).toBe(0);
   });
 
