@@ -417,6 +417,82 @@ test("the quick notice fades in and out held in steps, and each fade ends at res
   }
 });
 
+test("the celebration's sheen keeps the places of the light's eased 1.8 s pass while it crosses the medal, and stands outside the medal before and after", async () => {
+  const page = await openDay(1280);
+  try {
+    const r = await page.evaluate(() => {
+      // A medal of 128 px, as the overlay's, clipping a sheen of the page's style sheet; beside it the
+      // pass it stands for: from 1 s, 1.8 s, eased, the light at half its way.
+      const medal = document.createElement("div");
+      medal.style.cssText =
+        "position: relative; width: 128px; height: 128px; overflow: hidden; border-radius: 50%";
+      const sheen = document.createElement("span");
+      sheen.className = "prayer-celebration-sheen";
+      const pass = document.createElement("span");
+      pass.className = "prayer-celebration-sheen";
+      pass.style.animation = "none";
+      medal.append(sheen, pass);
+      document.body.append(medal);
+      const across = "rotate(25deg)";
+      pass.animate(
+        [
+          {
+            offset: 0,
+            opacity: 0,
+            transform: `translateX(180%) ${across}`,
+            easing: "ease",
+          },
+          { offset: 0.5, opacity: 0.5, easing: "ease" },
+          { offset: 1, opacity: 0, transform: `translateX(-180%) ${across}` },
+        ],
+        { duration: 1800, delay: 1000, fill: "both" },
+      );
+      const held = [...sheen.getAnimations(), ...pass.getAnimations()];
+      held.forEach((a) => a.pause());
+      const read = (el) => {
+        const cs = getComputedStyle(el);
+        return {
+          x: new DOMMatrix(cs.transform).e,
+          opacity: Number(cs.opacity),
+        };
+      };
+      const samples = [];
+      for (let t = 0; t <= 3000; t += 10) {
+        held.forEach((a) => (a.currentTime = t));
+        samples.push({ t, sheen: read(sheen), pass: read(pass) });
+      }
+      const names = getComputedStyle(sheen).animationName;
+      medal.remove();
+      return { names, samples };
+    });
+    assert.equal(
+      r.names,
+      "prayer-celebration-sheen-cross, prayer-celebration-sheen-light",
+    );
+    // The band (30 % of a box 1.4 times the medal, turned 25°) reaches into the circle while its centre
+    // is nearer than about 0.99 of the medal's width.
+    const inside = (x) => Math.abs(x) < 0.99 * 128;
+    let crossing = 0;
+    for (const { t, sheen, pass } of r.samples) {
+      if (inside(pass.x)) {
+        crossing += 1;
+        assert.ok(
+          Math.abs(sheen.x - pass.x) < 0.5,
+          `${t} ms: ${sheen.x} / ${pass.x}`,
+        );
+        assert.ok(
+          Math.abs(sheen.opacity - pass.opacity) < 0.005,
+          `${t} ms: ${sheen.opacity} / ${pass.opacity}`,
+        );
+      } else
+        assert.ok(!inside(sheen.x), `${t} ms: ${sheen.x} outside as ${pass.x}`);
+    }
+    assert.ok(crossing > 20, `${crossing} samples crossing`);
+  } finally {
+    await page.close();
+  }
+});
+
 test("a failing storage write shows the storage warning", async () => {
   const page = await openDay(
     1280,
