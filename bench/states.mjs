@@ -111,6 +111,9 @@ const hostOnly = {
   "tour-startup": "the step asks the host",
 };
 const wanted = new Set(option("states", allStates.join(",")).split(","));
+// The two celebrations come in turn (each save changes the place the other one saves again).
+if (wanted.has("celebration-silver") || wanted.has("celebration-gold"))
+  for (const st of ["celebration-silver", "celebration-gold"]) wanted.add(st);
 const sizeNames = option("sizes", "fhd,4k").split(",");
 const inSize = (state, size) =>
   wanted.has(state) && (size === "fhd" || screenStates.has(state));
@@ -306,6 +309,11 @@ const clickWhenThere = (page, selector, what) =>
     }, selector),
   );
 
+const notInChromium = (state, size) =>
+  console.log(
+    `${state.padEnd(20)} ${size.padEnd(4)} chromium  not in chromium (${hostOnly[state]})`,
+  );
+
 /**
  * Measures a steady state: set up over DevTools, DevTools detached, the settling, then the readings of
  * the window of `windowPx`.
@@ -313,9 +321,7 @@ const clickWhenThere = (page, selector, what) =>
 async function steady(side, state, setUp, windowPx) {
   if (!inSize(state, side.size)) return;
   if (side.name === "chromium" && hostOnly[state]) {
-    console.log(
-      `${state.padEnd(20)} ${side.size.padEnd(4)} chromium  not in chromium (${hostOnly[state]})`,
-    );
+    notInChromium(state, side.size);
     return;
   }
   try {
@@ -356,36 +362,14 @@ async function shownOnce(side, state, run, show, life, windowPx, after) {
   }
 }
 
-async function measureSide(side) {
-  const { scale, screen } = sizes[side.size];
-  const px =
-    ([w, h]) =>
-    () => [Math.round(w * scale), Math.round(h * scale)];
-  const mainWindow = px(windowSizes.main);
-  const fullScreen = () => screen;
-  {
-    const { client, pages } = await connect(side);
-    await side.ready?.(pages, client);
-    await pages.main.waitForLoad();
-    await skipTour(pages.main);
-    client.close();
-  }
-  let celebration;
-  const quiet =
-    wanted.has("statistics") ||
-    wanted.has("celebration-silver") ||
-    wanted.has("celebration-gold") ||
-    wanted.has("settings") ||
-    wanted.has("tour") ||
-    wanted.has("tour-startup") ||
-    wanted.has("bubble");
-  if (side.size === "fhd" && quiet) {
-    // A plan whose adhans are hours away, the day's five prayers recorded at the mosque.
-    const { client, pages } = await connect(side);
-    celebration = await celebrationSetup(pages.main);
-    client.close();
-    await sleep(3000);
-  }
+/** The states away from the prayer screen, in one start of the side. */
+async function quietStates(side) {
+  const mainWindow = windowPx(side, windowSizes.main);
+  // A plan whose adhans are hours away, the day's five prayers recorded at the mosque.
+  const { client, pages } = await connect(side);
+  const celebration = await celebrationSetup(pages.main);
+  client.close();
+  await sleep(3000);
   const statistics = (pages) =>
     waitFor("the statistics page", async () => {
       await pages.main.evaluate(() =>
@@ -397,7 +381,7 @@ async function measureSide(side) {
     });
   await steady(side, "statistics", statistics, mainWindow);
   // Saved again at home (silver), then at the mosque (gold), in turn.
-  for (let r = 1; celebration && r <= runs; r += 1)
+  for (let r = 1; r <= runs; r += 1)
     for (const [state, place] of [
       ["celebration-silver", "home"],
       ["celebration-gold", "mosque"],
@@ -471,11 +455,12 @@ async function measureSide(side) {
     },
     mainWindow,
   );
-  if (celebration) {
+  {
+    // The tour's outcome stored again, the day page behind the bubble.
     const { client, pages } = await connect(side);
     await skipTour(pages.main);
     await pages.main.reload();
-    await pages.main.waitForLoad();
+    await clickWhenThere(pages.main, "header nav a", "the day page's tab");
     client.close();
   }
   for (let r = 1; r <= runs; r += 1)
@@ -488,7 +473,7 @@ async function measureSide(side) {
         await bubbleShown(pages.coaching);
       },
       8,
-      px(windowSizes.coaching),
+      windowPx(side, windowSizes.coaching),
       async (pages) => {
         // The preview ended and its windows gone before the next one.
         await pages.main.evaluate(() =>
@@ -497,53 +482,71 @@ async function measureSide(side) {
         await sleep(6000);
       },
     );
+}
 
-  // The prayer screen: dhuhr two minutes past, real adhans let go, main full screen.
-  const screenWanted = [...wanted].some(
-    (s) => screenStates.has(s) || ["challenge", "record", "pause"].includes(s),
-  );
-  if (!screenWanted) return;
-  let plan;
-  {
-    const { client, pages } = await connect(side);
-    await side.fullScreen?.(client);
-    // The quiet states' records would have this dhuhr recorded already on the same date.
-    await pages.main.evaluate(() => localStorage.removeItem("salvek.prayers"));
-    plan = await seedPrayerScreen(pages, {
-      background: looks[0],
-      fields: screenFields,
-    });
-    await side.letAdhansGo(pages);
-    await pages.main.reload();
-    await prayerScreenShown(pages.main);
-    // Shown as to a user who was there at the adhan: without the arrival question a later load asks.
-    await pages.main.evaluate((key) => {
-      const all = JSON.parse(
-        localStorage.getItem("salvek.strictFinalSessions"),
+/** Device pixels of a window of `[w, h]` logical pixels at the side's scale. */
+const windowPx =
+  (side, [w, h]) =>
+  () => [
+    Math.round(w * sizes[side.size].scale),
+    Math.round(h * sizes[side.size].scale),
+  ];
+const fullScreenPx = (side) => () => sizes[side.size].screen;
+
+/** A side just started: its windows sized, its pages loaded, the tour's outcome stored. */
+async function prepare(side) {
+  const { client, pages } = await connect(side);
+  await side.ready?.(pages, client);
+  await pages.main.waitForLoad();
+  await skipTour(pages.main);
+  client.close();
+}
+
+/**
+ * The prayer screen of a dhuhr two minutes past over `look`, real adhans let go, the main window full
+ * screen, as to a user who was there at the adhan (a later load asks the arrival question): its plan.
+ */
+async function showScreen(side, look) {
+  const { client, pages } = await connect(side);
+  await side.fullScreen?.(client);
+  if (look === "upload-bench") {
+    const length = await storeUpload(pages.main);
+    if (length > 3_000_000)
+      console.error(
+        `  the upload is ${length} characters: over the card's limit`,
       );
-      all[key].arrivalPending = false;
-      localStorage.setItem("salvek.strictFinalSessions", JSON.stringify(all));
-    }, plan.key);
-    await pages.main.reload();
-    await prayerScreenShown(pages.main);
-    if (wanted.has("screen-upload")) {
-      const length = await storeUpload(pages.main);
-      if (length > 3_000_000)
-        console.error(
-          `  the upload is ${length} characters: over the card's limit`,
-        );
-    }
-    client.close();
   }
-  for (const look of [...looks, "upload-bench"]) {
-    const state = look === "upload-bench" ? "screen-upload" : `screen-${look}`;
-    await steady(side, state, (pages) => setLook(pages.main, look), fullScreen);
-  }
+  const plan = await seedPrayerScreen(pages, {
+    background: look,
+    fields: screenFields,
+  });
+  await side.letAdhansGo(pages);
+  await pages.main.reload();
+  await prayerScreenShown(pages.main);
+  await pages.main.evaluate((key) => {
+    const all = JSON.parse(localStorage.getItem("salvek.strictFinalSessions"));
+    all[key].arrivalPending = false;
+    localStorage.setItem("salvek.strictFinalSessions", JSON.stringify(all));
+  }, plan.key);
+  await setLook(pages.main, look);
+  client.close();
+  return plan;
+}
+
+/** One look of the prayer screen, in a start of its own (as bench/looks.mjs measures it). */
+async function screenState(side, look) {
+  const state = look === "upload-bench" ? "screen-upload" : `screen-${look}`;
+  await steady(side, state, () => showScreen(side, look), fullScreenPx(side));
+}
+
+/** The challenge, the record dialog and the pause window over the screen, in one start. */
+async function overScreen(side) {
+  const fullScreen = fullScreenPx(side);
+  const plan = await showScreen(side, "aurora18");
   await steady(
     side,
     "challenge",
     async (pages) => {
-      await setLook(pages.main, "aurora18");
       await clickWhenThere(pages.main, ".strict-final-open", "the open button");
       await waitFor("the challenge", () =>
         pages.main.evaluate(() => {
@@ -611,11 +614,31 @@ async function measureSide(side) {
         ),
       );
     },
-    px(windowSizes.pause),
+    windowPx(side, windowSizes.pause),
   );
 }
 
 // ---- the run ----
+
+const groups = [
+  {
+    states: [
+      "statistics",
+      "celebration-silver",
+      "celebration-gold",
+      "settings",
+      "tour",
+      "tour-startup",
+      "bubble",
+    ],
+    run: quietStates,
+  },
+  ...[...looks, "upload-bench"].map((look) => ({
+    states: [look === "upload-bench" ? "screen-upload" : `screen-${look}`],
+    run: (side) => screenState(side, look),
+  })),
+  { states: ["challenge", "record", "pause"], run: overScreen },
+];
 
 const program = programOption();
 if (only !== "chromium" && !fs.existsSync(program))
@@ -625,28 +648,37 @@ if (!fs.existsSync(path.join(repoRoot, "dist", "index.html")))
 console.log(
   `${"state".padEnd(20)} size side      run   CPU %    PSS  frames  load (1, 5, 15 min)`,
 );
-for (const size of sizeNames) {
-  const dirs = makeEnvironmentDirs();
-  const [w, h] = sizes[size].screen;
-  const desktop = await startDesktop(dirs, `${w}x${h}x24`);
-  try {
+// Each group in a start of each side, one side after the other so both meet the same load, each start
+// on a desktop and profile of its own.
+for (const size of sizeNames)
+  for (const group of groups)
     for (const [name, start] of [
       ["program", programSide],
       ["chromium", chromiumSide],
     ]) {
       if (only && only !== name) continue;
-      const side = await start(desktop, size);
+      const states = group.states.filter((st) => inSize(st, size));
+      if (states.length === 0) continue;
+      if (name === "chromium" && states.every((st) => hostOnly[st])) {
+        for (const st of states) notInChromium(st, size);
+        continue;
+      }
+      const dirs = makeEnvironmentDirs();
+      const [w, h] = sizes[size].screen;
+      const desktop = await startDesktop(dirs, `${w}x${h}x24`);
       try {
-        await measureSide(side);
+        const side = await start(desktop, size);
+        try {
+          await prepare(side);
+          await group.run(side);
+        } finally {
+          await side.stop();
+        }
       } finally {
-        await side.stop();
+        desktop.stop();
+        fs.rmSync(dirs.root, { recursive: true, force: true, maxRetries: 10 });
       }
     }
-  } finally {
-    desktop.stop();
-    fs.rmSync(dirs.root, { recursive: true, force: true, maxRetries: 10 });
-  }
-}
 
 // The table: each state's readings on both sides (CPU % / PSS MiB / frames a second), the load beside.
 const cellOf = (r) =>
