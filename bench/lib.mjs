@@ -449,13 +449,17 @@ export async function startChromium(desktop, { scale = 1 } = {}) {
     "--disable-sync",
     "--password-store=basic",
     "--process-per-site",
-    // Neither the infobar of a switch it does not support nor the offer to translate the Arabic pages.
+    // No infobar over the page for a switch it does not support (--no-sandbox as root).
     "--test-type",
-    "--disable-features=Translate",
-    "--lang=ar",
     ...(scale !== 1 ? [`--force-device-scale-factor=${scale}`] : []),
     ...(process.getuid?.() === 0 ? ["--no-sandbox"] : []),
   ];
+  // Nor the offer to translate the Arabic pages, which stands over the main window's corner.
+  fs.mkdirSync(path.join(profile, "Default"));
+  fs.writeFileSync(
+    path.join(profile, "Default", "Preferences"),
+    JSON.stringify({ translate: { enabled: false } }),
+  );
   const server = await serveFolder(path.join(repoRoot, "dist"));
   const url = (label) =>
     `${server.url}/index.html${windowFlags[label] ? `?${windowFlags[label]}=true` : ""}`;
