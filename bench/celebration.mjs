@@ -15,11 +15,12 @@ import fs from "node:fs";
 import path from "node:path";
 import { promisify } from "node:util";
 
-import { loadAdhanHelper } from "../tests/e2e/lib/bundle.mjs";
 import { makeEnvironmentDirs, waitFor } from "../tests/e2e/lib/harness.mjs";
 import {
+  celebrationSetup,
   countDamage,
   ensureWebSocket,
+  loadAverage,
   openProgram,
   option,
   printThreadCpu,
@@ -52,8 +53,6 @@ function framesByPart(lines) {
 }
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 const execFileP = promisify(execFile);
-const load = () =>
-  fs.readFileSync("/proc/loadavg", "utf8").split(" ").slice(0, 3).join(" ");
 
 const dirs = makeEnvironmentDirs();
 const desktop = await startDesktop(dirs, option("screen", "1920x1080x24"));
@@ -62,94 +61,14 @@ try {
   let pages;
   ({ child, pages } = await openProgram(desktop));
   const main = pages.main;
-  const { configWithDhuhrAt } = await loadAdhanHelper();
   // On the statistics page a plan whose adhans are hours away (no prompt nor screen meets the overlays);
   // on the day page one whose dhuhr was ten minutes ago, recorded from its return prompt.
   const fromDay = option("page", "statistics") === "day";
-  const { config, plan } = configWithDhuhrAt(
-    Date.now() + (fromDay ? -10 * 60_000 : 3 * 3600_000),
-  );
-  await main.evaluate(
-    ([c, date, day]) => {
-      localStorage.setItem("salvek.config", JSON.stringify(c));
-      localStorage.setItem("salvek.trackingStart", JSON.stringify(date));
-      // The onboarding tour of a fresh profile would cover the window.
-      localStorage.setItem(
-        "salvek.onboarding.v1",
-        JSON.stringify({ status: "skipped", at: 0 }),
-      );
-      const records = {};
-      for (const prayer of ["fajr", "dhuhr", "asr", "maghrib", "isha"]) {
-        if (day && prayer === "dhuhr") continue;
-        const key = `${date}:${prayer}`;
-        records[key] = {
-          key,
-          dateKey: date,
-          prayer,
-          place: "mosque",
-          recordedAt: Date.now(),
-        };
-      }
-      localStorage.setItem("salvek.prayers", JSON.stringify(records));
-    },
-    [config, plan.dateKey, fromDay],
-  );
-  await main.reload();
-  await main.waitForLoad();
-  const cell = `[data-record-key="${plan.dateKey}:fajr"]`;
-  if (!fromDay)
-    await waitFor("the statistics page", async () => {
-      await main.evaluate(() =>
-        document.querySelector("header nav a:nth-of-type(2)")?.click(),
-      );
-      return main.evaluate((s) => document.querySelector(s) !== null, cell);
-    });
-  const shown = () =>
-    main.evaluate(
-      () => document.querySelector(".history-celebration") !== null,
-    );
-  const save = async (place) => {
-    if (fromDay) {
-      // The prompt of a dhuhr not yet recorded: its record taken away and the page loaded again.
-      await main.evaluate((key) => {
-        const records = JSON.parse(localStorage.getItem("salvek.prayers"));
-        delete records[key];
-        localStorage.setItem("salvek.prayers", JSON.stringify(records));
-      }, plan.key);
-      await main.reload();
-      await main.waitForLoad();
-      await waitFor("the return prompt", () =>
-        main.evaluate(() => {
-          const button = [
-            ...document.querySelectorAll("#prayerReturnPrompt button"),
-          ].find((b) => b.textContent.trim() === "صليت");
-          button?.click();
-          return button !== undefined;
-        }),
-      );
-      await sleep(3000);
-    } else await main.evaluate((s) => document.querySelector(s).click(), cell);
-    await waitFor("the record dialog", () =>
-      main.evaluate(
-        () => document.querySelector(".prayer-entry-dialog select") !== null,
-      ),
-    );
-    await main.evaluate((p) => {
-      const select = document.querySelector(".prayer-entry-dialog select");
-      Object.getOwnPropertyDescriptor(
-        HTMLSelectElement.prototype,
-        "value",
-      ).set.call(select, p);
-      select.dispatchEvent(new Event("change", { bubbles: true }));
-      document
-        .querySelector(".prayer-entry-dialog .prayer-entry-primary")
-        .click();
-    }, place);
-  };
+  const { save, shown } = await celebrationSetup(main, { fromDay });
   await sleep(5000);
   for (let r = 1; r <= runs; r += 1)
     for (const place of fromDay ? ["mosque"] : ["home", "mosque"]) {
-      const loadBefore = load();
+      const loadBefore = loadAverage();
       await save(place);
       await waitFor("the overlay", shown, 2000, 20);
       // The overlay's life from its appearance: 5.2 s.

@@ -11,13 +11,16 @@ import fs from "node:fs";
 import path from "node:path";
 import { promisify } from "node:util";
 
-import { makeEnvironmentDirs, waitFor } from "../tests/e2e/lib/harness.mjs";
+import { makeEnvironmentDirs } from "../tests/e2e/lib/harness.mjs";
 import {
+  bubbleShown,
   countDamage,
   ensureWebSocket,
+  loadAverage,
   openProgram,
   option,
   printThreadCpu,
+  skipTour,
   startDesktop,
   startRingPreview,
   threadReadings,
@@ -30,8 +33,6 @@ const seconds = Number(option("seconds", 8));
 const shots = option("shots", "");
 const execFileP = promisify(execFile);
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
-const load = () =>
-  fs.readFileSync("/proc/loadavg", "utf8").split(" ").slice(0, 3).join(" ");
 
 const dirs = makeEnvironmentDirs();
 const desktop = await startDesktop(dirs);
@@ -39,30 +40,15 @@ let child;
 try {
   let pages;
   ({ child, pages } = await openProgram(desktop));
-  await pages.main.evaluate(() =>
-    localStorage.setItem(
-      "salvek.onboarding.v1",
-      JSON.stringify({ status: "skipped", at: 0 }),
-    ),
-  );
+  await skipTour(pages.main);
   await pages.main.reload();
   await pages.main.waitForLoad();
   await sleep(5000);
   for (let r = 1; r <= runs; r += 1) {
-    const loadBefore = load();
+    const loadBefore = loadAverage();
     await startRingPreview(pages.main, "الظهر");
     // Counted from the bubble's appearance (a window is counted once it is on the screen).
-    await waitFor(
-      "the bubble",
-      () =>
-        pages.coaching.evaluate(
-          () =>
-            document.querySelector(".coaching-bubble")?.style.visibility ===
-            "visible",
-        ),
-      20_000,
-      20,
-    );
+    await bubbleShown(pages.coaching);
     const counted = countDamage(desktop.env, seconds);
     const before = threadReadings(child.pid);
     const shownAt = Date.now();

@@ -30,30 +30,29 @@
 //                          SALVEK_TEST_ENGINE_FLAGS="--switch" to weigh an engine switch)
 import { spawn } from "node:child_process";
 import fs from "node:fs";
-import os from "node:os";
 import path from "node:path";
 
 import {
   freePort,
-  labelOfUrl,
   labels,
   makeEnvironmentDirs,
   repoRoot,
   waitFor,
-  windowFlags,
 } from "../tests/e2e/lib/harness.mjs";
-import { serveFolder } from "../tests/browser/static_server.mjs";
 import { loadAdhanHelper } from "../tests/e2e/lib/bundle.mjs";
 import { aloneKib } from "./alone.mjs";
 import {
   bootEpochMs,
   connectToPages,
+  cpuMsSince,
+  cpuTicks,
   ensureWebSocket,
   envOptions,
   option,
   prayerScreenShown,
   programOption,
   seedPrayerScreen,
+  startChromium,
   startDesktop,
   startRingPreview,
   threadsOf,
@@ -77,19 +76,6 @@ const engineGl = argv.includes("--engine-gl");
 const extraEnv = envOptions();
 const program = programOption();
 const settleMs = 5000;
-
-// The window sizes of the program's window table (logical pixels), for the browser's app windows.
-const sizes = {
-  main: [1280, 900],
-  strict: [220, 90],
-  ring: [300, 56],
-  checkpoint: [530, 280],
-  coaching: [280, 112],
-  "go-hint": [235, 56],
-  pause: [294, 76],
-};
-const pageQuery = (label) =>
-  windowFlags[label] ? `?${windowFlags[label]}=true` : "";
 
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 // ---- the process tree ----
@@ -156,26 +142,6 @@ function aloneTreeKib(root) {
   return result.kib;
 }
 
-// CPU ticks (user + system) of every process below root, by pid; processes that end meanwhile keep
-// their last reading, so a short-lived helper still counts.
-function cpuTicks(root, into = new Map()) {
-  for (const pid of tree(root)) {
-    try {
-      const f = statFields(pid);
-      into.set(`${pid}:${f[19]}`, Number(f[11]) + Number(f[12]));
-    } catch {
-      /* gone meanwhile */
-    }
-  }
-  return into;
-}
-// CPU of the tree since a reading of cpuTicks, in ms.
-function cpuMsSince(root, before) {
-  let ticks = 0;
-  for (const [key, t] of cpuTicks(root, new Map(before)))
-    ticks += t - (before.get(key) ?? 0);
-  return (1000 * ticks) / ticksPerSecond;
-}
 // The kind of a process of the tree: the root, or the engine's helper by its --type switch.
 const kinds = new Map();
 function kindOf(pid, root) {
@@ -484,103 +450,18 @@ const standInBridge = `(() => {
 })()`;
 
 const chromiumSide = (desktop) => {
-  const profile = fs.mkdtempSync(
-    path.join(os.tmpdir(), "salvek-bench-chromium-"),
-  );
-  const flags = [
-    `--user-data-dir=${profile}`,
-    "--no-first-run",
-    "--no-default-browser-check",
-    "--disable-background-networking",
-    "--disable-component-update",
-    "--disable-sync",
-    "--password-store=basic",
-    "--process-per-site",
-    ...(process.getuid?.() === 0 ? ["--no-sandbox"] : []),
-  ];
-  let server;
-  const url = (label) => `${server.url}/index.html${pageQuery(label)}`;
-  const windowOf = async (cdp, label) => {
-    const { targetInfos } = await cdp.send("Target.getTargets");
-    const target = targetInfos.find(
-      (t) => t.type === "page" && labelOfUrl(t.url) === label,
-    );
-    return (
-      await cdp.send("Browser.getWindowForTarget", {
-        targetId: target.targetId,
-      })
-    ).windowId;
-  };
-  const setMain = async (browser, windowState) => {
-    const cdp = browser.browser;
-    await cdp.send("Browser.setWindowBounds", {
-      windowId: await windowOf(cdp, "main"),
-      bounds: { windowState },
-    });
-  };
+  let browserRun;
+  const setMain = (browser, state) =>
+    browserRun.setMainState(browser.browser, state);
   return {
     async launch() {
-      server = await serveFolder(path.join(repoRoot, "dist"));
-      const port = await freePort();
-      const [w, h] = sizes.main;
-      const child = track(
-        spawn(
-          "chromium",
-          [
-            ...flags,
-            `--remote-debugging-port=${port}`,
-            `--window-size=${w},${h}`,
-            `--app=${url("main")}`,
-          ],
-          { env: desktop.env, stdio: "ignore" },
-        ),
-      );
-      const started = startedMs(child.pid);
-      // The other six windows: each launch hands its app window to the running browser.
-      await waitFor(
-        "the browser's DevTools port",
-        async () => (await fetch(`http://127.0.0.1:${port}/json/version`)).ok,
-      );
-      for (const label of labels.filter((l) => l !== "main")) {
-        const [ww, hh] = sizes[label];
-        const launcher = spawn(
-          "chromium",
-          [...flags, `--window-size=${ww},${hh}`, `--app=${url(label)}`],
-          { env: desktop.env, stdio: "ignore" },
-        );
-        await exitOf(launcher);
-      }
-      const stop = async () => {
-        child.kill("SIGTERM");
-        await exitOf(child);
-        await server.close();
-        // The browser's helpers may still write into the profile for a moment after it has ended: a
-        // profile left behind is said, not a reason to lose the figures.
-        try {
-          fs.rmSync(profile, {
-            recursive: true,
-            force: true,
-            maxRetries: 50,
-            retryDelay: 100,
-          });
-        } catch (error) {
-          console.error(
-            `the browser's profile ${profile} is left: ${error.message}`,
-          );
-        }
-      };
-      return { pid: child.pid, port, started, stop };
+      browserRun = await startChromium(desktop);
+      const { child, port, stop } = browserRun;
+      return { pid: child.pid, port, started: startedMs(child.pid), stop };
     },
     // The program's window sizes (a second launch does not keep its own).
     async ready(pages, browser) {
-      const cdp = browser.browser;
-      for (const label of labels) {
-        const [ww, hh] = sizes[label];
-        await cdp.send("Browser.setWindowBounds", {
-          windowId: await windowOf(cdp, label),
-          bounds: { width: ww, height: hh },
-        });
-      }
+      await browserRun.sizeWindows(browser.browser);
       for (const label of labels) await pages[label].waitForLoad();
       // No prayer screen at a real adhan here either (the page set's hold for a plain browser).
       for (const label of labels) {

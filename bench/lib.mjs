@@ -2,6 +2,7 @@
 // (killed when the benchmark exits), the program's process tree and the virtual desktop.
 import { spawn, execFile, execFileSync } from "node:child_process";
 import fs from "node:fs";
+import os from "node:os";
 import path from "node:path";
 import { promisify } from "node:util";
 
@@ -14,8 +15,10 @@ import {
   startDbus,
   startXvfb,
   waitFor,
+  windowFlags,
 } from "../tests/e2e/lib/harness.mjs";
 import { loadAdhanHelper } from "../tests/e2e/lib/bundle.mjs";
+import { serveFolder } from "../tests/browser/static_server.mjs";
 import { connectCdp } from "./cdp.mjs";
 
 const execFileP = promisify(execFile);
@@ -232,14 +235,15 @@ export const startRingPreview = (page, name) =>
 /**
  * A configuration whose dhuhr adhan came about two minutes ago (found with the program's own engine), and
  * the prayer screen's background library set to `background` with its drift on or off: stored through
- * `page` and the main page loaded again, the screen shows as soon as real adhans are let go.
+ * `page` and the main page loaded again, the screen shows as soon as real adhans are let go. `fields`
+ * are more settings of the configuration. Resolves with the plan of that dhuhr.
  */
 export async function seedPrayerScreen(
   pages,
-  { background = "aurora18", motion = true } = {},
+  { background = "aurora18", motion = true, fields = {} } = {},
 ) {
   const { configWithDhuhrAt } = await loadAdhanHelper();
-  const { config } = configWithDhuhrAt(Date.now() - 120_000);
+  const { config, plan } = configWithDhuhrAt(Date.now() - 120_000, fields);
   await pages.main.evaluate(
     ([c, library]) => {
       localStorage.setItem("salvek.config", JSON.stringify(c));
@@ -251,6 +255,7 @@ export async function seedPrayerScreen(
     [config, { choice: background, pool: [], motion, forceMotion: true }],
   );
   await pages.main.reload();
+  return plan;
 }
 
 /** Resolves once the main page shows the prayer screen with its count running. */
@@ -360,3 +365,304 @@ export async function openProgram(desktop) {
   await pages.main.waitForLoad();
   return { child, client, pages };
 }
+
+/** The prayer screen's built-in looks: the two light ones, the drawn gradient and the pictures. */
+export const builtInLooks = Object.freeze([
+  "sage",
+  "cream",
+  "sunrise",
+  "aurora18",
+  "soft8",
+  "arch16",
+  "horizon17",
+  "steps19",
+]);
+
+/** The machine's load average over 1, 5 and 15 minutes, as printed beside each figure. */
+export const loadAverage = () =>
+  fs.readFileSync("/proc/loadavg", "utf8").split(" ").slice(0, 3).join(" ");
+
+/** The sum of PSS over a process and everything below it, in KiB. */
+export function treePssKib(root) {
+  let kib = 0;
+  for (const pid of tree(root)) {
+    try {
+      kib += Number(
+        /^Pss:\s+(\d+)/m.exec(
+          fs.readFileSync(`/proc/${pid}/smaps_rollup`, "utf8"),
+        )[1],
+      );
+    } catch {
+      /* gone meanwhile */
+    }
+  }
+  return kib;
+}
+
+const statFields = (pid) =>
+  fs.readFileSync(`/proc/${pid}/stat`, "utf8").split(") ")[1].split(" ");
+
+/**
+ * CPU ticks (user + system) of every process below root, by pid and start; processes that end
+ * meanwhile keep their last reading in `into`, so a short-lived helper still counts.
+ */
+export function cpuTicks(root, into = new Map()) {
+  for (const pid of tree(root)) {
+    try {
+      const f = statFields(pid);
+      into.set(`${pid}:${f[19]}`, Number(f[11]) + Number(f[12]));
+    } catch {
+      /* gone meanwhile */
+    }
+  }
+  return into;
+}
+
+/** CPU of the tree since a reading of cpuTicks, in ms (a tick is a hundredth of a second). */
+export function cpuMsSince(root, before) {
+  let ticks = 0;
+  for (const [key, t] of cpuTicks(root, new Map(before)))
+    ticks += t - (before.get(key) ?? 0);
+  return ticks * 10;
+}
+
+/** The window sizes of the program's window table (logical pixels), for the browser's app windows. */
+export const windowSizes = {
+  main: [1280, 900],
+  strict: [220, 90],
+  ring: [300, 56],
+  checkpoint: [530, 280],
+  coaching: [280, 112],
+  "go-hint": [235, 56],
+  pause: [294, 76],
+};
+
+/**
+ * Debian's chromium showing the built page set (dist/, from a loopback server) in seven app windows,
+ * one renderer per site, on `desktop`, with its DevTools port: { child, port, windowOf, sizeWindows,
+ * setMainState, stop }. `scale` is the device scale factor (the program's QT_SCALE_FACTOR).
+ */
+export async function startChromium(desktop, { scale = 1 } = {}) {
+  const profile = fs.mkdtempSync(
+    path.join(os.tmpdir(), "salvek-bench-chromium-"),
+  );
+  const flags = [
+    `--user-data-dir=${profile}`,
+    "--no-first-run",
+    "--no-default-browser-check",
+    "--disable-background-networking",
+    "--disable-component-update",
+    "--disable-sync",
+    "--password-store=basic",
+    "--process-per-site",
+    // No infobar over the page for a switch it does not support (--no-sandbox as root).
+    "--test-type",
+    ...(scale !== 1 ? [`--force-device-scale-factor=${scale}`] : []),
+    ...(process.getuid?.() === 0 ? ["--no-sandbox"] : []),
+  ];
+  // Nor the offer to translate the Arabic pages, which stands over the main window's corner.
+  fs.mkdirSync(path.join(profile, "Default"));
+  fs.writeFileSync(
+    path.join(profile, "Default", "Preferences"),
+    JSON.stringify({ translate: { enabled: false } }),
+  );
+  const server = await serveFolder(path.join(repoRoot, "dist"));
+  const url = (label) =>
+    `${server.url}/index.html${windowFlags[label] ? `?${windowFlags[label]}=true` : ""}`;
+  const exitOf = (c) => new Promise((r) => c.on("exit", r));
+  const port = await freePort();
+  const [w, h] = windowSizes.main;
+  const child = track(
+    spawn(
+      "chromium",
+      [
+        ...flags,
+        `--remote-debugging-port=${port}`,
+        `--window-size=${w},${h}`,
+        `--app=${url("main")}`,
+      ],
+      { env: desktop.env, stdio: "ignore" },
+    ),
+  );
+  // The other six windows: each launch hands its app window to the running browser.
+  await waitFor(
+    "the browser's DevTools port",
+    async () => (await fetch(`http://127.0.0.1:${port}/json/version`)).ok,
+  );
+  for (const label of labels.filter((l) => l !== "main")) {
+    const [ww, hh] = windowSizes[label];
+    const launcher = spawn(
+      "chromium",
+      [...flags, `--window-size=${ww},${hh}`, `--app=${url(label)}`],
+      { env: desktop.env, stdio: "ignore" },
+    );
+    await exitOf(launcher);
+  }
+  const windowOf = async (cdp, label) => {
+    const { targetInfos } = await cdp.send("Target.getTargets");
+    const target = targetInfos.find(
+      (t) => t.type === "page" && labelOfUrl(t.url) === label,
+    );
+    return (
+      await cdp.send("Browser.getWindowForTarget", {
+        targetId: target.targetId,
+      })
+    ).windowId;
+  };
+  return {
+    child,
+    port,
+    windowOf,
+    // The program's window sizes (a second launch does not keep its own); `cdp` is the browser socket.
+    async sizeWindows(cdp) {
+      for (const label of labels) {
+        const [ww, hh] = windowSizes[label];
+        await cdp.send("Browser.setWindowBounds", {
+          windowId: await windowOf(cdp, label),
+          bounds: { width: ww, height: hh },
+        });
+      }
+    },
+    // "normal", "minimized" or "fullscreen" for the main window.
+    setMainState: async (cdp, windowState) =>
+      cdp.send("Browser.setWindowBounds", {
+        windowId: await windowOf(cdp, "main"),
+        bounds: { windowState },
+      }),
+    async stop() {
+      child.kill("SIGTERM");
+      await exitOf(child);
+      await server.close();
+      // The browser's helpers may still write into the profile for a moment after it has ended: a
+      // profile left behind is said, not a reason to lose the figures.
+      try {
+        fs.rmSync(profile, {
+          recursive: true,
+          force: true,
+          maxRetries: 50,
+          retryDelay: 100,
+        });
+      } catch (error) {
+        console.error(
+          `the browser's profile ${profile} is left: ${error.message}`,
+        );
+      }
+    },
+  };
+}
+
+/** Stores an outcome of the onboarding tour, so a fresh profile's tour does not cover the window. */
+export const skipTour = (main) =>
+  main.evaluate(() =>
+    localStorage.setItem(
+      "salvek.onboarding.v1",
+      JSON.stringify({ status: "skipped", at: 0 }),
+    ),
+  );
+
+/**
+ * The celebration's setup: the day's five prayers recorded at the mosque under a plan whose adhans are
+ * hours away, on the statistics page; or (`fromDay`) a plan whose dhuhr was ten minutes ago, dhuhr not
+ * recorded, on the day page. Resolves with { save(place), shown() }: save records the statistics page's
+ * fajr cell again (or the day page's return prompt) at "home" or "mosque" through the record dialog,
+ * which shows the celebration (silver, gold); shown() tells whether its overlay is on the page.
+ */
+export async function celebrationSetup(main, { fromDay = false } = {}) {
+  const { configWithDhuhrAt } = await loadAdhanHelper();
+  const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+  const { config, plan } = configWithDhuhrAt(
+    Date.now() + (fromDay ? -10 * 60_000 : 3 * 3600_000),
+  );
+  await main.evaluate(
+    ([c, date, day]) => {
+      localStorage.setItem("salvek.config", JSON.stringify(c));
+      localStorage.setItem("salvek.trackingStart", JSON.stringify(date));
+      // The onboarding tour of a fresh profile would cover the window.
+      localStorage.setItem(
+        "salvek.onboarding.v1",
+        JSON.stringify({ status: "skipped", at: 0 }),
+      );
+      const records = {};
+      for (const prayer of ["fajr", "dhuhr", "asr", "maghrib", "isha"]) {
+        if (day && prayer === "dhuhr") continue;
+        const key = `${date}:${prayer}`;
+        records[key] = {
+          key,
+          dateKey: date,
+          prayer,
+          place: "mosque",
+          recordedAt: Date.now(),
+        };
+      }
+      localStorage.setItem("salvek.prayers", JSON.stringify(records));
+    },
+    [config, plan.dateKey, fromDay],
+  );
+  await main.reload();
+  await main.waitForLoad();
+  const cell = `[data-record-key="${plan.dateKey}:fajr"]`;
+  if (!fromDay)
+    await waitFor("the statistics page", async () => {
+      await main.evaluate(() =>
+        document.querySelector("header nav a:nth-of-type(2)")?.click(),
+      );
+      return main.evaluate((s) => document.querySelector(s) !== null, cell);
+    });
+  const shown = () =>
+    main.evaluate(
+      () => document.querySelector(".history-celebration") !== null,
+    );
+  const save = async (place) => {
+    if (fromDay) {
+      // The prompt of a dhuhr not yet recorded: its record taken away and the page loaded again.
+      await main.evaluate((key) => {
+        const records = JSON.parse(localStorage.getItem("salvek.prayers"));
+        delete records[key];
+        localStorage.setItem("salvek.prayers", JSON.stringify(records));
+      }, plan.key);
+      await main.reload();
+      await main.waitForLoad();
+      await waitFor("the return prompt", () =>
+        main.evaluate(() => {
+          const button = [
+            ...document.querySelectorAll("#prayerReturnPrompt button"),
+          ].find((b) => b.textContent.trim() === "صليت");
+          button?.click();
+          return button !== undefined;
+        }),
+      );
+      await sleep(3000);
+    } else await main.evaluate((s) => document.querySelector(s).click(), cell);
+    await waitFor("the record dialog", () =>
+      main.evaluate(
+        () => document.querySelector(".prayer-entry-dialog select") !== null,
+      ),
+    );
+    await main.evaluate((p) => {
+      const select = document.querySelector(".prayer-entry-dialog select");
+      Object.getOwnPropertyDescriptor(
+        HTMLSelectElement.prototype,
+        "value",
+      ).set.call(select, p);
+      select.dispatchEvent(new Event("change", { bubbles: true }));
+      document
+        .querySelector(".prayer-entry-dialog .prayer-entry-primary")
+        .click();
+    }, place);
+  };
+  return { save, shown };
+}
+
+/** Resolves once the coaching window's bubble is shown (its entry begins). */
+export const bubbleShown = (coaching) =>
+  waitFor(
+    "the bubble",
+    () =>
+      coaching.evaluate(
+        () =>
+          document.querySelector(".coaching-bubble")?.style.visibility ===
+          "visible",
+      ),
+    20_000,
+    20,
+  );

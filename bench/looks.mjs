@@ -6,38 +6,24 @@
 //                        [--program path] [--before path] (a second program measured beside the first)
 //                        [--cpus 4-7] (taskset's list for every run)
 import { execFile } from "node:child_process";
-import fs from "node:fs";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
 import { promisify } from "node:util";
 
-import { option } from "./lib.mjs";
+import { builtInLooks, loadAverage, option } from "./lib.mjs";
 
 const run = promisify(execFile);
 const here = path.dirname(fileURLToPath(import.meta.url));
-const allLooks = [
-  "sage",
-  "cream",
-  "sunrise",
-  "aurora18",
-  "soft8",
-  "arch16",
-  "horizon17",
-  "steps19",
-];
 const sizes = {
   fhd: ["--screen", "1920x1080x24"],
   "4k": ["--screen", "3840x2160x24", "--env", "QT_SCALE_FACTOR=1.5"],
 };
-const looks = option("looks", allLooks.join(",")).split(",");
+const looks = option("looks", builtInLooks.join(",")).split(",");
 const sizeNames = option("sizes", "fhd,4k").split(",");
 const runs = Number(option("runs", 3));
 const cpus = option("cpus", "4-7");
 const programs = [["this", option("program", "")]];
 if (option("before", "")) programs.push(["before", option("before", "")]);
-
-const load = () =>
-  fs.readFileSync("/proc/loadavg", "utf8").split(" ").slice(0, 3).join(" ");
 
 async function measure(look, size, program) {
   const args = [
@@ -51,7 +37,7 @@ async function measure(look, size, program) {
     option("settle", "10"),
   ];
   if (program) args.push("--program", program);
-  const loadBefore = load();
+  const loadBefore = loadAverage();
   const { stdout } = await run(
     "taskset",
     ["-c", cpus, process.execPath, ...args],

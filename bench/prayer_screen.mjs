@@ -26,7 +26,7 @@ import {
   seedPrayerScreen,
   startDesktop,
   threadReadings,
-  tree,
+  treePssKib,
 } from "./lib.mjs";
 
 await ensureWebSocket();
@@ -38,21 +38,7 @@ const shots = option("shots", "");
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 const execFileP = promisify(execFile);
 
-const pssMib = (root) => {
-  let kib = 0;
-  for (const pid of tree(root)) {
-    try {
-      kib += Number(
-        /^Pss:\s+(\d+)/m.exec(
-          fs.readFileSync(`/proc/${pid}/smaps_rollup`, "utf8"),
-        )[1],
-      );
-    } catch {
-      /* gone meanwhile */
-    }
-  }
-  return kib / 1024;
-};
+const pssMib = (root) => treePssKib(root) / 1024;
 
 const dirs = makeEnvironmentDirs();
 const desktop = await startDesktop(dirs, option("screen", "1920x1080x24"));

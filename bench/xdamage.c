@@ -46,9 +46,10 @@ static double now(void) {
 static void walk(Display* d, Window w, const char* cls) {
   XClassHint h;
   if (XGetClassHint(d, w, &h)) {
-    if (strstr(h.res_class, cls) || strstr(h.res_name, cls)) {
-      XWindowAttributes a;
-      XGetWindowAttributes(d, w, &a);
+    XWindowAttributes a;
+    // A browser's input-only windows carry its class too, and take no damage.
+    if ((strstr(h.res_class, cls) || strstr(h.res_name, cls)) && XGetWindowAttributes(d, w, &a) &&
+        a.class == InputOutput) {
       char* title = NULL;
       XFetchName(d, w, &title);
       Win* x = &wins[nwins++];
