@@ -2,16 +2,17 @@
 // for each look, at 1920 by 1080 and at 3840 by 2160 at scale 1.5, three runs each (A/B: one program
 // after the other for each run, so both meet the same load), with the load average printed beside each
 // figure. The frames a second of the screen's window do not depend on the load; the CPU does.
-//   node bench/looks.mjs [--runs 3] [--looks sage,cream,...] [--sizes fhd,4k] [--seconds 20] [--settle 10]
+//   node bench/looks.mjs [--runs 3] [--looks sage,cream,...,upload-bench] [--sizes fhd,4k] [--seconds 20] [--settle 10]
 //                        [--program path] [--before path] (a second program measured beside the first)
 //                        [--cpus 4-7] (taskset's list for every run)
+//                        [--threads] (below each figure, the threads that took the most of it)
 import { execFile } from "node:child_process";
 import fs from "node:fs";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
 import { promisify } from "node:util";
 
-import { option } from "./lib.mjs";
+import { flag, option } from "./lib.mjs";
 
 const run = promisify(execFile);
 const here = path.dirname(fileURLToPath(import.meta.url));
@@ -24,6 +25,8 @@ const allLooks = [
   "arch16",
   "horizon17",
   "steps19",
+  // An upload: a photograph-like picture the bench makes and stores (bench/lib.mjs).
+  "upload-bench",
 ];
 const sizes = {
   fhd: ["--screen", "1920x1080x24"],
@@ -65,7 +68,10 @@ async function measure(look, size, program) {
   const frames =
     new RegExp(`^\\s*${big}\\s+([\\d.]+) frames/s`, "m").exec(stdout)?.[1] ??
     "?";
-  return { cpu, pss, frames, load: loadBefore };
+  const threads = [...stdout.matchAll(/^ {2}(\S.*? +[\d.]+ %) /gm)]
+    .slice(0, 5)
+    .map((m) => m[1].replace(/ {2,}/g, " "));
+  return { cpu, pss, frames, load: loadBefore, threads };
 }
 
 console.log(
@@ -77,6 +83,7 @@ for (const size of sizeNames)
       for (const [name, program] of programs) {
         const m = await measure(look, size, program);
         console.log(
-          `${look.padEnd(10)} ${size.padEnd(5)} ${name.padEnd(8)} ${String(r).padEnd(4)} ${m.cpu.padStart(6)}  ${m.pss.padStart(7)}  ${m.frames.padStart(8)}  ${m.load}`,
+          `${look.padEnd(12)} ${size.padEnd(5)} ${name.padEnd(8)} ${String(r).padEnd(4)} ${m.cpu.padStart(6)}  ${m.pss.padStart(7)}  ${m.frames.padStart(8)}  ${m.load}`,
         );
+        if (flag("threads")) console.log(`    ${m.threads.join(", ")}`);
       }

@@ -1,0 +1,124 @@
+// An uploaded photograph on the prayer screen, decoded once at the size the screen shows it.
+//
+// The upload is stored as a data URI of the size it was uploaded at (its longer side at most 1,600
+// pixels). Shown as it is, the engine keeps the string and the decoded picture, and the compositor
+// stretches that picture over the whole window with smoothing at every frame. Decoded here instead to
+// the device pixels of the picture's box (124 % of the window, as object-fit: cover crops it) into an
+// ImageBitmap that a canvas shows as it is, the compositor samples it at its own size and the page keeps
+// no copy of the text.
+
+import { ART_BLEED, type WindowBox } from './drift';
+
+/** The picture's box in device pixels for a window: the window and its bleed on every side. */
+export function uploadArtSize(box: WindowBox): { width: number; height: number } {
+  const side = (css: number) => Math.max(1, Math.round(css * (1 + 2 * ART_BLEED) * box.ratio));
+  return { width: side(box.width), height: side(box.height) };
+}
+
+/** The part of a `width` by `height` picture that object-fit: cover shows in a box of `box`'s shape. */
+export function coverCrop(
+  width: number,
+  height: number,
+  box: { width: number; height: number },
+): { x: number; y: number; width: number; height: number } {
+  const scale = Math.max(box.width / width, box.height / height);
+  const w = Math.min(width, box.width / scale);
+  const h = Math.min(height, box.height / scale);
+  return { x: (width - w) / 2, y: (height - h) / 2, width: w, height: h };
+}
+
+const dataUri = /^data:([^;,]+);base64,/;
+
+/** The stored data URI's bytes as a blob; null when it is not a base64 data URI. */
+export function dataUriBlob(uri: string): Blob | null {
+  const head = dataUri.exec(uri);
+  if (!head) return null;
+  let text: string;
+  try {
+    text = atob(uri.slice(head[0].length));
+  } catch {
+    return null;
+  }
+  const bytes = new Uint8Array(text.length);
+  for (let i = 0; i < text.length; i += 1) bytes[i] = text.charCodeAt(i);
+  return new Blob([bytes], { type: head[1] });
+}
+
+/** Decodes the picture to `size`, cropped as object-fit: cover would; rejects when it cannot be decoded. */
+export async function decodeUploadArt(source: Blob, size: { width: number; height: number }): Promise<ImageBitmap> {
+  const whole = await createImageBitmap(source);
+  try {
+    if (!whole.width || !whole.height) throw new Error('empty picture');
+    const crop = coverCrop(whole.width, whole.height, size);
+    return await createImageBitmap(whole, crop.x, crop.y, crop.width, crop.height, {
+      resizeWidth: size.width,
+      resizeHeight: size.height,
+      resizeQuality: 'high',
+    });
+  } finally {
+    whole.close();
+  }
+}
+
+export interface UploadArtHandlers {
+  /** The picture could not be decoded: the screen shows another look instead. */
+  onFailure(): void;
+}
+
+/**
+ * Shows the upload `image` (a stored data URI) on `canvas`, decoded for the window, and again once a
+ * change of the window's size has settled. Returns the stop, which frees the decoded picture; call it
+ * when the screen closes or shows another picture.
+ */
+export function showUploadArt(canvas: HTMLCanvasElement, image: string, handlers: UploadArtHandlers): () => void {
+  const source = dataUriBlob(image);
+  // Opaque: the compositor copies its pixels without blending them over what lies under.
+  const view = canvas.getContext('2d', { alpha: false });
+  let ended = false;
+  let drawnFor = '';
+  let redraw = 0;
+  let shown = false;
+  const fail = () => {
+    if (ended || shown) return;
+    ended = true;
+    handlers.onFailure();
+  };
+  const draw = async () => {
+    if (!source || !view) return fail();
+    const box = { width: window.innerWidth, height: window.innerHeight, ratio: window.devicePixelRatio || 1 };
+    const key = `${box.width}x${box.height}@${box.ratio}`;
+    if (key === drawnFor) return;
+    drawnFor = key;
+    let bitmap: ImageBitmap;
+    try {
+      bitmap = await decodeUploadArt(source, uploadArtSize(box));
+    } catch {
+      return fail();
+    }
+    if (ended) {
+      bitmap.close();
+      return;
+    }
+    // Drawn once into the canvas, whose pixels the compositor reads as they are; the bitmap goes.
+    canvas.width = bitmap.width;
+    canvas.height = bitmap.height;
+    view.drawImage(bitmap, 0, 0);
+    bitmap.close();
+    shown = true;
+  };
+  const onResize = () => {
+    window.clearTimeout(redraw);
+    redraw = window.setTimeout(() => void draw(), 300);
+  };
+  // Never before the caller holds the stop: a failure may end the screen's use of the canvas.
+  queueMicrotask(() => void draw());
+  window.addEventListener('resize', onResize);
+  return () => {
+    ended = true;
+    window.clearTimeout(redraw);
+    window.removeEventListener('resize', onResize);
+    // Nothing left to show: the canvas lets its pixels go.
+    canvas.width = 0;
+    canvas.height = 0;
+  };
+}
