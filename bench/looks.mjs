@@ -6,6 +6,7 @@
 //                        [--program path] [--before path] (a second program measured beside the first)
 //                        [--cpus 4-7] (taskset's list for every run)
 //                        [--threads] (below each figure, the threads that took the most of it)
+//                        [--shots folder] (the first run's screenshots, folder/look-size-program/)
 import { execFile } from "node:child_process";
 import fs from "node:fs";
 import path from "node:path";
@@ -42,7 +43,7 @@ if (option("before", "")) programs.push(["before", option("before", "")]);
 const load = () =>
   fs.readFileSync("/proc/loadavg", "utf8").split(" ").slice(0, 3).join(" ");
 
-async function measure(look, size, program) {
+async function measure(look, size, program, shots) {
   const args = [
     path.join(here, "prayer_screen.mjs"),
     "--background",
@@ -54,6 +55,7 @@ async function measure(look, size, program) {
     option("settle", "10"),
   ];
   if (program) args.push("--program", program);
+  if (shots) args.push("--shots", shots);
   const loadBefore = load();
   const { stdout } = await run(
     "taskset",
@@ -81,7 +83,11 @@ for (const size of sizeNames)
   for (const look of looks)
     for (let r = 1; r <= runs; r += 1)
       for (const [name, program] of programs) {
-        const m = await measure(look, size, program);
+        const shots =
+          r === 1 && option("shots", "")
+            ? path.join(option("shots", ""), `${look}-${size}-${name}`)
+            : "";
+        const m = await measure(look, size, program, shots);
         console.log(
           `${look.padEnd(12)} ${size.padEnd(5)} ${name.padEnd(8)} ${String(r).padEnd(4)} ${m.cpu.padStart(6)}  ${m.pss.padStart(7)}  ${m.frames.padStart(8)}  ${m.load}`,
         );

@@ -189,18 +189,18 @@ const ease = (x) => {
   return at(0, 1, lo);
 };
 
-test("the picture is an image of its own, sampled without smoothing, under a still tint", async () => {
+test("a built-in picture is drawn once into a canvas of the device pixels it shows at, under a still tint, and looks the same", async () => {
+  // The drift off, so that the picture stands at its box.
+  await previewOver("aurora18", false);
+  await page.waitForSelector("canvas.final-background-art");
   const look = await page.evaluate(() => {
     const art = document.querySelector(".final-background-art");
     const tint = document.querySelector(".final-background-tint");
-    const cs = getComputedStyle(art);
     return {
       tag: art.tagName,
-      src: art.getAttribute("src").slice(0, 23),
-      sampling: cs.imageRendering,
-      fit: cs.objectFit,
+      size: [art.width, art.height],
+      sampling: getComputedStyle(art).imageRendering,
       box: [art.offsetWidth, art.offsetHeight, art.offsetLeft, art.offsetTop],
-      decoded: art.complete && art.naturalWidth > 0,
       order: [...art.parentElement.children].map((c) => c.className),
       tint: getComputedStyle(tint).backgroundImage.startsWith(
         "linear-gradient",
@@ -209,13 +209,11 @@ test("the picture is an image of its own, sampled without smoothing, under a sti
     };
   });
   assert.deepEqual(look, {
-    tag: "IMG",
-    src: "data:image/webp;base64,",
+    tag: "CANVAS",
+    // 124 % of the 1280 by 900 window, 12 % out on every side, in device pixels.
+    size: [1587, 1116],
     sampling: "pixelated",
-    fit: "cover",
-    // 124 % of the 1280 by 900 window, 12 % out on every side.
     box: [1587, 1116, -154, -108],
-    decoded: true,
     order: [
       "final-background-art final-background-soft",
       "final-background-tint",
@@ -223,6 +221,41 @@ test("the picture is an image of its own, sampled without smoothing, under a sti
     tint: true,
     tintMoves: 0,
   });
+  // The whole window (the text hidden) over the canvas, then over the picture as the image it replaced.
+  const shot = async () =>
+    (
+      await page.screenshot({ clip: { x: 0, y: 0, width: 1280, height: 900 } })
+    ).toString("base64");
+  const picture = await page.evaluate(() => {
+    const card = document.querySelector("#strictFinalCard");
+    for (const child of card.children)
+      if (!child.classList.contains("final-background-clip"))
+        child.style.visibility = "hidden";
+    return card.dataset.finalBackground;
+  });
+  const onCanvas = await shot();
+  // The card carries the picture's address (as the preparation card's CSS uses it).
+  const image = await page.evaluate(() =>
+    getComputedStyle(
+      document.querySelector("#strictFinalCard"),
+    ).getPropertyValue("--notification-art"),
+  );
+  assert.equal(picture, "aurora18");
+  await page.evaluate((art) => {
+    const canvas = document.querySelector(".final-background-art");
+    const img = document.createElement("img");
+    img.className = canvas.className;
+    img.src = /^url\("(.*)"\)$/.exec(art.trim())[1];
+    canvas.replaceWith(img);
+    return img.decode();
+  }, image);
+  const asImage = await shot();
+  // The canvas is resized with smoothing where the image was sampled without: a few levels of 255 apart.
+  const diff = await compareShots(onCanvas, asImage, 6);
+  assert.ok(diff.same && diff.over === 0, JSON.stringify(diff));
+  // Back to the drift for the tests after this one.
+  await previewOver("aurora18");
+  await page.waitForSelector("canvas.final-background-art");
 });
 
 test("the drift is held paused and set in steps to its keyframes' place at the moment", async () => {

@@ -17,7 +17,7 @@ import { finalBackgroundChoices, isDrawnPicture } from '../../backgrounds/librar
 import { startDrift } from './drift';
 import { gradientArtUrl, gradientBase } from './gradientArt';
 import { FinalHelpTip } from './FinalHelpTip';
-import { showUploadArt } from './uploadArt';
+import { showPictureArt } from './pictureArt';
 import {
   challengePassed,
   formatMinutesSeconds,
@@ -107,10 +107,11 @@ function adaptTemplate(
   dressFinalBackgroundCard(card, entry, setting);
   let art: HTMLElement | null = null;
   let upload: string | null = null;
+  let drawnImage = '';
   if (entry.image) {
-    // The picture as an element of its own, which the engine composites as it is, and its tint above it.
-    // A built-in picture is an image; an uploaded photograph a canvas that shows it decoded for the
-    // window (uploadArt.ts), so its stored text is not kept by the card.
+    // The picture as an element of its own, which the engine composites as it is, and its tint above it:
+    // an opaque canvas that shows it decoded for the window (pictureArt.ts). A built-in picture shows as
+    // an image until then; an upload is not kept by the card as its stored text.
     const drawn = isDrawnPicture(entry);
     let picture: HTMLElement;
     if (drawn) {
@@ -119,6 +120,7 @@ function adaptTemplate(
       image.decoding = 'sync';
       image.src = entry.image;
       picture = image;
+      drawnImage = entry.image;
     } else {
       picture = document.createElement('canvas');
       upload = entry.image;
@@ -133,7 +135,7 @@ function adaptTemplate(
     clip.append(picture, tint);
     art = picture;
   }
-  return { root, card, actions, art, upload, setting };
+  return { root, card, actions, art, upload, drawnImage, setting };
 }
 
 /**
@@ -147,7 +149,7 @@ function startUploadDrift(
   setting: FinalBackgroundSetting,
 ): () => void {
   let stopDrift = startDrift(card, canvas, 'art');
-  const stopArt = showUploadArt(canvas, image, {
+  const stopArt = showPictureArt(canvas, image, {
     onFailure: () => {
       stopDrift();
       stopArt();
@@ -155,6 +157,28 @@ function startUploadDrift(
       dressFinalBackgroundCard(card, finalBackgroundChoices(null)[0], setting);
       stopDrift = startGradientDrift(card);
     },
+  });
+  return () => {
+    stopArt();
+    stopDrift();
+  };
+}
+
+/** A built-in picture's drift: the image until its canvas is drawn, then the canvas in its place. */
+function startDrawnPictureDrift(card: HTMLElement, image: HTMLImageElement, picture: string): () => void {
+  let stopDrift = startDrift(card, image, 'art');
+  const canvas = document.createElement('canvas');
+  const stopArt = showPictureArt(canvas, picture, {
+    onShown: () => {
+      if (!image.isConnected) return;
+      stopDrift();
+      canvas.className = image.className;
+      image.replaceWith(canvas);
+      image.removeAttribute('src');
+      stopDrift = startDrift(card, canvas, 'art');
+    },
+    // The image stays.
+    onFailure: () => {},
   });
   return () => {
     stopArt();
@@ -251,7 +275,7 @@ export function PrayerScreenOverlay(props: PrayerScreenOverlayProps) {
     setParts(made);
     if (made.art && made.upload !== null)
       return startUploadDrift(made.card, made.art as HTMLCanvasElement, made.upload, made.setting);
-    if (made.art) return startDrift(made.card, made.art, 'art');
+    if (made.art) return startDrawnPictureDrift(made.card, made.art as HTMLImageElement, made.drawnImage);
     return startGradientDrift(made.card);
   }, [appearance]);
 

@@ -1,16 +1,18 @@
-// An uploaded photograph on the prayer screen, decoded once at the size the screen shows it.
+// The prayer screen's picture drawn once into an opaque canvas, whose pixels the compositor takes as
+// they are at every frame of the drift: no tiles rastered for it, nothing blended under it.
 //
-// The upload is stored as a data URI of the size it was uploaded at (its longer side at most 1,600
-// pixels). Shown as it is, the engine keeps the string and the decoded picture, and the compositor
-// stretches that picture over the whole window with smoothing at every frame. Decoded here instead to
-// the device pixels of the picture's box (124 % of the window, as object-fit: cover crops it) into an
-// ImageBitmap that a canvas shows as it is, the compositor samples it at its own size and the page keeps
-// no copy of the text.
+// An uploaded photograph is stored as a data URI of the size it was uploaded at (its longer side at most
+// 1,600 pixels). Shown as an image, the engine keeps the string and the decoded picture, and the
+// compositor stretches that picture over the whole window with smoothing at every frame. It is decoded
+// here instead to the device pixels of the picture's box (124 % of the window, cropped as object-fit:
+// cover crops it), so that each device pixel takes one of its own without smoothing, and again once a
+// change of the window's size has settled. A built-in picture (1920 by 1080, drawn soft) the same way:
+// as an image it was rastered again into tiles above 1920 by 1080.
 
 import { ART_BLEED, type WindowBox } from './drift';
 
 /** The picture's box in device pixels for a window: the window and its bleed on every side. */
-export function uploadArtSize(box: WindowBox): { width: number; height: number } {
+export function pictureBoxSize(box: WindowBox): { width: number; height: number } {
   const side = (css: number) => Math.max(1, Math.round(css * (1 + 2 * ART_BLEED) * box.ratio));
   return { width: side(box.width), height: side(box.height) };
 }
@@ -45,7 +47,7 @@ export function dataUriBlob(uri: string): Blob | null {
 }
 
 /** Decodes the picture to `size`, cropped as object-fit: cover would; rejects when it cannot be decoded. */
-export async function decodeUploadArt(source: Blob, size: { width: number; height: number }): Promise<ImageBitmap> {
+export async function decodePictureArt(source: Blob, size: { width: number; height: number }): Promise<ImageBitmap> {
   const whole = await createImageBitmap(source);
   try {
     if (!whole.width || !whole.height) throw new Error('empty picture');
@@ -60,17 +62,18 @@ export async function decodeUploadArt(source: Blob, size: { width: number; heigh
   }
 }
 
-export interface UploadArtHandlers {
-  /** The picture could not be decoded: the screen shows another look instead. */
+export interface PictureArtOptions {
+  /** The canvas shows the picture. */
+  onShown?(): void;
+  /** The picture could not be decoded. */
   onFailure(): void;
 }
 
 /**
- * Shows the upload `image` (a stored data URI) on `canvas`, decoded for the window, and again once a
- * change of the window's size has settled. Returns the stop, which frees the decoded picture; call it
- * when the screen closes or shows another picture.
+ * Shows `image` (a data URI) on `canvas`. Returns the stop, which frees the decoded picture; call it when
+ * the screen closes or shows another picture.
  */
-export function showUploadArt(canvas: HTMLCanvasElement, image: string, handlers: UploadArtHandlers): () => void {
+export function showPictureArt(canvas: HTMLCanvasElement, image: string, options: PictureArtOptions): () => void {
   const source = dataUriBlob(image);
   // Opaque: the compositor copies its pixels without blending them over what lies under.
   const view = canvas.getContext('2d', { alpha: false });
@@ -81,7 +84,7 @@ export function showUploadArt(canvas: HTMLCanvasElement, image: string, handlers
   const fail = () => {
     if (ended || shown) return;
     ended = true;
-    handlers.onFailure();
+    options.onFailure();
   };
   const draw = async () => {
     if (!source || !view) return fail();
@@ -91,7 +94,7 @@ export function showUploadArt(canvas: HTMLCanvasElement, image: string, handlers
     drawnFor = key;
     let bitmap: ImageBitmap;
     try {
-      bitmap = await decodeUploadArt(source, uploadArtSize(box));
+      bitmap = await decodePictureArt(source, pictureBoxSize(box));
     } catch {
       return fail();
     }
@@ -104,6 +107,7 @@ export function showUploadArt(canvas: HTMLCanvasElement, image: string, handlers
     canvas.height = bitmap.height;
     view.drawImage(bitmap, 0, 0);
     bitmap.close();
+    if (!shown) options.onShown?.();
     shown = true;
   };
   const onResize = () => {

@@ -1,7 +1,7 @@
 import { describe, expect, it } from 'vitest';
-import { coverCrop, dataUriBlob, uploadArtSize } from './uploadArt';
+import { coverCrop, dataUriBlob, pictureBoxSize } from './pictureArt';
 
-describe('an upload decoded for the screen', () => {
+describe('a picture decoded for the screen', () => {
   it('is sized to the picture’s box in device pixels: the window and 12 % on every side', () => {
     expect(
       [
@@ -9,7 +9,7 @@ describe('an upload decoded for the screen', () => {
         { width: 2560, height: 1440, ratio: 1.5 },
         { width: 1280, height: 900, ratio: 2 },
         { width: 0, height: 0, ratio: 1 },
-      ].map(uploadArtSize),
+      ].map(pictureBoxSize),
     ).toEqual([
       { width: 2381, height: 1339 },
       { width: 4762, height: 2678 },
