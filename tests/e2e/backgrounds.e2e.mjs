@@ -137,10 +137,28 @@ describe("background library", () => {
           "final-photo-light",
           "notification-background-motion",
         ].filter((c) => card.classList.contains(c)),
+        // The picture drawn once into a canvas of the device pixels of its box (124 % of the window).
         art: art
           ? {
-              src: art.getAttribute("src"),
+              tag: art.tagName,
+              size: [art.width, art.height],
+              box: [
+                Math.round(window.innerWidth * 1.24 * devicePixelRatio),
+                Math.round(window.innerHeight * 1.24 * devicePixelRatio),
+              ],
+              // Not the blank canvas: some pixel of a few across it is not black.
+              drawn:
+                art.tagName === "CANVAS" &&
+                art.width > 0 &&
+                [0.25, 0.5, 0.75].some((q) =>
+                  art
+                    .getContext("2d")
+                    .getImageData(art.width * q, art.height * q, 1, 1)
+                    .data.slice(0, 3)
+                    .some((v) => v > 0),
+                ),
               sampling: getComputedStyle(art).imageRendering,
+              text: card.outerHTML.includes("data:image"),
             }
           : null,
       };
@@ -423,7 +441,10 @@ describe("background library", () => {
   test("the prayer screen wears the chosen picture in a preview and the chosen built-in at a real adhan", async () => {
     const [big] = uploaded;
     await press("#previewStrictFinal");
-    const preview = await waitFor("the preview", screen);
+    const preview = await waitFor("the preview", async () => {
+      const shown = await screen();
+      return shown?.art?.drawn ? shown : null;
+    });
     assert.deepEqual(preview, {
       id: big.id,
       classes: [
@@ -433,15 +454,17 @@ describe("background library", () => {
       ],
       art: preview.art,
     });
-    assert.ok(
-      preview.art.src.startsWith(big.image.slice(0, 200)),
-      "the art layer draws the stored picture",
+    assert.deepEqual(
+      preview.art.size,
+      preview.art.box,
+      "the stored picture decoded at the size the screen shows it",
     );
     assert.equal(
       preview.art.sampling,
-      "auto",
-      "a photograph keeps its smoothing",
+      "pixelated",
+      "a device pixel a source pixel needs no smoothing",
     );
+    assert.equal(preview.art.text, false, "the card keeps no stored text");
     await shot("screen-upload");
     await press('.strict-final-preview button[aria-label="إنهاء المعاينة"]');
     await waitFor("the preview's end", async () => (await screen()) === null);
@@ -449,14 +472,21 @@ describe("background library", () => {
     await press(`[data-final-background="soft8"]`);
     assert.equal((await stored(SETTING)).choice, "soft8");
     await app.holdAdhan(false);
-    const real = await waitFor("the prayer screen at dhuhr", screen, 30_000);
+    const real = await waitFor(
+      "the prayer screen at dhuhr",
+      async () => {
+        const shown = await screen();
+        return shown?.art?.drawn ? shown : null;
+      },
+      30_000,
+    );
     assert.equal(real.id, "soft8");
     assert.deepEqual(real.classes, [
       "custom-notification-background",
       "final-photo-light",
       "notification-background-motion",
     ]);
-    assert.match(real.art.src, /^data:image\/webp;base64,/);
+    assert.deepEqual(real.art.size, real.art.box);
     assert.equal(real.art.sampling, "pixelated", "a drawn picture needs none");
     const ink = await inMain(
       () =>

@@ -81,6 +81,8 @@ export function showPictureArt(canvas: HTMLCanvasElement, image: string, options
   let drawnFor = '';
   let redraw = 0;
   let shown = false;
+  // The latest draw wins: one for the window's former size may end after it.
+  let latest = 0;
   const fail = () => {
     if (ended || shown) return;
     ended = true;
@@ -92,13 +94,14 @@ export function showPictureArt(canvas: HTMLCanvasElement, image: string, options
     const key = `${box.width}x${box.height}@${box.ratio}`;
     if (key === drawnFor) return;
     drawnFor = key;
+    const mine = (latest += 1);
     let bitmap: ImageBitmap;
     try {
       bitmap = await decodePictureArt(source, pictureBoxSize(box));
     } catch {
       return fail();
     }
-    if (ended) {
+    if (ended || mine !== latest) {
       bitmap.close();
       return;
     }
