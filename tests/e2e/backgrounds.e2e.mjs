@@ -443,7 +443,11 @@ describe("background library", () => {
     await press("#previewStrictFinal");
     const preview = await waitFor("the preview", async () => {
       const shown = await screen();
-      return shown?.art?.drawn ? shown : null;
+      // Drawn for the window as it is now (full screen after it shows).
+      return shown?.art?.drawn &&
+        String(shown.art.size) === String(shown.art.box)
+        ? shown
+        : null;
     });
     assert.deepEqual(preview, {
       id: big.id,
@@ -476,7 +480,11 @@ describe("background library", () => {
       "the prayer screen at dhuhr",
       async () => {
         const shown = await screen();
-        return shown?.art?.drawn ? shown : null;
+        // Drawn for the window as it is now (full screen after it shows).
+        return shown?.art?.drawn &&
+          String(shown.art.size) === String(shown.art.box)
+          ? shown
+          : null;
       },
       30_000,
     );

@@ -98,11 +98,15 @@ export const STEP_PX: Readonly<Record<DriftKind, number>> = { art: 1, gradient: 
 const STEP_GRID_MS = 500;
 
 /**
- * The wall clock's grid the steps fall on for a window of `devicePixels`: the half seconds, or the whole
- * seconds above twice 1920 by 1080 device pixels, where each step costs that much more to composite.
+ * The wall clock's grid the steps fall on for a window of `devicePixels`: the half seconds, the whole
+ * seconds above twice 1920 by 1080 device pixels, and every other second from 3840 by 2160 (four times
+ * 1920 by 1080), where each step costs that much more to composite. A frame of the count alone
+ * composites only what it changes; a step, the whole window.
  */
 export function stepGridMs(devicePixels: number): number {
-  return devicePixels > 2 * 1920 * 1080 ? 2 * STEP_GRID_MS : STEP_GRID_MS;
+  const fullHd = 1920 * 1080;
+  if (devicePixels >= 4 * fullHd) return 4 * STEP_GRID_MS;
+  return devicePixels > 2 * fullHd ? 2 * STEP_GRID_MS : STEP_GRID_MS;
 }
 
 /** Whether the card's drift is to run: its setting on, and reduced motion not asked for or overridden. */
