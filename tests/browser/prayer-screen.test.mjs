@@ -189,8 +189,10 @@ const ease = (x) => {
   return at(0, 1, lo);
 };
 
-test("a built-in picture is drawn once into a canvas of the device pixels it shows at, under a still tint, and looks the same", async () => {
-  // The drift off, so that the picture stands at its box.
+test("a built-in picture on a window larger than it is drawn once into a canvas of the device pixels it shows at, under a still tint, and looks the same", async () => {
+  // A window of more device pixels than the picture's 1920 by 1080; the drift off, so that the picture
+  // stands at its box.
+  await page.setViewportSize({ width: 2000, height: 1200 });
   await previewOver("aurora18", false);
   await page.waitForSelector("canvas.final-background-art");
   const look = await page.evaluate(() => {
@@ -210,10 +212,10 @@ test("a built-in picture is drawn once into a canvas of the device pixels it sho
   });
   assert.deepEqual(look, {
     tag: "CANVAS",
-    // 124 % of the 1280 by 900 window, 12 % out on every side, in device pixels.
-    size: [1587, 1116],
+    // 124 % of the 2000 by 1200 window, 12 % out on every side, in device pixels.
+    size: [2480, 1488],
     sampling: "pixelated",
-    box: [1587, 1116, -154, -108],
+    box: [2480, 1488, -240, -144],
     order: [
       "final-background-art final-background-soft",
       "final-background-tint",
@@ -224,7 +226,7 @@ test("a built-in picture is drawn once into a canvas of the device pixels it sho
   // The whole window (the text hidden) over the canvas, then over the picture as the image it replaced.
   const shot = async () =>
     (
-      await page.screenshot({ clip: { x: 0, y: 0, width: 1280, height: 900 } })
+      await page.screenshot({ clip: { x: 0, y: 0, width: 2000, height: 1200 } })
     ).toString("base64");
   const picture = await page.evaluate(() => {
     const card = document.querySelector("#strictFinalCard");
@@ -253,9 +255,17 @@ test("a built-in picture is drawn once into a canvas of the device pixels it sho
   // The canvas is resized with smoothing where the image was sampled without: a few levels of 255 apart.
   const diff = await compareShots(onCanvas, asImage, 6);
   assert.ok(diff.same && diff.over === 0, JSON.stringify(diff));
-  // Back to the drift for the tests after this one.
+  // Up to the picture's own size it stays the image; back to the drift for the tests after this one.
+  await page.setViewportSize({ width: 1280, height: 900 });
   await previewOver("aurora18");
-  await page.waitForSelector("canvas.final-background-art");
+  await page.waitForSelector("#strictFinalCard .strict-final-count");
+  await new Promise((r) => setTimeout(r, 1000));
+  assert.equal(
+    await page.evaluate(
+      () => document.querySelector(".final-background-art").tagName,
+    ),
+    "IMG",
+  );
 });
 
 test("the drift is held paused and set in steps to its keyframes' place at the moment", async () => {

@@ -110,8 +110,9 @@ function adaptTemplate(
   let drawnImage = '';
   if (entry.image) {
     // The picture as an element of its own, which the engine composites as it is, and its tint above it:
-    // an opaque canvas that shows it decoded for the window (pictureArt.ts). A built-in picture shows as
-    // an image until then; an upload is not kept by the card as its stored text.
+    // an opaque canvas that shows it decoded for the window (pictureArt.ts). A built-in picture is an
+    // image up to its own size, and until its canvas is drawn; an upload is not kept by the card as its
+    // stored text.
     const drawn = isDrawnPicture(entry);
     let picture: HTMLElement;
     if (drawn) {
@@ -164,11 +165,16 @@ function startUploadDrift(
   };
 }
 
-/** A built-in picture's drift: the image until its canvas is drawn, then the canvas in its place. */
+/**
+ * A built-in picture's drift: the image, and on a window of more device pixels than the picture has,
+ * the canvas in its place once drawn.
+ */
 function startDrawnPictureDrift(card: HTMLElement, image: HTMLImageElement, picture: string): () => void {
   let stopDrift = startDrift(card, image, 'art');
   const canvas = document.createElement('canvas');
   const stopArt = showPictureArt(canvas, picture, {
+    // Up to its own 1920 by 1080 the image is rastered once and keeps less than the canvas.
+    aboveDevicePixels: 1920 * 1080,
     onShown: () => {
       if (!image.isConnected) return;
       stopDrift();

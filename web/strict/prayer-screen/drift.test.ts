@@ -63,7 +63,7 @@ describe('the drift place', () => {
     expect(gradientShiftPx(0.5, 0.25, { ...fullHd, ratio: 2 })).toBeCloseTo(0.4 * Math.hypot(1920, 1080), 6);
   });
 
-  it('steps on the half seconds, the whole seconds above twice 1920 by 1080 device pixels, every other second from 3840 by 2160', () => {
+  it('steps on the half seconds, the whole seconds above twice 1920 by 1080 device pixels, the picture every other second from 3840 by 2160', () => {
     const cases: [number, number][] = [
       [1920 * 1080, 500],
       [2560 * 1440, 500],
@@ -74,6 +74,9 @@ describe('the drift place', () => {
       [5120 * 2880, 2000],
     ];
     for (const [pixels, grid] of cases) expect(stepGridMs(pixels)).toBe(grid);
+    // The light gradients keep the whole seconds.
+    for (const kind of ['gradient', 'gradient-layer'] as const)
+      expect([stepGridMs(3840 * 2160, kind), stepGridMs(1920 * 1080, kind)], kind).toEqual([1000, 500]);
   });
 
   it('runs with its setting on unless reduced motion is asked for without the override', () => {

@@ -6,8 +6,9 @@
 // compositor stretches that picture over the whole window with smoothing at every frame. It is decoded
 // here instead to the device pixels of the picture's box (124 % of the window, cropped as object-fit:
 // cover crops it), so that each device pixel takes one of its own without smoothing, and again once a
-// change of the window's size has settled. A built-in picture (1920 by 1080, drawn soft) the same way:
-// as an image it was rastered again into tiles above 1920 by 1080.
+// change of the window's size has settled. A built-in picture (1920 by 1080, drawn soft) the same way on
+// a window of more device pixels than it has, where the image was rastered again into tiles at each step;
+// up to that size the image costs no more and keeps less.
 
 import { ART_BLEED, type WindowBox } from './drift';
 
@@ -63,6 +64,8 @@ export async function decodePictureArt(source: Blob, size: { width: number; heig
 }
 
 export interface PictureArtOptions {
+  /** Drawn only for a window of more device pixels than this (none: at any size). */
+  aboveDevicePixels?: number;
   /** The canvas shows the picture. */
   onShown?(): void;
   /** The picture could not be decoded. */
@@ -91,6 +94,7 @@ export function showPictureArt(canvas: HTMLCanvasElement, image: string, options
   const draw = async () => {
     if (!source || !view) return fail();
     const box = { width: window.innerWidth, height: window.innerHeight, ratio: window.devicePixelRatio || 1 };
+    if (box.width * box.height * box.ratio * box.ratio <= (options.aboveDevicePixels ?? -1)) return;
     const key = `${box.width}x${box.height}@${box.ratio}`;
     if (key === drawnFor) return;
     drawnFor = key;
