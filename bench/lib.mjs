@@ -254,8 +254,59 @@ export async function seedPrayerScreen(
     },
     [config, { choice: background, pool: [], motion, forceMotion: true }],
   );
+  if (background.startsWith("upload-"))
+    await pages.main.evaluate(storeMadeUpPhotograph, background);
   await pages.main.reload();
   return plan;
+}
+
+/**
+ * Run in a page: stores a photograph-like picture made here (soft gradients, a few shapes, fine noise;
+ * a 1,600 by 1,200 JPEG, as large as an upload is stored) as the uploaded background `id`.
+ */
+function storeMadeUpPhotograph(id) {
+  const canvas = document.createElement("canvas");
+  canvas.width = 1600;
+  canvas.height = 1200;
+  const g = canvas.getContext("2d");
+  const sky = g.createLinearGradient(0, 0, 0, 1200);
+  sky.addColorStop(0, "#27465f");
+  sky.addColorStop(0.55, "#c98d5a");
+  sky.addColorStop(1, "#3b2a1f");
+  g.fillStyle = sky;
+  g.fillRect(0, 0, 1600, 1200);
+  let seed = 46;
+  const random = () => {
+    seed = (seed * 1103515245 + 12345) % 2147483648;
+    return seed / 2147483648;
+  };
+  for (let i = 0; i < 60; i += 1) {
+    const x = random() * 1600;
+    const y = 500 + random() * 700;
+    const r = 40 + random() * 260;
+    const blob = g.createRadialGradient(x, y, 0, x, y, r);
+    blob.addColorStop(
+      0,
+      `hsla(${20 + random() * 120}, 40%, ${20 + random() * 40}%, 0.8)`,
+    );
+    blob.addColorStop(1, "hsla(0, 0%, 0%, 0)");
+    g.fillStyle = blob;
+    g.fillRect(x - r, y - r, 2 * r, 2 * r);
+  }
+  const pixels = g.getImageData(0, 0, 1600, 1200);
+  for (let i = 0; i < pixels.data.length; i += 4) {
+    const n = (random() - 0.5) * 24;
+    pixels.data[i] += n;
+    pixels.data[i + 1] += n;
+    pixels.data[i + 2] += n;
+  }
+  g.putImageData(pixels, 0, 0);
+  localStorage.setItem(
+    "salvek.uploadedBackgrounds",
+    JSON.stringify([
+      { id, name: "صورة", image: canvas.toDataURL("image/jpeg", 0.9) },
+    ]),
+  );
 }
 
 /** Resolves once the main page shows the prayer screen with its count running. */

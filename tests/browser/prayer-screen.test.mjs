@@ -60,15 +60,16 @@ const config = {
   offsets: { fajr: 0, dhuhr: 0, asr: 0, maghrib: 0, isha: 0 },
 };
 
-// Reloads the main page with the background library on `choice` (its drift forced on) and starts a preview.
-async function previewOver(choice) {
+// Reloads the main page with the background library on `choice` and starts a preview; the drift forced
+// on unless `motion` is false.
+async function previewOver(choice, motion = true) {
   await page.evaluate(
-    (choice) =>
+    ([choice, motion]) =>
       localStorage.setItem(
         "salvek.finalBackgroundLibrary",
-        JSON.stringify({ choice, pool: [], motion: true, forceMotion: true }),
+        JSON.stringify({ choice, pool: [], motion, forceMotion: true }),
       ),
-    choice,
+    [choice, motion],
   );
   await page.reload({ waitUntil: "load" });
   await page.waitForSelector('#root [data-view="AppRoot"]', {
@@ -188,18 +189,20 @@ const ease = (x) => {
   return at(0, 1, lo);
 };
 
-test("the picture is an image of its own, sampled without smoothing, under a still tint", async () => {
+test("a built-in picture on a window larger than it is drawn once into a canvas of the device pixels it shows at, under a still tint, and looks the same", async () => {
+  // A window of more device pixels than the picture's 1920 by 1080; the drift off, so that the picture
+  // stands at its box.
+  await page.setViewportSize({ width: 2000, height: 1200 });
+  await previewOver("aurora18", false);
+  await page.waitForSelector("canvas.final-background-art");
   const look = await page.evaluate(() => {
     const art = document.querySelector(".final-background-art");
     const tint = document.querySelector(".final-background-tint");
-    const cs = getComputedStyle(art);
     return {
       tag: art.tagName,
-      src: art.getAttribute("src").slice(0, 23),
-      sampling: cs.imageRendering,
-      fit: cs.objectFit,
+      size: [art.width, art.height],
+      sampling: getComputedStyle(art).imageRendering,
       box: [art.offsetWidth, art.offsetHeight, art.offsetLeft, art.offsetTop],
-      decoded: art.complete && art.naturalWidth > 0,
       order: [...art.parentElement.children].map((c) => c.className),
       tint: getComputedStyle(tint).backgroundImage.startsWith(
         "linear-gradient",
@@ -208,13 +211,11 @@ test("the picture is an image of its own, sampled without smoothing, under a sti
     };
   });
   assert.deepEqual(look, {
-    tag: "IMG",
-    src: "data:image/webp;base64,",
+    tag: "CANVAS",
+    // 124 % of the 2000 by 1200 window, 12 % out on every side, in device pixels.
+    size: [2480, 1488],
     sampling: "pixelated",
-    fit: "cover",
-    // 124 % of the 1280 by 900 window, 12 % out on every side.
-    box: [1587, 1116, -154, -108],
-    decoded: true,
+    box: [2480, 1488, -240, -144],
     order: [
       "final-background-art final-background-soft",
       "final-background-tint",
@@ -222,6 +223,49 @@ test("the picture is an image of its own, sampled without smoothing, under a sti
     tint: true,
     tintMoves: 0,
   });
+  // The whole window (the text hidden) over the canvas, then over the picture as the image it replaced.
+  const shot = async () =>
+    (
+      await page.screenshot({ clip: { x: 0, y: 0, width: 2000, height: 1200 } })
+    ).toString("base64");
+  const picture = await page.evaluate(() => {
+    const card = document.querySelector("#strictFinalCard");
+    for (const child of card.children)
+      if (!child.classList.contains("final-background-clip"))
+        child.style.visibility = "hidden";
+    return card.dataset.finalBackground;
+  });
+  const onCanvas = await shot();
+  // The card carries the picture's address (as the preparation card's CSS uses it).
+  const image = await page.evaluate(() =>
+    getComputedStyle(
+      document.querySelector("#strictFinalCard"),
+    ).getPropertyValue("--notification-art"),
+  );
+  assert.equal(picture, "aurora18");
+  await page.evaluate((art) => {
+    const canvas = document.querySelector(".final-background-art");
+    const img = document.createElement("img");
+    img.className = canvas.className;
+    img.src = /^url\("(.*)"\)$/.exec(art.trim())[1];
+    canvas.replaceWith(img);
+    return img.decode();
+  }, image);
+  const asImage = await shot();
+  // The canvas is resized with smoothing where the image was sampled without: a few levels of 255 apart.
+  const diff = await compareShots(onCanvas, asImage, 6);
+  assert.ok(diff.same && diff.over === 0, JSON.stringify(diff));
+  // Up to the picture's own size it stays the image; back to the drift for the tests after this one.
+  await page.setViewportSize({ width: 1280, height: 900 });
+  await previewOver("aurora18");
+  await page.waitForSelector("#strictFinalCard .strict-final-count");
+  await new Promise((r) => setTimeout(r, 1000));
+  assert.equal(
+    await page.evaluate(
+      () => document.querySelector(".final-background-art").tagName,
+    ),
+    "IMG",
+  );
 });
 
 test("the drift is held paused and set in steps to its keyframes' place at the moment", async () => {
@@ -495,4 +539,144 @@ test("a light look is drawn once into a layer of its own that the drift moves, a
       document.querySelector(".final-background-gradient").naturalWidth === 450,
   );
   await page.setViewportSize({ width: 1280, height: 900 });
+});
+
+// Stores `image` as the one uploaded background and shows it (the drift off, so the picture stands at
+// its box) in a preview.
+async function previewUpload(image) {
+  await page.evaluate(
+    (image) =>
+      localStorage.setItem(
+        "salvek.uploadedBackgrounds",
+        JSON.stringify([{ id: "upload-test", name: "صورة", image }]),
+      ),
+    image,
+  );
+  await previewOver("upload-test", false);
+  await page.waitForSelector("#strictFinalCard .strict-final-count");
+}
+
+const endPreview = async () => {
+  await page.click(".strict-final-preview button:last-child");
+  await page.waitForSelector("#strictFinalCard", { state: "detached" });
+};
+
+test("an upload is shown decoded at the size the screen shows it, as object-fit: cover shows it, and freed on close", async () => {
+  // Four regions meeting off centre (at a quarter of the height and of the width), so that a picture
+  // stretched or cropped off its centre would move their edges; as large as an upload is stored.
+  const image = await page.evaluate(() => {
+    const canvas = document.createElement("canvas");
+    canvas.width = 1600;
+    canvas.height = 1200;
+    const g = canvas.getContext("2d");
+    const regions = [
+      ["#c0392b", 0, 0, 400, 300],
+      ["#2e86c1", 400, 0, 1200, 300],
+      ["#f1c40f", 0, 300, 400, 900],
+      ["#1e8449", 400, 300, 1200, 900],
+    ];
+    for (const [colour, x, y, w, h] of regions) {
+      g.fillStyle = colour;
+      g.fillRect(x, y, w, h);
+    }
+    return canvas.toDataURL("image/png");
+  });
+  await previewUpload(image);
+  await page.waitForFunction(
+    () => document.querySelector(".final-background-art").width > 0,
+  );
+  const shown = await page.evaluate(() => {
+    const card = document.querySelector("#strictFinalCard");
+    const art = card.querySelector(".final-background-art");
+    return {
+      look: card.dataset.background,
+      tag: art.tagName,
+      size: [art.width, art.height],
+      box: [art.offsetWidth, art.offsetHeight, art.offsetLeft, art.offsetTop],
+      sampling: getComputedStyle(art).imageRendering,
+      // The card holds no copy of the stored text.
+      text: card.outerHTML.includes("data:image"),
+      order: [...art.parentElement.children].map((c) => c.className),
+    };
+  });
+  assert.deepEqual(shown, {
+    look: "upload-test",
+    tag: "CANVAS",
+    // 124 % of the 1280 by 900 window in device pixels.
+    size: [1587, 1116],
+    box: [1587, 1116, -154, -108],
+    sampling: "pixelated",
+    text: false,
+    order: ["final-background-art", "final-background-tint"],
+  });
+  // The picture alone (tint and text hidden), then the stored picture as an image in the same box: the same.
+  const shot = async () =>
+    (
+      await page.screenshot({ clip: { x: 0, y: 0, width: 1280, height: 900 } })
+    ).toString("base64");
+  await page.evaluate(() => {
+    const card = document.querySelector("#strictFinalCard");
+    for (const child of card.children)
+      if (!child.classList.contains("final-background-clip"))
+        child.style.visibility = "hidden";
+    card.querySelector(".final-background-tint").style.visibility = "hidden";
+  });
+  const onCanvas = await shot();
+  await page.evaluate((image) => {
+    const art = document.querySelector(".final-background-art");
+    const img = document.createElement("img");
+    img.className = "final-background-art";
+    img.src = image;
+    art.style.visibility = "hidden";
+    art.after(img);
+    return img.decode();
+  }, image);
+  const asImage = await shot();
+  const diff = await compareShots(onCanvas, asImage, 8);
+  // Only the smoothing along the regions' edges may differ (a few pixels each side of two lines).
+  assert.ok(diff.same && diff.over < 12_000, JSON.stringify(diff));
+  await page.evaluate(() => {
+    window.__uploadCanvas = document.querySelector(
+      "canvas.final-background-art",
+    );
+  });
+  await endPreview();
+  assert.deepEqual(
+    await page.evaluate(() => [
+      window.__uploadCanvas.width,
+      window.__uploadCanvas.height,
+    ]),
+    [0, 0],
+  );
+});
+
+test("an upload that cannot be decoded leaves the screen on the default look", async () => {
+  for (const image of [
+    "data:image/png;base64,AAAAAAAA",
+    "data:image/jpeg;base64,%%%",
+  ]) {
+    await previewUpload(image);
+    await page.waitForFunction(
+      () =>
+        document.querySelector("#strictFinalCard").dataset.background ===
+        "sage",
+    );
+    const look = await page.evaluate(() => {
+      const card = document.querySelector("#strictFinalCard");
+      return {
+        picture: card.classList.contains("custom-notification-background"),
+        clip: [...card.querySelector(".final-background-clip").children].map(
+          (c) => c.className,
+        ),
+        background:
+          getComputedStyle(card).backgroundImage.startsWith("linear-gradient"),
+      };
+    });
+    assert.deepEqual(
+      look,
+      { picture: false, clip: [], background: true },
+      image,
+    );
+    await endPreview();
+  }
 });

@@ -137,10 +137,28 @@ describe("background library", () => {
           "final-photo-light",
           "notification-background-motion",
         ].filter((c) => card.classList.contains(c)),
+        // The picture drawn once into a canvas of the device pixels of its box (124 % of the window).
         art: art
           ? {
-              src: art.getAttribute("src"),
+              tag: art.tagName,
+              size: [art.width, art.height],
+              box: [
+                Math.round(window.innerWidth * 1.24 * devicePixelRatio),
+                Math.round(window.innerHeight * 1.24 * devicePixelRatio),
+              ],
+              // Not the blank canvas: some pixel of a few across it is not black.
+              drawn:
+                art.tagName === "CANVAS" &&
+                art.width > 0 &&
+                [0.25, 0.5, 0.75].some((q) =>
+                  art
+                    .getContext("2d")
+                    .getImageData(art.width * q, art.height * q, 1, 1)
+                    .data.slice(0, 3)
+                    .some((v) => v > 0),
+                ),
               sampling: getComputedStyle(art).imageRendering,
+              text: card.outerHTML.includes("data:image"),
             }
           : null,
       };
@@ -423,7 +441,14 @@ describe("background library", () => {
   test("the prayer screen wears the chosen picture in a preview and the chosen built-in at a real adhan", async () => {
     const [big] = uploaded;
     await press("#previewStrictFinal");
-    const preview = await waitFor("the preview", screen);
+    const preview = await waitFor("the preview", async () => {
+      const shown = await screen();
+      // Drawn for the window as it is now (full screen after it shows).
+      return shown?.art?.drawn &&
+        String(shown.art.size) === String(shown.art.box)
+        ? shown
+        : null;
+    });
     assert.deepEqual(preview, {
       id: big.id,
       classes: [
@@ -433,15 +458,17 @@ describe("background library", () => {
       ],
       art: preview.art,
     });
-    assert.ok(
-      preview.art.src.startsWith(big.image.slice(0, 200)),
-      "the art layer draws the stored picture",
+    assert.deepEqual(
+      preview.art.size,
+      preview.art.box,
+      "the stored picture decoded at the size the screen shows it",
     );
     assert.equal(
       preview.art.sampling,
-      "auto",
-      "a photograph keeps its smoothing",
+      "pixelated",
+      "a device pixel a source pixel needs no smoothing",
     );
+    assert.equal(preview.art.text, false, "the card keeps no stored text");
     await shot("screen-upload");
     await press('.strict-final-preview button[aria-label="إنهاء المعاينة"]');
     await waitFor("the preview's end", async () => (await screen()) === null);
@@ -456,7 +483,8 @@ describe("background library", () => {
       "final-photo-light",
       "notification-background-motion",
     ]);
-    assert.match(real.art.src, /^data:image\/webp;base64,/);
+    // On a screen of 1920 by 1080 (the picture's own size) the built-in picture is its image.
+    assert.equal(real.art.tag, "IMG");
     assert.equal(real.art.sampling, "pixelated", "a drawn picture needs none");
     const ink = await inMain(
       () =>

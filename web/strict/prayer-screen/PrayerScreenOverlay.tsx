@@ -8,14 +8,16 @@ import {
   dressFinalBackgroundCard,
   pickFinalBackground,
   readFinalBackgroundLibrary,
+  type FinalBackgroundSetting,
 } from '../../backgrounds/finalBackground';
 import { arabicPrayerNames } from '../../prayer/config/texts';
 import type { DayPlan } from '../../prayer/plans';
 import { wallClockAsUtcMs } from '../../prayer/tz';
-import { isDrawnPicture } from '../../backgrounds/library';
+import { finalBackgroundChoices, isDrawnPicture } from '../../backgrounds/library';
 import { startDrift } from './drift';
 import { gradientArtUrl, gradientBase } from './gradientArt';
 import { FinalHelpTip } from './FinalHelpTip';
+import { showPictureArt } from './pictureArt';
 import {
   challengePassed,
   formatMinutesSeconds,
@@ -104,22 +106,90 @@ function adaptTemplate(
   const entry = pickFinalBackground(setting, appearance, props.preview);
   dressFinalBackgroundCard(card, entry, setting);
   let art: HTMLElement | null = null;
+  let upload: string | null = null;
+  let drawnImage = '';
   if (entry.image) {
-    // The picture as an image of its own, which the engine composites as it is, and its tint above it.
-    const picture = document.createElement('img');
+    // The picture as an element of its own, which the engine composites as it is, and its tint above it:
+    // an opaque canvas that shows it decoded for the window (pictureArt.ts). A built-in picture is an
+    // image up to its own size, and until its canvas is drawn; an upload is not kept by the card as its
+    // stored text.
+    const drawn = isDrawnPicture(entry);
+    let picture: HTMLElement;
+    if (drawn) {
+      const image = document.createElement('img');
+      image.alt = '';
+      image.decoding = 'sync';
+      image.src = entry.image;
+      picture = image;
+      drawnImage = entry.image;
+    } else {
+      picture = document.createElement('canvas');
+      upload = entry.image;
+      card.style.removeProperty('--notification-art');
+    }
     picture.className = 'final-background-art';
-    picture.alt = '';
-    picture.decoding = 'sync';
     // The drawn pictures are soft all over: sampled without smoothing they look the same, at a fraction
     // of the cost of every composited frame. An uploaded photograph keeps its smoothing.
-    picture.classList.toggle('final-background-soft', isDrawnPicture(entry));
-    picture.src = entry.image;
+    picture.classList.toggle('final-background-soft', drawn);
     const tint = document.createElement('div');
     tint.className = 'final-background-tint';
     clip.append(picture, tint);
     art = picture;
   }
-  return { root, card, actions, art };
+  return { root, card, actions, art, upload, drawnImage, setting };
+}
+
+/**
+ * An uploaded photograph's drift, the picture decoded for the window; when the stored picture cannot be
+ * decoded, the screen shows the default look instead. Returns the stop, which frees the decoded picture.
+ */
+function startUploadDrift(
+  card: HTMLElement,
+  canvas: HTMLCanvasElement,
+  image: string,
+  setting: FinalBackgroundSetting,
+): () => void {
+  let stopDrift = startDrift(card, canvas, 'art');
+  const stopArt = showPictureArt(canvas, image, {
+    onFailure: () => {
+      stopDrift();
+      stopArt();
+      card.querySelector('.final-background-clip')?.replaceChildren();
+      dressFinalBackgroundCard(card, finalBackgroundChoices(null)[0], setting);
+      stopDrift = startGradientDrift(card);
+    },
+  });
+  return () => {
+    stopArt();
+    stopDrift();
+  };
+}
+
+/**
+ * A built-in picture's drift: the image, and on a window of more device pixels than the picture has,
+ * the canvas in its place once drawn.
+ */
+function startDrawnPictureDrift(card: HTMLElement, image: HTMLImageElement, picture: string): () => void {
+  let stopDrift = startDrift(card, image, 'art');
+  const canvas = document.createElement('canvas');
+  const stopArt = showPictureArt(canvas, picture, {
+    // Up to its own 1920 by 1080 the image is rastered once and keeps less than the canvas.
+    aboveDevicePixels: 1920 * 1080,
+    onShown: () => {
+      if (!image.isConnected) return;
+      stopDrift();
+      canvas.className = image.className;
+      image.replaceWith(canvas);
+      image.removeAttribute('src');
+      stopDrift = startDrift(card, canvas, 'art');
+    },
+    // The image stays.
+    onFailure: () => {},
+  });
+  return () => {
+    stopArt();
+    stopDrift();
+  };
 }
 
 /**
@@ -209,7 +279,9 @@ export function PrayerScreenOverlay(props: PrayerScreenOverlayProps) {
     const made = adaptTemplate(root.current, appearance);
     made.card.focus();
     setParts(made);
-    if (made.art) return startDrift(made.card, made.art, 'art');
+    if (made.art && made.upload !== null)
+      return startUploadDrift(made.card, made.art as HTMLCanvasElement, made.upload, made.setting);
+    if (made.art) return startDrawnPictureDrift(made.card, made.art as HTMLImageElement, made.drawnImage);
     return startGradientDrift(made.card);
   }, [appearance]);
 

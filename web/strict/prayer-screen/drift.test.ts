@@ -63,14 +63,20 @@ describe('the drift place', () => {
     expect(gradientShiftPx(0.5, 0.25, { ...fullHd, ratio: 2 })).toBeCloseTo(0.4 * Math.hypot(1920, 1080), 6);
   });
 
-  it('steps on the half seconds, and on the whole seconds above twice 1920 by 1080 device pixels', () => {
+  it('steps on the half seconds, the whole seconds above twice 1920 by 1080 device pixels, the picture every other second from 3840 by 2160', () => {
     const cases: [number, number][] = [
       [1920 * 1080, 500],
       [2560 * 1440, 500],
       [2 * 1920 * 1080, 500],
-      [3840 * 2160, 1000],
+      [2 * 1920 * 1080 + 1, 1000],
+      [3840 * 2160 - 1, 1000],
+      [3840 * 2160, 2000],
+      [5120 * 2880, 2000],
     ];
     for (const [pixels, grid] of cases) expect(stepGridMs(pixels)).toBe(grid);
+    // The light gradients keep the whole seconds.
+    for (const kind of ['gradient', 'gradient-layer'] as const)
+      expect([stepGridMs(3840 * 2160, kind), stepGridMs(1920 * 1080, kind)], kind).toEqual([1000, 500]);
   });
 
   it('runs with its setting on unless reduced motion is asked for without the override', () => {
@@ -177,19 +183,23 @@ describe('startDrift', () => {
     expect(a.times).toHaveLength(4);
   });
 
-  it('steps on the whole seconds only once the window is larger than twice 1920 by 1080 device pixels', () => {
-    let big = false;
-    const { animations, tickAt } = setup('notification-background-motion', 'art', () =>
-      big ? { width: 2560, height: 1440, ratio: 1.5 } : fullHd,
-    );
-    const [a] = animations;
-    tickAt(8500);
-    // The window goes full screen on a screen of 3840 by 2160 device pixels.
-    big = true;
-    tickAt(9000);
-    tickAt(9500);
-    tickAt(10_000);
-    expect(a.times).toEqual([0, 8500, 9000, 10_000]);
+  it('steps on a coarser grid once the window has gone full screen on a larger screen', () => {
+    const cases: [{ width: number; height: number; ratio: number }, number[]][] = [
+      // 2880 by 1620 device pixels: the whole seconds.
+      [{ width: 2880, height: 1620, ratio: 1 }, [0, 8500, 9000, 10_000, 11_000, 12_000]],
+      // 3840 by 2160: every other second.
+      [{ width: 2560, height: 1440, ratio: 1.5 }, [0, 8500, 10_000, 12_000]],
+    ];
+    for (const [box, times] of cases) {
+      let big = false;
+      const { animations, tickAt } = setup('notification-background-motion', 'art', () => (big ? box : fullHd));
+      const [a] = animations;
+      tickAt(8500);
+      // The window goes full screen.
+      big = true;
+      for (let t = 9000; t <= 12_000; t += 500) tickAt(t);
+      expect(a.times, `${box.width}x${box.height}@${box.ratio}`).toEqual(times);
+    }
   });
 
   it('moves the light gradient by its own step', () => {

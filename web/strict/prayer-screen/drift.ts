@@ -98,11 +98,16 @@ export const STEP_PX: Readonly<Record<DriftKind, number>> = { art: 1, gradient: 
 const STEP_GRID_MS = 500;
 
 /**
- * The wall clock's grid the steps fall on for a window of `devicePixels`: the half seconds, or the whole
- * seconds above twice 1920 by 1080 device pixels, where each step costs that much more to composite.
+ * The wall clock's grid the steps fall on for a window of `devicePixels`: the half seconds, the whole
+ * seconds above twice 1920 by 1080 device pixels, where each step costs that much more to composite, and
+ * for the picture every other second from 3840 by 2160 (four times 1920 by 1080): a frame of the count
+ * alone composites only what it changes, a step the whole window. The light gradients keep the whole
+ * seconds, where a step of theirs changes a colour by a level or two.
  */
-export function stepGridMs(devicePixels: number): number {
-  return devicePixels > 2 * 1920 * 1080 ? 2 * STEP_GRID_MS : STEP_GRID_MS;
+export function stepGridMs(devicePixels: number, kind: DriftKind = 'art'): number {
+  const fullHd = 1920 * 1080;
+  if (kind === 'art' && devicePixels >= 4 * fullHd) return 4 * STEP_GRID_MS;
+  return devicePixels > 2 * fullHd ? 2 * STEP_GRID_MS : STEP_GRID_MS;
 }
 
 /** Whether the card's drift is to run: its setting on, and reduced motion not asked for or overridden. */
@@ -159,7 +164,7 @@ export function startDrift(
     if (!animation || !target.isConnected || document.visibilityState === 'hidden') return;
     const box = environment.box();
     // The window goes full screen after the screen shows, so its grid is read at each tick.
-    const grid = stepGridMs(box.width * box.height * box.ratio * box.ratio);
+    const grid = stepGridMs(box.width * box.height * box.ratio * box.ratio, kind);
     if (!force && environment.wallNow() % grid >= STEP_GRID_MS / 2) return;
     const elapsed = environment.now() - origin;
     const progress = driftProgress(elapsed);
