@@ -262,9 +262,10 @@ export async function seedPrayerScreen(
 
 /**
  * Run in a page: stores a photograph-like picture made here (soft gradients, a few shapes, fine noise;
- * a 1,600 by 1,200 JPEG, as large as an upload is stored) as the uploaded background `id`.
+ * a 1,600 by 1,200 JPEG, as large as an upload is stored) as the uploaded background `id`; returns the
+ * stored data URI's length.
  */
-function storeMadeUpPhotograph(id) {
+export function storeMadeUpPhotograph(id) {
   const canvas = document.createElement("canvas");
   canvas.width = 1600;
   canvas.height = 1200;
@@ -301,12 +302,12 @@ function storeMadeUpPhotograph(id) {
     pixels.data[i + 2] += n;
   }
   g.putImageData(pixels, 0, 0);
+  const image = canvas.toDataURL("image/jpeg", 0.9);
   localStorage.setItem(
     "salvek.uploadedBackgrounds",
-    JSON.stringify([
-      { id, name: "صورة", image: canvas.toDataURL("image/jpeg", 0.9) },
-    ]),
+    JSON.stringify([{ id, name: "صورة", image }]),
   );
+  return image.length;
 }
 
 /** Resolves once the main page shows the prayer screen with its count running. */

@@ -14,7 +14,7 @@
 //                       the ring widget counting a preview beside it (bench/coaching.mjs's setup)
 //   screen-<look>       the prayer screen of an adhan two minutes past over each built-in look, its drift on,
 //                       the main window full screen (bench/looks.mjs's looks)
-//   screen-upload       the same over an uploaded photograph (1600 by 1200 WebP, stored as the upload card
+//   screen-upload       the same over an uploaded photograph (1600 by 1200 JPEG, stored as the upload card
 //                       stores one)
 //   challenge           the unlock challenge over the screen, its field focused (the caret blinking)
 //   record              the record dialog over the screen, opened once its five minutes have passed
@@ -69,6 +69,7 @@ import {
   startDesktop,
   startProgram,
   startRingPreview,
+  storeMadeUpPhotograph,
   treePssKib,
   windowSizes,
 } from "./lib.mjs";
@@ -239,49 +240,9 @@ async function connect(side) {
 const arabicDigits = (text) =>
   text.replace(/[0-9]/g, (d) => "٠١٢٣٤٥٦٧٨٩"[Number(d)]);
 
-// A photograph-like picture made in the page (a sky, many soft shapes, grain), stored as an upload.
+// The photograph-like upload the looks bench stores too (bench/lib.mjs).
 const storeUpload = (main) =>
-  main.evaluate(async () => {
-    const w = 1600;
-    const h = 1200;
-    const canvas = document.createElement("canvas");
-    canvas.width = w;
-    canvas.height = h;
-    const g = canvas.getContext("2d");
-    const sky = g.createLinearGradient(0, 0, 0, h);
-    sky.addColorStop(0, "#1d3557");
-    sky.addColorStop(0.55, "#e9a46a");
-    sky.addColorStop(1, "#3b2f2a");
-    g.fillStyle = sky;
-    g.fillRect(0, 0, w, h);
-    let seed = 2463534242;
-    const rnd = () => {
-      seed ^= seed << 13;
-      seed ^= seed >>> 17;
-      seed ^= seed << 5;
-      return (seed >>> 0) / 4294967296;
-    };
-    for (let i = 0; i < 3000; i += 1) {
-      g.fillStyle = `hsla(${20 + rnd() * 120}, 40%, ${10 + rnd() * 40}%, 0.5)`;
-      g.beginPath();
-      g.arc(rnd() * w, h * 0.55 + rnd() * h * 0.45, 4 + rnd() * 30, 0, 7);
-      g.fill();
-    }
-    const pixels = g.getImageData(0, 0, w, h);
-    for (let i = 0; i < pixels.data.length; i += 4) {
-      const n = (rnd() - 0.5) * 12;
-      pixels.data[i] += n;
-      pixels.data[i + 1] += n;
-      pixels.data[i + 2] += n;
-    }
-    g.putImageData(pixels, 0, 0);
-    const image = canvas.toDataURL("image/webp", 0.82);
-    localStorage.setItem(
-      "salvek.uploadedBackgrounds",
-      JSON.stringify([{ id: "upload-bench", name: "photo.jpg", image }]),
-    );
-    return image.length;
-  });
+  main.evaluate(storeMadeUpPhotograph, "upload-bench");
 
 const setLook = async (main, look) => {
   await main.evaluate(
