@@ -24,6 +24,7 @@
 #include <QLoggingCategory>
 #include <QProcess>
 #include <QScreen>
+#include <QStyleHints>
 #include <QSystemTrayIcon>
 #include <QThread>
 #include <QThreadPool>
@@ -633,6 +634,9 @@ int run_qt_app(int argc, char** argv, QtAppOptions options) {
     QApplication::setApplicationVersion(qstr(options.identity.version));
     QApplication::setDesktopFileName(qstr(options.identity.identifier));
     QApplication::setQuitOnLastWindowClosed(false);
+    // The pages' text carets blink at half the toolkit's usual rate (see caret_flash_time_ms); the engine
+    // reads the flash time as each page is made.
+    QApplication::styleHints()->setCursorFlashTime(caret_flash_time_ms(QApplication::styleHints()->cursorFlashTime()));
     // The toolkit's own dialogs (the file chooser, message boxes) in the pages' language and direction,
     // with the translations the system has (none installed: their English words, still right to left).
     QApplication::setLayoutDirection(Qt::RightToLeft);
