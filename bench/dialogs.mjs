@@ -77,7 +77,17 @@ const setUp = {
     );
   },
   async record(pages, plan) {
-    // The record button opens five minutes after the screen shows: the stored session is moved back.
+    // Opened from the screen's question (shown when the adhan came before the screen) when it asks,
+    // else from the record button, which opens five minutes after the screen shows: the stored session
+    // is moved back.
+    const asked = await pages.main.evaluate(
+      () => document.querySelector(".strict-final-arrival .strict-final-primary") !== null,
+    );
+    if (asked) {
+      await click(pages.main, ".strict-final-arrival .strict-final-primary");
+      await inMain(pages, ".prayer-entry-dialog");
+      return;
+    }
     await pages.main.evaluate((key) => {
       const all = JSON.parse(
         localStorage.getItem("salvek.strictFinalSessions"),

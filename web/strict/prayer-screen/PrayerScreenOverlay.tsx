@@ -2,7 +2,7 @@
 // offers the record button after its delay (or first asks whether the prayer was already performed), and
 // offers a temporary unlock behind the configured challenge. The host decides; this view asks.
 import { Check, Clock, X } from 'lucide-react';
-import { useLayoutEffect, useRef, useState, type KeyboardEvent } from 'react';
+import { useLayoutEffect, useMemo, useRef, useState, type KeyboardEvent } from 'react';
 import { createPortal } from 'react-dom';
 import {
   dressFinalBackgroundCard,
@@ -256,7 +256,12 @@ export function PrayerScreenOverlay(props: PrayerScreenOverlayProps) {
     }
   };
 
-  const recordReady = isRecordAvailable(session, now);
+  // The record dialog stands over the card and hides its counts: while it is open they keep the instant
+  // it opened at, so the window paints no frame a second under it; they count the present once it closes.
+  // eslint-disable-next-line react-hooks/exhaustive-deps
+  const openedAt = useMemo(() => now, [recording]);
+  const counted = recording ? openedAt : now;
+  const recordReady = isRecordAvailable(session, counted);
   const word = method === 'word';
   const content = (
     <>
@@ -266,7 +271,7 @@ export function PrayerScreenOverlay(props: PrayerScreenOverlayProps) {
           <FinalHelpTip text={t.countHelp} />
         </div>
         <strong dir="ltr" data-testid="final-route-count">
-          {formatMinutesSeconds(session.end - now)}
+          {formatMinutesSeconds(session.end - counted)}
         </strong>
       </div>
       {session.arrivalPending ? (
@@ -294,7 +299,7 @@ export function PrayerScreenOverlay(props: PrayerScreenOverlayProps) {
             <small>
               {t.recordAfter}
               <b dir="ltr" data-testid="final-record-count">
-                {formatMinutesSeconds(recordWaitMs(session, now))}
+                {formatMinutesSeconds(recordWaitMs(session, counted))}
               </b>
             </small>
           )}

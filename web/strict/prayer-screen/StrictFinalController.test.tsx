@@ -92,6 +92,28 @@ describe('the prayer screen host', () => {
     expect(syncs().slice(1)).toEqual([{ endMs: 0, pauseUntilMs: 0 }]);
   });
 
+  it('keeps the counts under the record dialog at the instant it opened, and counts the present once it closes', async () => {
+    vi.setSystemTime(dhuhr.adhanAt);
+    render();
+    await advance(10_500);
+    const count = () => container.querySelector('[data-testid="final-route-count"]')?.textContent;
+    const wait = () => container.querySelector('[data-testid="final-record-count"]')?.textContent;
+    const opened = [count(), wait()];
+    render({ recording: true });
+    await advance(42_000);
+    expect([count(), wait()]).toEqual(opened);
+    render({ recording: false });
+    await advance(0);
+    // What a screen first shown now shows.
+    const closed = [count(), wait()];
+    expect(closed).not.toEqual(opened);
+    act(() => root.unmount());
+    root = createRoot(container);
+    render();
+    await advance(0);
+    expect([count(), wait()]).toEqual(closed);
+  });
+
   it.each([
     [61_000, true],
     [60_000, false],
