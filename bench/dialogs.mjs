@@ -5,12 +5,13 @@
 // of PSS and the frames each window puts on the screen; three runs of each state, the load average printed
 // beside each, the build before measured in the same series with `--before`.
 //   node bench/dialogs.mjs [--states challenge,record,pause] [--runs 3] [--seconds 20] [--settle 8]
-//                          [--background aurora18] [--method digits] (the challenge: confirm, digits, word)
+//                          [--background aurora18] [--still] (the drift off) [--method digits] (the challenge: confirm, digits, word)
 //                          [--program path] [--before path]
 //                          [--shots folder] (a screenshot of the whole desktop of each state and run)
 //                          [--series N] (N screenshots a quarter second apart instead of one)
 //                          [--eval code] (run in the main page once the state stands: a lever tried by hand)
 //                          [--verbose 1] (each run's threads and windows)
+//                          [--probe] (prints what changes in the main page's DOM over 5 s, with --one)
 //                          [--one state] (one state of one program, printed whole: used by the series)
 import { execFile } from "node:child_process";
 import fs from "node:fs";
@@ -22,6 +23,7 @@ import { makeEnvironmentDirs, waitFor } from "../tests/e2e/lib/harness.mjs";
 import {
   countDamage,
   ensureWebSocket,
+  flag,
   openProgram,
   option,
   prayerScreenShown,
@@ -81,7 +83,10 @@ const setUp = {
     // else from the record button, which opens five minutes after the screen shows: the stored session
     // is moved back.
     const asked = await pages.main.evaluate(
-      () => document.querySelector(".strict-final-arrival .strict-final-primary") !== null,
+      () =>
+        document.querySelector(
+          ".strict-final-arrival .strict-final-primary",
+        ) !== null,
     );
     if (asked) {
       await click(pages.main, ".strict-final-arrival .strict-final-primary");
@@ -146,14 +151,27 @@ async function one(state) {
       background: option("background", "aurora18"),
     });
     await pages.main.evaluate(
-      (method) => {
+      ([method, motion]) => {
         const config = JSON.parse(localStorage.getItem("salvek.config"));
         localStorage.setItem(
           "salvek.config",
-          JSON.stringify({ ...config, strictFinalMethod: method }),
+          JSON.stringify({
+            ...config,
+            strictFinalMethod: method,
+            strictFinalBackgroundMotion: motion,
+          }),
         );
+        if (!motion) {
+          const library = JSON.parse(
+            localStorage.getItem("salvek.finalBackgroundLibrary"),
+          );
+          localStorage.setItem(
+            "salvek.finalBackgroundLibrary",
+            JSON.stringify({ ...library, motion: false, forceMotion: false }),
+          );
+        }
       },
-      option("method", "digits"),
+      [option("method", "digits"), !flag("still")],
     );
     await pages.main.evaluate(() =>
       window.__SALVEK_BRIDGE__.invoke(
@@ -249,6 +267,7 @@ for (const state of states)
         "--tag",
         `${name}-${r}`,
         ...passOn,
+        ...(flag("still") ? ["--still"] : []),
         ...(program ? ["--program", program] : []),
       ];
       const { stdout } = await execFileP(process.execPath, args, {
