@@ -73,6 +73,8 @@ const setUp = {
   async challenge(pages) {
     await click(pages.main, ".strict-final-open:not([disabled])");
     await inMain(pages, ".strict-final-challenge");
+    if (option("method", "digits") !== "confirm")
+      await inMain(pages, ".strict-final-challenge input");
     // A user sits in the focused input: the caret blinks there.
     await pages.main.evaluate(() =>
       document.querySelector(".strict-final-challenge input")?.focus(),
@@ -150,37 +152,49 @@ async function one(state) {
     await seedPrayerScreen(pages, {
       background: option("background", "aurora18"),
     });
-    await pages.main.evaluate(
-      ([method, motion]) => {
-        const config = JSON.parse(localStorage.getItem("salvek.config"));
-        localStorage.setItem(
-          "salvek.config",
-          JSON.stringify({
-            ...config,
-            strictFinalMethod: method,
-            strictFinalBackgroundMotion: motion,
-          }),
-        );
-        if (!motion) {
-          const library = JSON.parse(
-            localStorage.getItem("salvek.finalBackgroundLibrary"),
-          );
-          localStorage.setItem(
-            "salvek.finalBackgroundLibrary",
-            JSON.stringify({ ...library, motion: false, forceMotion: false }),
-          );
-        }
-      },
-      [option("method", "digits"), !flag("still")],
-    );
     await pages.main.evaluate(() =>
       window.__SALVEK_BRIDGE__.invoke(
         "__test_hold_adhan",
         JSON.stringify({ held: false }),
       ),
     );
-    await pages.main.reload();
-    await prayerScreenShown(pages.main);
+    // The stored settings must hold through the reload (a page saving its own copy meanwhile puts
+    // them back): written again until they do, since a run over the wrong challenge measures nothing asked.
+    const method = option("method", "digits");
+    for (let attempt = 1; ; attempt += 1) {
+      await pages.main.evaluate(
+        ([method, motion]) => {
+          const config = JSON.parse(localStorage.getItem("salvek.config"));
+          localStorage.setItem(
+            "salvek.config",
+            JSON.stringify({
+              ...config,
+              strictFinalMethod: method,
+              strictFinalBackgroundMotion: motion,
+            }),
+          );
+          if (!motion) {
+            const library = JSON.parse(
+              localStorage.getItem("salvek.finalBackgroundLibrary"),
+            );
+            localStorage.setItem(
+              "salvek.finalBackgroundLibrary",
+              JSON.stringify({ ...library, motion: false, forceMotion: false }),
+            );
+          }
+        },
+        [option("method", "digits"), !flag("still")],
+      );
+      await pages.main.reload();
+      await prayerScreenShown(pages.main);
+      const stored = await pages.main.evaluate(
+        () =>
+          JSON.parse(localStorage.getItem("salvek.config")).strictFinalMethod,
+      );
+      if (stored === method) break;
+      if (attempt === 3)
+        throw new Error(`the challenge stays ${stored}, not ${method}`);
+    }
     const plan = await pages.main.evaluate(
       () =>
         Object.keys(
@@ -270,9 +284,17 @@ for (const state of states)
         ...(flag("still") ? ["--still"] : []),
         ...(program ? ["--program", program] : []),
       ];
-      const { stdout } = await execFileP(process.execPath, args, {
-        maxBuffer: 1 << 24,
-      });
+      // (a run whose state could not be set up is run again, up to three times)
+      let stdout = "";
+      for (let attempt = 1; !stdout; attempt += 1) {
+        try {
+          ({ stdout } = await execFileP(process.execPath, args, {
+            maxBuffer: 1 << 24,
+          }));
+        } catch (e) {
+          if (attempt === 3) throw e;
+        }
+      }
       const cpu = /^CPU ([\d.]+) %/m.exec(stdout)?.[1] ?? "?";
       const pss = /sum of PSS: (\d+) MiB/.exec(stdout)?.[1] ?? "?";
       const frames = [
