@@ -23,17 +23,4 @@ std::optional<std::filesystem::path> find_engine_helper(const std::filesystem::p
                                                         const std::vector<std::filesystem::path>& folders,
                                                         std::string_view name);
 
-// The shortest whole blink of a text caret the pages get, in milliseconds (on, then off, each half). The
-// engine paints a frame at each change of the caret, and each frame of a window costs the toolkit's copy of
-// the whole window: at the toolkit's usual 1000 ms a focused input over the prayer screen doubled its frames.
-// A caret that changes once a second changes with the second's other frames (the counts' turns).
-inline constexpr int kShortestCaretFlashMs = 2000;
-
-// The caret's whole blink from the platform's (`platform_ms`, the toolkit's cursor flash time): at least
-// kShortestCaretFlashMs; a platform caret that does not blink (0 or less) stays so.
-constexpr int caret_flash_time_ms(int platform_ms) {
-  if (platform_ms <= 0) return platform_ms;
-  return platform_ms < kShortestCaretFlashMs ? kShortestCaretFlashMs : platform_ms;
-}
-
 }  // namespace salvek::shell

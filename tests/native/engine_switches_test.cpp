@@ -59,16 +59,6 @@ TEST(EngineSwitches, AppendedSwitchesComeLast) {
   EXPECT_EQ(engine_switches(true, ""), ours);
 }
 
-// The caret's blink: never faster than one change a second, a slower platform blink and a platform caret
-// that does not blink kept as they are.
-TEST(CaretFlash, AtMostOneChangeASecondAndNoBlinkKept) {
-  const struct {
-    int platform;
-    int expected;
-  } cases[] = {{1000, 2000}, {1, 2000}, {1999, 2000}, {2000, 2000}, {3000, 3000}, {0, 0}, {-1, -1}};
-  for (const auto& c : cases) EXPECT_EQ(caret_flash_time_ms(c.platform), c.expected) << c.platform;
-}
-
 // The helper program: beside the program in a build, in the install's helper folder once installed;
 // only an executable regular file counts, and the first folder that has one wins.
 TEST(EngineHelper, FoundBesideOrInTheInstallFolder) {

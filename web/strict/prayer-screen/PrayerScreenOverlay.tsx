@@ -15,6 +15,7 @@ import { wallClockAsUtcMs } from '../../prayer/tz';
 import { isDrawnPicture } from '../../backgrounds/library';
 import { startDrift } from './drift';
 import { gradientArtUrl, gradientBase } from './gradientArt';
+import { DrawnCaret } from './caret';
 import { FinalHelpTip } from './FinalHelpTip';
 import {
   challengePassed,
@@ -322,6 +323,7 @@ export function PrayerScreenOverlay(props: PrayerScreenOverlayProps) {
               </span>
               <input
                 ref={input}
+                className="strict-final-entry"
                 value={typed}
                 onChange={(event) => setTyped(event.target.value)}
                 aria-label={word ? t.wordInput : t.digitsInput}
@@ -331,6 +333,7 @@ export function PrayerScreenOverlay(props: PrayerScreenOverlayProps) {
                 autoComplete="off"
                 spellCheck={false}
               />
+              <DrawnCaret input={input} now={now} text={typed} />
             </label>
           )}
           <div>
