@@ -383,6 +383,35 @@ describe('the root while the window is hidden', () => {
     expect(handedOver()).toBe(resumedHandOver);
   });
 
+  it("wakes at the host's word of a resume after two days asleep and hands the new days over", async () => {
+    // Hidden at 22:00 in Cairo; the machine sleeps (no timer runs) until 07:20:30 two days later.
+    vi.setSystemTime(Date.UTC(2026, 0, 15, 20, 0, 0, 0));
+    await mount();
+    await setVisibility('hidden');
+    const handedOver = () =>
+      bridge.calls
+        .filter((c) => c.name === 'sync_runtime_schedule_command')
+        .map((c) => JSON.stringify(c.args))
+        .at(-1) ?? '';
+    const before = handedOver();
+    vi.setSystemTime(Date.UTC(2026, 0, 17, 5, 20, 30, 0));
+    await advance(0);
+    // Its timers slept too: until told, the page holds the old days.
+    expect(handedOver()).toBe(before);
+    act(() => bridge.deliver('wall-clock-changed', null));
+    await advance(0);
+    expect(handedOver()).toContain('2026-01-17:');
+    expect(handedOver()).toContain('2026-01-18:');
+    expect(handedOver()).not.toContain('2026-01-16:');
+    // What it shows and hands over is what a page started at that instant does.
+    const views = ['#countdownClock', '#livePin > .live-pin-label'];
+    const woken = [views.map(text), handedOver()];
+    act(() => root.unmount());
+    container.remove();
+    await mount();
+    expect([views.map(text), handedOver()]).toEqual(woken);
+  });
+
   it('asks about the prayer and brings the prayer screen at its adhan', async () => {
     bridge.replies.set('sync_final_focus', null);
     const dhuhr = buildDayPlans(Date.UTC(2026, 0, 15, 8, 0), copyOfDefaultConfig()).find(

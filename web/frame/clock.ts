@@ -2,8 +2,8 @@
 // hidden, so every effect that hangs on the time still happens on time, but a hidden page commits a new
 // render only when what it derives from the time changes: the page gives a key of an instant (its minute,
 // the boundaries crossed...), and a tick whose key equals the key of the instant on screen is dropped. A
-// visible page takes every tick. Explicit refreshes (focus, the document shown again, a host event)
-// always commit.
+// visible page takes every tick. Explicit refreshes (focus, the document shown again, a host event, the
+// host's word that the wall clock was set or the machine resumed) always commit.
 import { useCallback, useEffect, useRef, useState } from 'react';
 import {
   alignedWakes,
@@ -13,6 +13,7 @@ import {
   type AlignedWakes,
   type TickTimers,
 } from './ticks';
+import { onWallClockChanged } from './wallClock';
 
 /**
  * What a page derives from an instant; equal keys render the same while hidden. `hidden` says whether
@@ -128,7 +129,8 @@ export function usePageClock(periodMs: number): PageClock {
   );
 
   // Ticks that cannot commit are slept through (at most pageWakeCap, see alignedWakes); showing or hiding
-  // the document, a refresh and a new key decide the next tick again.
+  // the document, a refresh, a new key and the host's word of a setting of the clock decide the next
+  // tick again.
   useEffect(() => {
     const tick = () => {
       const instant = Date.now();
@@ -138,7 +140,13 @@ export function usePageClock(periodMs: number): PageClock {
     wakes.current = clock;
     const rearm = () => clock.rearm();
     if (typeof document !== 'undefined') document.addEventListener('visibilitychange', rearm);
+    // (a setting of the clock or a resume, which the timers slept through: the present at once)
+    const stopHearing = onWallClockChanged(() => {
+      show(Date.now());
+      clock.rearm();
+    });
     return () => {
+      stopHearing();
       if (typeof document !== 'undefined') document.removeEventListener('visibilitychange', rearm);
       wakes.current = null;
       clock.stop();

@@ -32,8 +32,11 @@ export const IDLE_WAKE_CAP_MS = 10_000;
 /**
  * The same for a page whose document is hidden: nothing it shows can be seen, so it wakes only for the
  * instants it knows of, the host's events and storage changes, and at the latest on this grid (every
- * zone's midnight falls on a quarter hour), which bounds how late a hidden page notices a resume or a
- * change of the wall clock. Showing the document wakes it at once (see usePageClock and the widgets).
+ * zone's midnight falls on a quarter hour). A resume or a setting of the wall clock does not wait for it:
+ * the host reports both at once (onWallClockChanged) and the page clocks read the present then; the cap
+ * bounds the lateness only where that word does not come (outside the app, or a clock set while the host's
+ * schedule thread was not sleeping on an instant). Showing the document wakes it at once (see usePageClock
+ * and the widgets).
  */
 export const HIDDEN_WAKE_CAP_MS = 15 * 60_000;
 

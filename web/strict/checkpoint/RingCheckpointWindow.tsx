@@ -9,6 +9,7 @@ import { emitEvent, loadWindowModule } from '../../frame/loaders';
 import { pageStorage } from '../../frame/storage';
 import { exactWakes, firstAfter } from '../../frame/ticks';
 import { pageWakeCap } from '../../frame/clock';
+import { onWallClockChanged } from '../../frame/wallClock';
 import { useDocumentClass } from '../../frame/useDocumentClass';
 import { readStoredConfig } from '../../prayer/config/storage';
 import { STRICT_ATTENTION_EVENT } from '../audio/attention';
@@ -106,9 +107,9 @@ export default function RingCheckpointWindow() {
   // Every tick reads what decides the view, and the page renders again only when that changed, so the
   // hidden window costs no rendering. It sleeps until the instant its view can next change (to the
   // millisecond, so that it is due by the time the ring asks for it at stop-work), at most pageWakeCap (long
-  // while hidden), and while due until the attention signal is repeated, every 45 s; a storage change and a
-  // showing of the window tick at once, so it finds a preview, a wind-down or an answer as soon as the ring
-  // does.
+  // while hidden), and while due until the attention signal is repeated, every 45 s; a storage change, a
+  // showing of the window and the host's word of a setting of the clock (or a resume) tick at once, so it
+  // finds a preview, a wind-down or an answer as soon as the ring does.
   useEffect(() => {
     let last = '';
     let wakeAt = Infinity;
@@ -139,7 +140,9 @@ export default function RingCheckpointWindow() {
     };
     window.addEventListener('storage', onStorage);
     document.addEventListener('visibilitychange', onStorage);
+    const stopHearing = onWallClockChanged(onStorage);
     return () => {
+      stopHearing();
       window.removeEventListener('storage', onStorage);
       document.removeEventListener('visibilitychange', onStorage);
       wakes.stop();

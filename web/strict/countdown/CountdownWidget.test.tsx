@@ -244,16 +244,24 @@ describe('an idle widget sleeps until its view can change', () => {
       expect(clock()).not.toBe('0:00');
     });
 
-    it('shown after a sleep its timers did not count, it counts the present at once', async () => {
+    // The machine slept through the wind-down's start: the wall clock moved on, no timer ran. Shown again,
+    // or still hidden when the host reports the resume, the widget counts the present at once.
+    const wakes: [string, () => void][] = [
+      ['shown after a sleep its timers did not count', show],
+      ["still hidden, at the host's word of a resume", () => act(() => bridge.deliver('wall-clock-changed', null))],
+    ];
+    it.each(wakes)('%s, it counts the present at once', async (_, wake) => {
+      bridge.replies.set('plugin:event|listen', null);
+      bridge.replies.set('plugin:event|unlisten', null);
       const variant = 'ring';
       const dhuhr = dhuhrAhead();
       vi.setSystemTime(dhuhr.windDownAt - 3 * 3_600_000);
       mount(variant);
       await advance(0);
-      expect(clock()).toBe('0:00');
-      // The machine slept through the wind-down's start: the wall clock moved on, no timer ran.
       vi.setSystemTime(dhuhr.windDownAt + 90_000);
-      show();
+      await advance(0);
+      expect(clock()).toBe('0:00');
+      wake();
       await advance(0);
       const resumed = [clock(), arcs()];
       expect(resumed[0]).not.toBe('0:00');

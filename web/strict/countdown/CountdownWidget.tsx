@@ -17,6 +17,7 @@ import { emitEvent, listenEvent, loadWindowModule } from '../../frame/loaders';
 import { pageStorage } from '../../frame/storage';
 import { exactWakes, type AlignedWakes } from '../../frame/ticks';
 import { pageWakeCap } from '../../frame/clock';
+import { onWallClockChanged } from '../../frame/wallClock';
 import { useDocumentClass } from '../../frame/useDocumentClass';
 import { readStoredConfig } from '../../prayer/config/storage';
 import { isFiniteNumber, isJsonObject, own } from '../../prayer/plain';
@@ -169,8 +170,9 @@ export default function CountdownWidget({ variant = 'classic' }: { variant?: Cou
   // (and at its stages and phase ends, to the millisecond), otherwise at the next plan instant, a demo
   // flag's lapse and the like, at most pageWakeCap apart (long while the window is hidden): previews,
   // attention tests and settings arrive through the storage notification and the host's events and are
-  // read at once, and so is the present when the window shows. The quarter-second clock it had while
-  // counting cost a look at storage four times a second, and the checkpoint ticked with it.
+  // read at once, and so is the present when the window shows or the host reports a setting of the clock
+  // (or a resume). The quarter-second clock it had while counting cost a look at storage four times a
+  // second, and the checkpoint ticked with it.
   useEffect(() => {
     refresh();
     const wakes = exactWakes(refresh, () => wakeAt.current, pageWakeCap);
@@ -180,7 +182,9 @@ export default function CountdownWidget({ variant = 'classic' }: { variant?: Cou
       wakes.rearm();
     };
     document.addEventListener('visibilitychange', shown);
+    const stopHearing = onWallClockChanged(shown);
     return () => {
+      stopHearing();
       document.removeEventListener('visibilitychange', shown);
       clock.current = null;
       wakes.stop();
