@@ -20,6 +20,7 @@ using shell::Status;
 namespace {
 
 const std::string kRuntimeEvent{events::kPrayerRuntimeEvent};
+const std::string kWallClockChanged{events::kWallClockChangedEvent};
 
 void print_diagnostic(const std::string& text) { std::fprintf(stderr, "reminder presentation: %s\n", text.c_str()); }
 
@@ -34,22 +35,21 @@ int64_t sleep_after_pass(const shell::AppPtr& app, RuntimeScheduleState& state) 
   return wait ? wait.value() : MAX_SCHEDULE_SLEEP_MS;
 }
 
-// The thread's body: a pass, then a sleep until the next event falls due, a new list arrives or the
-// wall clock is set, forever. An exception out of a pass (the lock is then poisoned, so later passes
-// do nothing) must not end the process.
-void run_schedule_loop(const shell::AppPtr& app, const std::shared_ptr<RuntimeScheduleState>& state) {
-  for (;;) {
-    int64_t wait = MAX_SCHEDULE_SLEEP_MS;
-    try {
-      fire_due_events(app, *state);
-      wait = sleep_after_pass(app, *state);
-    } catch (const std::exception& e) {
-      print_diagnostic(e.what());
-    } catch (...) {
-      print_diagnostic("unknown failure");
-    }
-    state->wakeup.sleep(wait, MAX_SCHEDULE_SLEEP_MS);
+// Tells every page that the wall clock was set: on the main thread, after the window work already queued.
+void emit_wall_clock_changed(const shell::AppPtr& app) {
+  auto posted = app->run_on_main_thread([app] { (void)app->emit_json_text_to_all(kWallClockChanged, "null"); });
+  if (!posted) {
+    print_diagnostic(posted.error());
+    (void)app->emit_json_text_to_all(kWallClockChanged, "null");
   }
+}
+
+// The thread's body: rounds forever, sleeping on the state's wakeup.
+void run_schedule_loop(const shell::AppPtr& app, const std::shared_ptr<RuntimeScheduleState>& state) {
+  const ScheduleSleep sleep = [&state](int64_t wait_ms, int64_t max_ms) {
+    return state->wakeup.sleep(wait_ms, max_ms);
+  };
+  for (;;) run_schedule_round(app, *state, sleep);
 }
 
 }  // namespace
@@ -162,6 +162,21 @@ void fire_due_events(const shell::AppPtr& app, RuntimeScheduleState& state) {
       (void)app->emit_json_text_to_all(kRuntimeEvent, payload);
     }
   }
+}
+
+// A pass, then a sleep until the next event falls due, a new list arrives or the wall clock is set. An
+// exception out of a pass (the lock is then poisoned, so later passes do nothing) must not end the process.
+void run_schedule_round(const shell::AppPtr& app, RuntimeScheduleState& state, const ScheduleSleep& sleep) {
+  int64_t wait = MAX_SCHEDULE_SLEEP_MS;
+  try {
+    fire_due_events(app, state);
+    wait = sleep_after_pass(app, state);
+  } catch (const std::exception& e) {
+    print_diagnostic(e.what());
+  } catch (...) {
+    print_diagnostic("unknown failure");
+  }
+  if (sleep(wait, MAX_SCHEDULE_SLEEP_MS) == shell::Wakeup::Woke::kClockSet) emit_wall_clock_changed(app);
 }
 
 }  // namespace salvek::schedule

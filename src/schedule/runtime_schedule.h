@@ -7,6 +7,7 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -86,5 +87,14 @@ int64_t schedule_sleep_ms(const ScheduleData& data, int64_t now);
 // presents it on the main thread and emits "prayer-runtime-event" with it to every window. A poisoned
 // lock makes the pass do nothing.
 void fire_due_events(const shell::AppPtr& app, RuntimeScheduleState& state);
+
+// The schedule thread's sleep: `sleep(wait_ms, max_ms)`, the state's wakeup in the real thread.
+using ScheduleSleep = std::function<shell::Wakeup::Woke(int64_t wait_ms, int64_t max_ms)>;
+
+// One round of the schedule thread: a pass (fire_due_events), then a sleep until the next event falls
+// due. When the sleep ended because the wall clock was set or the machine resumed, emits
+// "wall-clock-changed" to every window on the main thread, so the pages read the present at once (their
+// timers follow a clock that neither notices). An exception out of the pass is printed.
+void run_schedule_round(const shell::AppPtr& app, RuntimeScheduleState& state, const ScheduleSleep& sleep);
 
 }  // namespace salvek::schedule

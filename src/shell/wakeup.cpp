@@ -21,10 +21,32 @@ timespec wall_in(int64_t ms) {
   return timespec{static_cast<time_t>(ns / 1'000'000'000), static_cast<long>(ns % 1'000'000'000)};
 }
 
-void drain(int fd) {
+// Reads the file empty; whether anything was read.
+bool drain(int fd) {
   uint64_t count = 0;
-  while (::read(fd, &count, sizeof count) > 0) {
+  bool read = false;
+  while (::read(fd, &count, sizeof count) > 0) read = true;
+  return read;
+}
+
+// Reads the timer file empty: whether it expired, and whether a setting of the clock cancelled it.
+struct TimerEnd {
+  bool expired = false;
+  bool cancelled = false;
+};
+TimerEnd drain_timer(int fd) {
+  TimerEnd end;
+  uint64_t count = 0;
+  for (;;) {
+    const auto got = ::read(fd, &count, sizeof count);
+    if (got > 0) {
+      end.expired = true;
+    } else {
+      if (got < 0 && errno == ECANCELED) end.cancelled = true;
+      if (!(got < 0 && errno == EINTR)) break;
+    }
   }
+  return end;
 }
 
 }  // namespace
@@ -44,7 +66,7 @@ void Wakeup::ring() {
   (void)!::write(bell_fd_, &one, sizeof one);
 }
 
-void Wakeup::sleep(std::optional<int64_t> in_ms, int64_t max_ms) {
+Wakeup::Woke Wakeup::sleep(std::optional<int64_t> in_ms, int64_t max_ms) {
   int64_t bound = std::max<int64_t>(max_ms, 0);
   bool timed = false;
   if (in_ms && timer_fd_ >= 0) {
@@ -56,19 +78,24 @@ void Wakeup::sleep(std::optional<int64_t> in_ms, int64_t max_ms) {
   if (in_ms && !timed) bound = std::min(bound, std::max<int64_t>(*in_ms, 0));
   if (bell_fd_ < 0) {
     std::this_thread::sleep_for(std::chrono::milliseconds(bound));
-    return;
+    return in_ms && std::max<int64_t>(*in_ms, 0) <= bound ? Woke::kInstant : Woke::kBound;
   }
   pollfd fds[2] = {{bell_fd_, POLLIN, 0}, {timer_fd_, POLLIN, 0}};
   const nfds_t count = timed ? 2 : 1;
   int timeout = static_cast<int>(std::min<int64_t>(bound, 24LL * 60 * 60 * 1000));
   while (::poll(fds, count, timeout) < 0 && errno == EINTR) {
   }
-  drain(bell_fd_);
+  const bool rung = drain(bell_fd_);
+  TimerEnd timer;
   if (timed) {
-    drain(timer_fd_);  // expired, or cancelled by a setting of the clock (ECANCELED)
+    timer = drain_timer(timer_fd_);  // expired, or cancelled by a setting of the clock (ECANCELED)
     const itimerspec off{};
     (void)::timerfd_settime(timer_fd_, 0, &off, nullptr);
   }
+  if (timer.cancelled) return Woke::kClockSet;
+  if (rung) return Woke::kRung;
+  if (timer.expired || (in_ms && !timed && std::max<int64_t>(*in_ms, 0) <= bound)) return Woke::kInstant;
+  return Woke::kBound;
 }
 
 }  // namespace salvek::shell

@@ -13,6 +13,10 @@ namespace salvek::shell {
 
 class Wakeup {
  public:
+  // How a sleep ended, the first that applies: the wall clock was set (or the machine resumed, which
+  // sets it), the bell rang, the instant came, or the steady bound passed.
+  enum class Woke { kClockSet, kRung, kInstant, kBound };
+
   Wakeup();
   ~Wakeup();
   Wakeup(const Wakeup&) = delete;
@@ -23,8 +27,9 @@ class Wakeup {
 
   // Sleeps until `in_ms` milliseconds of the wall clock have passed (none: no instant), the wall clock is
   // set, `max_ms` have passed on the steady clock, or the bell rings (a ring since the last sleep ends
-  // this one at once). Without a timer file the instant is aimed at on the steady clock.
-  void sleep(std::optional<int64_t> in_ms, int64_t max_ms);
+  // this one at once). Without a timer file the instant is aimed at on the steady clock, and a setting
+  // of the clock is not seen (only while an instant is aimed at does the kernel report one).
+  Woke sleep(std::optional<int64_t> in_ms, int64_t max_ms);
 
  private:
   int bell_fd_ = -1;

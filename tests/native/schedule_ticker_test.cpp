@@ -16,11 +16,13 @@ namespace {
 
 using salvek::schedule::fire_due_events;
 using salvek::schedule::is_event_due;
+using salvek::schedule::run_schedule_round;
 using salvek::schedule::RuntimeScheduledEvent;
 using salvek::schedule::RuntimeScheduleState;
 using salvek::schedule::serialize_runtime_scheduled_event;
 using salvek::schedule::sync_runtime_schedule_command;
 using salvek::shell::MemoryApp;
+using Woke = salvek::shell::Wakeup::Woke;
 using Log = std::vector<std::string>;
 
 constexpr int64_t kMax = std::numeric_limits<int64_t>::max();
@@ -115,6 +117,56 @@ TEST_F(ScheduleTicker, WindowsChangeOnlyOnTheMainThread) {
   EXPECT_TRUE(app->log().empty());
   EXPECT_EQ(app->drain_main_thread(), 1u);
   EXPECT_EQ(app->log().back(), emitted(e));
+}
+
+const std::string kClockSetEmit = "emit_to_all wall-clock-changed null";
+
+TEST_F(ScheduleTicker, ASleepEndedByASettingOfTheClockTellsEveryPageOnce) {
+  const Woke endings[] = {Woke::kClockSet, Woke::kRung, Woke::kInstant, Woke::kBound};
+  for (auto woke : endings) {
+    app = salvek::testing::application_app();
+    state = salvek::schedule::new_runtime_schedule_state();
+    hand_over({event("ahead", 10'000)});
+    app->take_log();
+    app->now_ms = 0;
+    std::vector<int64_t> waits;
+    run_schedule_round(app, *state, [&](int64_t wait, int64_t) {
+      waits.push_back(wait);
+      return woke;
+    });
+    // Nothing reaches a window off the main thread.
+    EXPECT_TRUE(app->log().empty());
+    app->drain_main_thread();
+    EXPECT_EQ(app->take_log(), woke == Woke::kClockSet ? Log{kClockSetEmit} : Log{}) << static_cast<int>(woke);
+    EXPECT_EQ(waits, std::vector<int64_t>{10'000});
+  }
+  // A round that fires a due event and then sees the clock set: the event first, the setting once after it.
+  app = salvek::testing::application_app();
+  state = salvek::schedule::new_runtime_schedule_state();
+  const auto due = event("due", 0);
+  hand_over({due});
+  app->take_log();
+  run_schedule_round(app, *state, [](int64_t, int64_t) { return Woke::kClockSet; });
+  app->drain_main_thread();
+  EXPECT_EQ(app->take_log(), (Log{"notify title due|body due", emitted(due), kClockSetEmit}));
+}
+
+TEST_F(ScheduleTicker, NeitherAHandOversRingNorAnInstantOfTheRealWakeupTellsThePages) {
+  using namespace std::chrono;
+  app->now_ms = duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+  hand_over({event("soon", app->now_ms + 40)});
+  app->take_log();
+  std::vector<Woke> ends;
+  const auto real_sleep = [&](int64_t wait, int64_t max) {
+    ends.push_back(state->wakeup.sleep(wait, max));
+    return ends.back();
+  };
+  // The hand-over rang: the first sleep ends at once; the second ends at the event's instant.
+  run_schedule_round(app, *state, real_sleep);
+  run_schedule_round(app, *state, real_sleep);
+  app->drain_main_thread();
+  EXPECT_EQ(ends, (std::vector<Woke>{Woke::kRung, Woke::kInstant}));
+  EXPECT_EQ(app->take_log(), Log{});
 }
 
 TEST_F(ScheduleTicker, AlreadyVisibleWidgetIsOnlyKeptOnTop) {

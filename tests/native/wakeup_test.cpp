@@ -22,6 +22,20 @@ milliseconds elapsed_in(const std::function<void()>& f) {
   return duration_cast<milliseconds>(steady_clock::now() - start);
 }
 
+TEST(Wakeup, EachSleepSaysHowItEnded) {
+  using Woke = Wakeup::Woke;
+  Wakeup bell;
+  EXPECT_EQ(bell.sleep(40, kHourMs), Woke::kInstant);
+  EXPECT_EQ(bell.sleep(-5'000, kHourMs), Woke::kInstant);
+  EXPECT_EQ(bell.sleep(kHourMs, 40), Woke::kBound);
+  EXPECT_EQ(bell.sleep(std::nullopt, 40), Woke::kBound);
+  bell.ring();
+  // A ring wins over an instant already due.
+  EXPECT_EQ(bell.sleep(0, kHourMs), Woke::kRung);
+  bell.ring();
+  EXPECT_EQ(bell.sleep(std::nullopt, kHourMs), Woke::kRung);
+}
+
 TEST(Wakeup, EachWayASleepEnds) {
   Wakeup bell;
   // The wall instant comes first.

@@ -332,7 +332,7 @@ describe('the root while the window is hidden', () => {
       document.dispatchEvent(new Event('visibilitychange'));
     });
 
-  it('renders a new minute but no second within it, and everything at once when shown again', async () => {
+  it('renders nothing within a quarter hour while hidden, and everything at once when shown again', async () => {
     // 10:00:00.5 in Cairo.
     vi.setSystemTime(Date.UTC(2026, 0, 15, 8, 0, 0, 500));
     await mount();
@@ -340,21 +340,76 @@ describe('the root while the window is hidden', () => {
     const pin = text('#livePin > .live-pin-label');
     await setVisibility('hidden');
     const hiddenAt = text('#countdownClock');
-    await advance(30_000);
-    expect(text('#countdownClock')).toBe(hiddenAt);
-    await advance(30_000);
-    // The minute turned: the page shows the new one (its time and its countdown).
+    const hiddenCommits = commits;
+    // Minutes turn and the page wakes for none of them (no plan instant falls before 10:15).
+    await advance(14 * 60_000);
+    expect([text('#countdownClock'), commits]).toEqual([hiddenAt, hiddenCommits]);
+    await advance(60_000);
+    // The quarter hour turned: the page renders the present (its time and its countdown).
     expect(text('#countdownClock')).not.toBe(hiddenAt);
     expect(text('#livePin > .live-pin-label')).not.toBe(pin);
-    const atMinute = text('#countdownClock');
-    await advance(5_000);
-    expect(text('#countdownClock')).toBe(atMinute);
+    const atQuarter = text('#countdownClock');
+    await advance(65_000);
+    expect(text('#countdownClock')).toBe(atQuarter);
     await setVisibility('visible');
     const secs = (t: string | null | undefined) => (t ?? '').split(':').reduce((s, p) => s * 60 + Number(p), 0);
-    expect(secs(atMinute) - secs(text('#countdownClock'))).toBe(5);
+    expect(secs(atQuarter) - secs(text('#countdownClock'))).toBe(65);
     await advance(1_000);
-    expect(secs(atMinute) - secs(text('#countdownClock'))).toBe(6);
+    expect(secs(atQuarter) - secs(text('#countdownClock'))).toBe(66);
     expect(shown).not.toBe(text('#countdownClock'));
+  });
+
+  it('after a night hidden hands the new day over and shows what a fresh start shows', async () => {
+    // Hidden at 22:00 in Cairo, shown again at 07:20:30 the next morning.
+    vi.setSystemTime(Date.UTC(2026, 0, 15, 20, 0, 0, 0));
+    await mount();
+    await setVisibility('hidden');
+    await advance((9 * 60 + 20) * 60_000 + 30_500);
+    const handedOver = () =>
+      bridge.calls
+        .filter((c) => c.name === 'sync_runtime_schedule_command')
+        .map((c) => JSON.stringify(c.args))
+        .at(-1) ?? '';
+    // The date turned while hidden: the day after's plans went to the host before any showing.
+    expect(handedOver()).toContain('2026-01-17:');
+    await setVisibility('visible');
+    const views = ['#countdownClock', '#livePin > .live-pin-label'];
+    const resumed = views.map(text);
+    const resumedHandOver = handedOver();
+    act(() => root.unmount());
+    container.remove();
+    await mount();
+    expect(views.map(text)).toEqual(resumed);
+    expect(handedOver()).toBe(resumedHandOver);
+  });
+
+  it("wakes at the host's word of a resume after two days asleep and hands the new days over", async () => {
+    // Hidden at 22:00 in Cairo; the machine sleeps (no timer runs) until 07:20:30 two days later.
+    vi.setSystemTime(Date.UTC(2026, 0, 15, 20, 0, 0, 0));
+    await mount();
+    await setVisibility('hidden');
+    const handedOver = () =>
+      bridge.calls
+        .filter((c) => c.name === 'sync_runtime_schedule_command')
+        .map((c) => JSON.stringify(c.args))
+        .at(-1) ?? '';
+    const before = handedOver();
+    vi.setSystemTime(Date.UTC(2026, 0, 17, 5, 20, 30, 0));
+    await advance(0);
+    // Its timers slept too: until told, the page holds the old days.
+    expect(handedOver()).toBe(before);
+    act(() => bridge.deliver('wall-clock-changed', null));
+    await advance(0);
+    expect(handedOver()).toContain('2026-01-17:');
+    expect(handedOver()).toContain('2026-01-18:');
+    expect(handedOver()).not.toContain('2026-01-16:');
+    // What it shows and hands over is what a page started at that instant does.
+    const views = ['#countdownClock', '#livePin > .live-pin-label'];
+    const woken = [views.map(text), handedOver()];
+    act(() => root.unmount());
+    container.remove();
+    await mount();
+    expect([views.map(text), handedOver()]).toEqual(woken);
   });
 
   it('asks about the prayer and brings the prayer screen at its adhan', async () => {

@@ -290,9 +290,9 @@ export default function AppRoot() {
   useEffect(
     () =>
       keyClockBy(
-        (instant) => rootClockKey(instant, plans),
+        (instant, hidden) => rootClockKey(instant, plans, hidden),
         !everySecond,
-        (instant) => rootClockChangesAt(instant, plans),
+        (instant, hidden) => rootClockChangesAt(instant, plans, hidden),
       ),
     [keyClockBy, plans, everySecond],
   );

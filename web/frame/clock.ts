@@ -2,16 +2,27 @@
 // hidden, so every effect that hangs on the time still happens on time, but a hidden page commits a new
 // render only when what it derives from the time changes: the page gives a key of an instant (its minute,
 // the boundaries crossed...), and a tick whose key equals the key of the instant on screen is dropped. A
-// visible page takes every tick. Explicit refreshes (focus, the document shown again, a host event)
-// always commit.
+// visible page takes every tick. Explicit refreshes (focus, the document shown again, a host event, the
+// host's word that the wall clock was set or the machine resumed) always commit.
 import { useCallback, useEffect, useRef, useState } from 'react';
-import { alignedWakes, everyAligned, IDLE_WAKE_CAP_MS, type AlignedWakes, type TickTimers } from './ticks';
+import {
+  alignedWakes,
+  everyAligned,
+  HIDDEN_WAKE_CAP_MS,
+  IDLE_WAKE_CAP_MS,
+  type AlignedWakes,
+  type TickTimers,
+} from './ticks';
+import { onWallClockChanged } from './wallClock';
 
-/** What a page derives from an instant; equal keys render the same while hidden. */
-export type ClockKey = (instant: number) => string;
+/**
+ * What a page derives from an instant; equal keys render the same while hidden. `hidden` says whether
+ * the document is hidden: a hidden page may leave out of its key what only its view shows (the minute).
+ */
+export type ClockKey = (instant: number, hidden: boolean) => string;
 
 /** The first instant after `instant` at which the page's key can differ from its key at `instant`. */
-export type ClockKeyChange = (instant: number) => number;
+export type ClockKeyChange = (instant: number, hidden: boolean) => number;
 
 // Until the page gives its key every tick commits.
 const everyInstant: ClockKey = (instant) => String(instant);
@@ -47,13 +58,13 @@ export function clockGate(): {
   let keyVisible = false;
   let keyChange: ClockKeyChange | null = null;
   let onScreen = Number.NaN;
-  let kept: { key: ClockKey; instant: number; value: string } | null = null;
+  let kept: { key: ClockKey; instant: number; hidden: boolean; value: string } | null = null;
   const commits = (hidden: boolean, instant: number) => {
     if (!hidden && !keyVisible) return true;
-    if (!kept || kept.key !== key || kept.instant !== onScreen) {
-      kept = { key, instant: onScreen, value: key(onScreen) };
+    if (!kept || kept.key !== key || kept.instant !== onScreen || kept.hidden !== hidden) {
+      kept = { key, instant: onScreen, hidden, value: key(onScreen, hidden) };
     }
-    return key(instant) !== kept.value;
+    return key(instant, hidden) !== kept.value;
   };
   return {
     commits,
@@ -67,12 +78,22 @@ export function clockGate(): {
     },
     wakeAt(hidden, instant) {
       if (!keyChange || commits(hidden, instant)) return -Infinity;
-      return keyChange(instant);
+      return keyChange(instant, hidden);
     },
   };
 }
 
 const documentHidden = () => typeof document !== 'undefined' && document.visibilityState === 'hidden';
+
+/**
+ * The step of the time a page's clock key counts: the minute while its document shows, a quarter hour
+ * while hidden (a hidden page shows no time, and the date still turns with a quarter hour in every zone,
+ * whose offsets are all whole quarter hours).
+ */
+export const clockKeyStepMs = (hidden: boolean): number => (hidden ? 15 * 60_000 : 60_000);
+
+/** The wake cap of a page's clocks: IDLE_WAKE_CAP_MS while its document shows, HIDDEN_WAKE_CAP_MS while hidden. */
+export const pageWakeCap = (): number => (documentHidden() ? HIDDEN_WAKE_CAP_MS : IDLE_WAKE_CAP_MS);
 
 /**
  * A clock ticking every `periodMs` on the wall clock's grid (see everyAligned); while the document is
@@ -92,8 +113,13 @@ export function usePageClock(periodMs: number): PageClock {
     },
     [gate],
   );
-  const refresh = useCallback(() => show(Date.now()), [show]);
   const wakes = useRef<AlignedWakes | null>(null);
+  // (and the next tick is aimed at anew: a refresh comes with a host event, a focus or a showing, which
+  // may follow a resume the timers slept through)
+  const refresh = useCallback(() => {
+    show(Date.now());
+    wakes.current?.rearm();
+  }, [show]);
   const keyBy = useCallback(
     (key: ClockKey, evenVisible?: boolean, changesAt?: ClockKeyChange) => {
       gate.keyBy(key, evenVisible, changesAt);
@@ -102,18 +128,25 @@ export function usePageClock(periodMs: number): PageClock {
     [gate],
   );
 
-  // Ticks that cannot commit are slept through (at most IDLE_WAKE_CAP_MS, see alignedWakes); showing or
-  // hiding the document and a new key decide the next tick again.
+  // Ticks that cannot commit are slept through (at most pageWakeCap, see alignedWakes); showing or hiding
+  // the document, a refresh, a new key and the host's word of a setting of the clock decide the next
+  // tick again.
   useEffect(() => {
     const tick = () => {
       const instant = Date.now();
       if (gate.commits(documentHidden(), instant)) show(instant);
     };
-    const clock = alignedWakes(periodMs, tick, () => gate.wakeAt(documentHidden(), Date.now()), IDLE_WAKE_CAP_MS);
+    const clock = alignedWakes(periodMs, tick, () => gate.wakeAt(documentHidden(), Date.now()), pageWakeCap);
     wakes.current = clock;
     const rearm = () => clock.rearm();
     if (typeof document !== 'undefined') document.addEventListener('visibilitychange', rearm);
+    // (a setting of the clock or a resume, which the timers slept through: the present at once)
+    const stopHearing = onWallClockChanged(() => {
+      show(Date.now());
+      clock.rearm();
+    });
     return () => {
+      stopHearing();
       if (typeof document !== 'undefined') document.removeEventListener('visibilitychange', rearm);
       wakes.current = null;
       clock.stop();

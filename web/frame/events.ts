@@ -12,5 +12,7 @@ export const COACHING_PRESENTED_EVENT = 'coaching-presented';
 export const RUNTIME_EVENT = 'prayer-runtime-event';
 /** To the window whose page started a download: `{ fileName, path }` once saved, `{ fileName, error }` if not. */
 export const DOWNLOAD_EVENT = 'download-finished';
+/** To every window when the host saw the wall clock set or the machine resume (payload null). */
+export const WALL_CLOCK_CHANGED_EVENT = 'wall-clock-changed';
 /** The host's event: whether the profile can keep a write. */
 export const STORAGE_STATE_EVENT = 'storage-state';

@@ -29,6 +29,21 @@ export function everyAligned(periodMs: number, tick: () => void, timers: TickTim
  */
 export const IDLE_WAKE_CAP_MS = 10_000;
 
+/**
+ * The same for a page whose document is hidden: nothing it shows can be seen, so it wakes only for the
+ * instants it knows of, the host's events and storage changes, and at the latest on this grid (every
+ * zone's midnight falls on a quarter hour). A resume or a setting of the wall clock does not wait for it:
+ * the host reports both at once (onWallClockChanged) and the page clocks read the present then; the cap
+ * bounds the lateness only where that word does not come (outside the app, or a clock set while the host's
+ * schedule thread was not sleeping on an instant). Showing the document wakes it at once (see usePageClock
+ * and the widgets).
+ */
+export const HIDDEN_WAKE_CAP_MS = 15 * 60_000;
+
+/** A wake cap: fixed, or asked again at each sleep (a page's cap follows its document's visibility). */
+export type WakeCap = number | (() => number);
+const capOf = (cap: WakeCap) => (typeof cap === 'function' ? cap() : cap);
+
 /** The first of `instants` after `now`, or Infinity. */
 export function firstAfter(now: number, instants: Iterable<number>): number {
   let first = Infinity;
@@ -50,7 +65,7 @@ const nextMultipleAfter = (t: number, step: number) => Math.floor(t / step) * st
  * Like everyAligned, but only at the multiples that can matter: after each tick (and on `rearm`),
  * `nextAt()` gives the first instant at which a tick could find anything changed (at or before now: the
  * next multiple; Infinity: nothing known), and the clock sleeps until the first multiple of the period
- * at or after it. It wakes at the latest at the next multiple of `capMs` (a multiple of the period, so
+ * at or after it. It wakes at the latest at the next multiple of the cap (a multiple of the period, so
  * that the sleeping pages of the renderer wake together): timers run on a clock that stops while the
  * machine sleeps and does not follow a change of the wall clock, and the cap bounds how late either is
  * noticed.
@@ -59,12 +74,14 @@ export function alignedWakes(
   periodMs: number,
   tick: () => void,
   nextAt: () => number,
-  capMs: number,
+  cap: WakeCap,
   timers: TickTimers = realTimers,
 ): AlignedWakes {
   if (!(periodMs > 0)) throw new RangeError('the period must be positive');
-  if (!(capMs >= periodMs)) throw new RangeError('the cap must be at least one period');
+  if (!(capOf(cap) >= periodMs)) throw new RangeError('the cap must be at least one period');
   const dueAfter = (now: number) => {
+    // (a cap under the period, which a cap function could give, counts as one period)
+    const capMs = Math.max(periodMs, capOf(cap));
     const first = nextMultipleAfter(now, periodMs);
     const wanted = nextAt();
     // (an unknown answer ticks as often as the plain clock)
@@ -88,11 +105,12 @@ const EXACT_EARLY_MS = 20;
 export function exactWakes(
   tick: () => void,
   nextAt: () => number,
-  capMs: number,
+  cap: WakeCap,
   timers: TickTimers = realTimers,
 ): AlignedWakes {
-  if (!(capMs > 0)) throw new RangeError('the cap must be positive');
+  if (!(capOf(cap) > 0)) throw new RangeError('the cap must be positive');
   const dueAfter = (now: number) => {
+    const capMs = capOf(cap) > 0 ? capOf(cap) : IDLE_WAKE_CAP_MS;
     const wanted = nextAt();
     const at = Number.isNaN(wanted) ? now : Math.max(now, Math.ceil(wanted));
     return Number.isFinite(capMs) ? Math.min(at, nextMultipleAfter(now, capMs)) : at;

@@ -24,6 +24,7 @@
 #include <QLoggingCategory>
 #include <QProcess>
 #include <QScreen>
+#include <QStyleHints>
 #include <QSystemTrayIcon>
 #include <QThread>
 #include <QThreadPool>
@@ -633,6 +634,11 @@ int run_qt_app(int argc, char** argv, QtAppOptions options) {
     QApplication::setApplicationVersion(qstr(options.identity.version));
     QApplication::setDesktopFileName(qstr(options.identity.identifier));
     QApplication::setQuitOnLastWindowClosed(false);
+    // The engine's text carets stand still (the engine reads the flash time as each page is made): each
+    // change of a caret is a frame of the whole window, which the toolkit copies whole, and a blink falls
+    // between a page's other frames. The prayer screen's challenge draws its own caret, blinking with its
+    // count (web/strict/prayer-screen/caret.tsx).
+    QApplication::styleHints()->setCursorFlashTime(0);
     // The toolkit's own dialogs (the file chooser, message boxes) in the pages' language and direction,
     // with the translations the system has (none installed: their English words, still right to left).
     QApplication::setLayoutDirection(Qt::RightToLeft);

@@ -1,5 +1,6 @@
 // Values the main window's root derives from its state on every render.
 import { firstAfter } from '../../frame/ticks';
+import { clockKeyStepMs } from '../../frame/clock';
 import type { DayPlan } from '../../prayer/plans';
 
 function twoDigits(value: number): string {
@@ -58,15 +59,18 @@ function* keyedInstants(plans: readonly DayPlan[]): Generator<number> {
  * What the root derives from the clock, as one key: the minute (the pages' times, the timeline's pin, and
  * the date, which turns only with a minute in every zone) and how many of the plans' instants have come
  * (the upcoming plan, the prompts after an adhan, the journey's stage). While the window is hidden a tick
- * within the same key renders nothing new.
+ * within the same key renders nothing new; a hidden window's key counts quarter hours instead of minutes
+ * (clockKeyStepMs), and the window renders the present when it shows again.
  */
-export function rootClockKey(instant: number, plans: readonly DayPlan[]): string {
+export function rootClockKey(instant: number, plans: readonly DayPlan[], hidden = false): string {
   let passed = 0;
   for (const at of keyedInstants(plans)) if (at <= instant) passed += 1;
-  return `${Math.floor(instant / 60_000)}|${passed}`;
+  return `${Math.floor(instant / clockKeyStepMs(hidden))}|${passed}`;
 }
 
-/** The first instant after `instant` at which `rootClockKey` can change: the next minute or plan instant. */
-export function rootClockChangesAt(instant: number, plans: readonly DayPlan[]): number {
-  return Math.min(Math.floor(instant / 60_000) * 60_000 + 60_000, firstAfter(instant, keyedInstants(plans)));
+/** The first instant after `instant` at which `rootClockKey` can change: the next minute (hidden: quarter
+ * hour) or plan instant. */
+export function rootClockChangesAt(instant: number, plans: readonly DayPlan[], hidden = false): number {
+  const step = clockKeyStepMs(hidden);
+  return Math.min(Math.floor(instant / step) * step + step, firstAfter(instant, keyedInstants(plans)));
 }

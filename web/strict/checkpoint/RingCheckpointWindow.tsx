@@ -7,7 +7,9 @@ import { useEffect, useRef, useState, type RefObject } from 'react';
 import { invokeCommand, isDesktopApp } from '../../frame/bridge';
 import { emitEvent, loadWindowModule } from '../../frame/loaders';
 import { pageStorage } from '../../frame/storage';
-import { exactWakes, firstAfter, IDLE_WAKE_CAP_MS } from '../../frame/ticks';
+import { exactWakes, firstAfter } from '../../frame/ticks';
+import { pageWakeCap } from '../../frame/clock';
+import { onWallClockChanged } from '../../frame/wallClock';
 import { useDocumentClass } from '../../frame/useDocumentClass';
 import { readStoredConfig } from '../../prayer/config/storage';
 import { STRICT_ATTENTION_EVENT } from '../audio/attention';
@@ -104,8 +106,9 @@ export default function RingCheckpointWindow() {
 
   // Every tick reads what decides the view, and the page renders again only when that changed, so the
   // hidden window costs no rendering. It sleeps until the instant its view can next change (to the
-  // millisecond, so that it is due by the time the ring asks for it at stop-work), at most IDLE_WAKE_CAP_MS,
-  // and while due until the attention signal is repeated, every 45 s; a storage change ticks at once, so it
+  // millisecond, so that it is due by the time the ring asks for it at stop-work), at most pageWakeCap (long
+  // while hidden), and while due until the attention signal is repeated, every 45 s; a storage change, a
+  // showing of the window and the host's word of a setting of the clock (or a resume) tick at once, so it
   // finds a preview, a wind-down or an answer as soon as the ring does.
   useEffect(() => {
     let last = '';
@@ -130,14 +133,18 @@ export default function RingCheckpointWindow() {
     };
     tick();
     const nextAt = () => (due ? Math.min(wakeAt, lastAttention.current + ATTENTION_REPEAT_MS) : wakeAt);
-    const wakes = exactWakes(tick, nextAt, IDLE_WAKE_CAP_MS);
+    const wakes = exactWakes(tick, nextAt, pageWakeCap);
     const onStorage = () => {
       tick();
       wakes.rearm();
     };
     window.addEventListener('storage', onStorage);
+    document.addEventListener('visibilitychange', onStorage);
+    const stopHearing = onWallClockChanged(onStorage);
     return () => {
+      stopHearing();
       window.removeEventListener('storage', onStorage);
+      document.removeEventListener('visibilitychange', onStorage);
       wakes.stop();
     };
   }, []);

@@ -221,6 +221,59 @@ describe('an idle widget sleeps until its view can change', () => {
     });
   });
 
+  describe('while its window is hidden', () => {
+    let visibility: DocumentVisibilityState = 'hidden';
+    beforeEach(() => {
+      visibility = 'hidden';
+      vi.spyOn(document, 'visibilityState', 'get').mockImplementation(() => visibility);
+    });
+    const show = () =>
+      act(() => {
+        visibility = 'visible';
+        document.dispatchEvent(new Event('visibilitychange'));
+      });
+
+    it('looks at its view only at the instant of the wind-down, not on the ten-second grid', async () => {
+      const dhuhr = dhuhrAhead();
+      vi.setSystemTime(dhuhr.windDownAt - 5 * 60_000 + 100);
+      mount('ring');
+      await advance(0);
+      const seen = looks();
+      await advance(dhuhr.windDownAt - Date.now());
+      expect([...new Set(seen)]).toEqual([dhuhr.windDownAt]);
+      expect(clock()).not.toBe('0:00');
+    });
+
+    // The machine slept through the wind-down's start: the wall clock moved on, no timer ran. Shown again,
+    // or still hidden when the host reports the resume, the widget counts the present at once.
+    const wakes: [string, () => void][] = [
+      ['shown after a sleep its timers did not count', show],
+      ["still hidden, at the host's word of a resume", () => act(() => bridge.deliver('wall-clock-changed', null))],
+    ];
+    it.each(wakes)('%s, it counts the present at once', async (_, wake) => {
+      bridge.replies.set('plugin:event|listen', null);
+      bridge.replies.set('plugin:event|unlisten', null);
+      const variant = 'ring';
+      const dhuhr = dhuhrAhead();
+      vi.setSystemTime(dhuhr.windDownAt - 3 * 3_600_000);
+      mount(variant);
+      await advance(0);
+      vi.setSystemTime(dhuhr.windDownAt + 90_000);
+      await advance(0);
+      expect(clock()).toBe('0:00');
+      wake();
+      await advance(0);
+      const resumed = [clock(), arcs()];
+      expect(resumed[0]).not.toBe('0:00');
+      // The same as a widget started at that instant.
+      act(() => root.unmount());
+      container.remove();
+      mount(variant);
+      await advance(0);
+      expect([clock(), arcs()]).toEqual(resumed);
+    });
+  });
+
   it('a storage change wakes it at once: a preview counts within a quarter second', async () => {
     dhuhrAhead();
     mount('ring');

@@ -15,7 +15,9 @@ import {
 import { invokeCommand, isDesktopApp, type Unlisten } from '../../frame/bridge';
 import { emitEvent, listenEvent, loadWindowModule } from '../../frame/loaders';
 import { pageStorage } from '../../frame/storage';
-import { exactWakes, IDLE_WAKE_CAP_MS, type AlignedWakes } from '../../frame/ticks';
+import { exactWakes, type AlignedWakes } from '../../frame/ticks';
+import { pageWakeCap } from '../../frame/clock';
+import { onWallClockChanged } from '../../frame/wallClock';
 import { useDocumentClass } from '../../frame/useDocumentClass';
 import { readStoredConfig } from '../../prayer/config/storage';
 import { isFiniteNumber, isJsonObject, own } from '../../prayer/plain';
@@ -166,14 +168,24 @@ export default function CountdownWidget({ variant = 'classic' }: { variant?: Cou
 
   // The widget looks at its view only when it can change (view.wakeAt): while it counts, as its clock turns
   // (and at its stages and phase ends, to the millisecond), otherwise at the next plan instant, a demo
-  // flag's lapse and the like, at most IDLE_WAKE_CAP_MS apart: previews, attention tests and settings arrive
-  // through the storage notification and the host's events and are read at once. The quarter-second clock
-  // it had while counting cost a look at storage four times a second, and the checkpoint ticked with it.
+  // flag's lapse and the like, at most pageWakeCap apart (long while the window is hidden): previews,
+  // attention tests and settings arrive through the storage notification and the host's events and are
+  // read at once, and so is the present when the window shows or the host reports a setting of the clock
+  // (or a resume). The quarter-second clock it had while counting cost a look at storage four times a
+  // second, and the checkpoint ticked with it.
   useEffect(() => {
     refresh();
-    const wakes = exactWakes(refresh, () => wakeAt.current, IDLE_WAKE_CAP_MS);
+    const wakes = exactWakes(refresh, () => wakeAt.current, pageWakeCap);
     clock.current = wakes;
+    const shown = () => {
+      refresh();
+      wakes.rearm();
+    };
+    document.addEventListener('visibilitychange', shown);
+    const stopHearing = onWallClockChanged(shown);
     return () => {
+      stopHearing();
+      document.removeEventListener('visibilitychange', shown);
       clock.current = null;
       wakes.stop();
     };

@@ -2,7 +2,7 @@
 // offers the record button after its delay (or first asks whether the prayer was already performed), and
 // offers a temporary unlock behind the configured challenge. The host decides; this view asks.
 import { Check, Clock, X } from 'lucide-react';
-import { useLayoutEffect, useRef, useState, type KeyboardEvent } from 'react';
+import { useLayoutEffect, useMemo, useRef, useState, type KeyboardEvent } from 'react';
 import { createPortal } from 'react-dom';
 import {
   dressFinalBackgroundCard,
@@ -16,6 +16,7 @@ import { wallClockAsUtcMs } from '../../prayer/tz';
 import { finalBackgroundChoices, isDrawnPicture } from '../../backgrounds/library';
 import { startDrift } from './drift';
 import { gradientArtUrl, gradientBase } from './gradientArt';
+import { DrawnCaret } from './caret';
 import { FinalHelpTip } from './FinalHelpTip';
 import { showPictureArt } from './pictureArt';
 import {
@@ -328,7 +329,12 @@ export function PrayerScreenOverlay(props: PrayerScreenOverlayProps) {
     }
   };
 
-  const recordReady = isRecordAvailable(session, now);
+  // The record dialog stands over the card and hides its counts: while it is open they keep the instant
+  // it opened at, so the window paints no frame a second under it; they count the present once it closes.
+  // eslint-disable-next-line react-hooks/exhaustive-deps
+  const openedAt = useMemo(() => now, [recording]);
+  const counted = recording ? openedAt : now;
+  const recordReady = isRecordAvailable(session, counted);
   const word = method === 'word';
   const content = (
     <>
@@ -338,7 +344,7 @@ export function PrayerScreenOverlay(props: PrayerScreenOverlayProps) {
           <FinalHelpTip text={t.countHelp} />
         </div>
         <strong dir="ltr" data-testid="final-route-count">
-          {formatMinutesSeconds(session.end - now)}
+          {formatMinutesSeconds(session.end - counted)}
         </strong>
       </div>
       {session.arrivalPending ? (
@@ -366,7 +372,7 @@ export function PrayerScreenOverlay(props: PrayerScreenOverlayProps) {
             <small>
               {t.recordAfter}
               <b dir="ltr" data-testid="final-record-count">
-                {formatMinutesSeconds(recordWaitMs(session, now))}
+                {formatMinutesSeconds(recordWaitMs(session, counted))}
               </b>
             </small>
           )}
@@ -389,6 +395,7 @@ export function PrayerScreenOverlay(props: PrayerScreenOverlayProps) {
               </span>
               <input
                 ref={input}
+                className="strict-final-entry"
                 value={typed}
                 onChange={(event) => setTyped(event.target.value)}
                 aria-label={word ? t.wordInput : t.digitsInput}
@@ -398,6 +405,7 @@ export function PrayerScreenOverlay(props: PrayerScreenOverlayProps) {
                 autoComplete="off"
                 spellCheck={false}
               />
+              <DrawnCaret input={input} now={now} text={typed} />
             </label>
           )}
           <div>

@@ -92,6 +92,55 @@ describe('the prayer screen host', () => {
     expect(syncs().slice(1)).toEqual([{ endMs: 0, pauseUntilMs: 0 }]);
   });
 
+  it('keeps the counts under the record dialog at the instant it opened, and counts the present once it closes', async () => {
+    vi.setSystemTime(dhuhr.adhanAt);
+    render();
+    await advance(10_500);
+    const count = () => container.querySelector('[data-testid="final-route-count"]')?.textContent;
+    const wait = () => container.querySelector('[data-testid="final-record-count"]')?.textContent;
+    const opened = [count(), wait()];
+    render({ recording: true });
+    await advance(42_000);
+    expect([count(), wait()]).toEqual(opened);
+    render({ recording: false });
+    await advance(0);
+    // What a screen first shown now shows.
+    const closed = [count(), wait()];
+    expect(closed).not.toEqual(opened);
+    act(() => root.unmount());
+    root = createRoot(container);
+    render();
+    await advance(0);
+    expect([count(), wait()]).toEqual(closed);
+  });
+
+  it("blinks the challenge input's caret only in the renders in which the count turns", async () => {
+    vi.setSystemTime(dhuhr.adhanAt + 200);
+    render({ config: { ...config, strictFinalMethod: 'digits' } });
+    await advance(0);
+    act(() => button('فتح مؤقت').click());
+    await advance(0);
+    const input = container.querySelector('.strict-final-challenge input') as HTMLInputElement;
+    act(() => input.focus());
+    await advance(0);
+    const count = () => container.querySelector('[data-testid="final-route-count"]')?.textContent;
+    const caret = () => (container.querySelector('.strict-final-caret') as HTMLElement | null)?.style.visibility;
+    const seen: [string | null | undefined, string | undefined][] = [[count(), caret()]];
+    for (let i = 0; i < 16; i += 1) {
+      await advance(250);
+      seen.push([count(), caret()]);
+    }
+    expect(seen[0][1]).toBe('visible');
+    for (let i = 1; i < seen.length; i += 1)
+      if (seen[i][1] !== seen[i - 1][1]) expect(seen[i][0]).not.toBe(seen[i - 1][0]);
+    const shownSeconds = new Set(seen.filter(([, v]) => v === 'visible').map(([c]) => c));
+    const hiddenSeconds = new Set(seen.filter(([, v]) => v === 'hidden').map(([c]) => c));
+    expect([shownSeconds.size, hiddenSeconds.size].map((n) => n >= 2)).toEqual([true, true]);
+    act(() => input.blur());
+    await advance(0);
+    expect(caret()).toBeUndefined();
+  });
+
   it.each([
     [61_000, true],
     [60_000, false],

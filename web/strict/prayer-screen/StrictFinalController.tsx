@@ -8,7 +8,7 @@ import { registerListener } from '../../frame/listeners';
 import { listenEvent } from '../../frame/loaders';
 import { errorText, LAST_FINAL_FOCUS_ERROR_KEY, retryHostCall } from '../../frame/retry';
 import { pageStorage, readStoredText } from '../../frame/storage';
-import { usePageClock } from '../../frame/clock';
+import { clockKeyStepMs, usePageClock } from '../../frame/clock';
 import { RecordPrayerDialog } from '../dialogs/RecordPrayerDialog';
 import type { AppConfig } from '../../prayer/config/model';
 import { dateKeyInZone } from '../../prayer/dates';
@@ -142,25 +142,27 @@ export function StrictFinalController(props: StrictFinalControllerProps) {
 
   // While the window is hidden, or while nothing of the controller shows, a tick renders only when one
   // of these changes: the minute of the clock and of the virtual clock (yesterday's date and the
-  // allowance's date turn with them), the candidate and the session's status. The screen and the strip
-  // count the seconds when they show.
+  // allowance's date turn with them; a hidden window's quarter hour, clockKeyStepMs), the candidate and
+  // the session's status. The screen and the strip count the seconds when they show.
   // The ticks between the instants that can change the key are slept through.
   useEffect(() =>
     keyClockBy(
-      (instant) => {
+      (instant, hidden) => {
         const plan = candidateAt(instant);
         const current = sessionOf(plan);
         const state = current ? sessionStatus(current, instant + offset) : 'ended';
-        const minute = (at: number) => Math.floor(at / 60_000);
+        const minute = (at: number) => Math.floor(at / clockKeyStepMs(hidden));
         return `${minute(instant)}|${minute(instant + offset)}|${plan?.key ?? ''}|${state}`;
       },
       shows === 'nothing',
-      (instant) =>
+      (instant, hidden) =>
         finalClockChangesAt(
           instant,
           offset,
           preview ? [preview.plan] : [...yesterday, ...plans],
           preview ? [preview.session] : Object.values(sessions),
+          undefined,
+          clockKeyStepMs(hidden),
         ),
     ),
   );

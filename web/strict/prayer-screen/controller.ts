@@ -69,7 +69,7 @@ export function previewPlanFrom(plans: readonly DayPlan[], now: number): DayPlan
  * the virtual clock `instant + offset`, the candidate, the session's status) can change: a new minute of
  * either clock, an adhan or the end of a journey of `plans` (the candidate), the end or the pause's end of
  * a session (on either clock), the stored widget preview's adhan. Conservative: a listed instant may
- * change nothing.
+ * change nothing. `stepMs` is the key's step of time (a hidden window's key counts quarter hours).
  */
 export function finalClockChangesAt(
   instant: number,
@@ -77,8 +77,9 @@ export function finalClockChangesAt(
   plans: readonly DayPlan[],
   sessions: readonly StrictFinalSession[],
   stored: unknown = readStoredJsonOrNull(STRICT_PREVIEW_KEY),
+  stepMs = 60_000,
 ): number {
-  const nextMinute = (at: number) => Math.floor(at / 60_000) * 60_000 + 60_000;
+  const nextMinute = (at: number) => Math.floor(at / stepMs) * stepMs + stepMs;
   const instants = [nextMinute(instant), nextMinute(instant + offset) - offset];
   for (const plan of plans) instants.push(plan.adhanAt, plan.availableAgainAt);
   for (const session of sessions) {
