@@ -582,9 +582,16 @@ test("an upload is shown decoded at the size the screen shows it, as object-fit:
     return canvas.toDataURL("image/png");
   });
   await previewUpload(image);
-  await page.waitForFunction(
-    () => document.querySelector(".final-background-art").width > 0,
-  );
+  // Until the decode ends the canvas keeps its default 300 by 150; a picture shown otherwise than on a
+  // canvas is reported by the comparison below.
+  await page.waitForFunction(() => {
+    const art = document.querySelector(".final-background-art");
+    return (
+      art.tagName !== "CANVAS" ||
+      (art.width === Math.round(art.offsetWidth * devicePixelRatio) &&
+        art.height === Math.round(art.offsetHeight * devicePixelRatio))
+    );
+  });
   const shown = await page.evaluate(() => {
     const card = document.querySelector("#strictFinalCard");
     const art = card.querySelector(".final-background-art");
