@@ -372,7 +372,8 @@ test("the challenge form takes a sixth digit nowhere and the strip shows during 
     ),
     "none",
   );
-  await page.keyboard.type(`${digits}9`);
+  // Typed as a hand types, a key at a time (at no delay a loaded machine once took the keys out of order).
+  await page.keyboard.type(`${digits}9`, { delay: 30 });
   assert.equal(await page.inputValue(input), digits);
   await page.click('.strict-final-challenge button[type="submit"]');
   await page.waitForSelector(".strict-final-pause .pause-strip");
