@@ -24,6 +24,7 @@ import {
   countDamage,
   ensureWebSocket,
   flag,
+  loadAverage,
   openProgram,
   option,
   prayerScreenShown,
@@ -31,30 +32,13 @@ import {
   seedPrayerScreen,
   startDesktop,
   threadReadings,
-  tree,
+  treePssKib,
 } from "./lib.mjs";
 
 const execFileP = promisify(execFile);
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 const here = path.dirname(fileURLToPath(import.meta.url));
-const load = () =>
-  fs.readFileSync("/proc/loadavg", "utf8").split(" ").slice(0, 3).join(" ");
-
-const pssMib = (root) => {
-  let kib = 0;
-  for (const pid of tree(root)) {
-    try {
-      kib += Number(
-        /^Pss:\s+(\d+)/m.exec(
-          fs.readFileSync(`/proc/${pid}/smaps_rollup`, "utf8"),
-        )[1],
-      );
-    } catch {
-      /* gone meanwhile */
-    }
-  }
-  return kib / 1024;
-};
+const pssMib = (root) => treePssKib(root) / 1024;
 
 const inMain = (pages, selector) =>
   waitFor(
@@ -271,7 +255,7 @@ console.log(
 for (const state of states)
   for (let r = 1; r <= runs; r += 1)
     for (const [name, program] of programs) {
-      const loadBefore = load();
+      const loadBefore = loadAverage();
       const args = [
         "--experimental-websocket",
         "--no-warnings",
