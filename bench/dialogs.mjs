@@ -21,24 +21,20 @@ import { promisify } from "node:util";
 
 import { makeEnvironmentDirs, waitFor } from "../tests/e2e/lib/harness.mjs";
 import {
-  countDamage,
   ensureWebSocket,
   flag,
   loadAverage,
   openProgram,
   option,
   prayerScreenShown,
-  printThreadCpu,
   seedPrayerScreen,
   startDesktop,
-  threadReadings,
-  treePssKib,
+  printStateReadings,
 } from "./lib.mjs";
 
 const execFileP = promisify(execFile);
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 const here = path.dirname(fileURLToPath(import.meta.url));
-const pssMib = (root) => treePssKib(root) / 1024;
 
 const inMain = (pages, selector) =>
   waitFor(
@@ -212,15 +208,7 @@ async function one(state) {
           await sleep(Math.max(0, 250 - (Date.now() - started)));
       }
     }
-    const counted = countDamage(desktop.env, seconds);
-    const before = threadReadings(child.pid);
-    await sleep(seconds * 1000);
-    printThreadCpu(before, threadReadings(child.pid), seconds);
-    console.log(`memory, sum of PSS: ${pssMib(child.pid).toFixed(0)} MiB`);
-    console.log(
-      "frames by window (size, frames a second, damaged pixels a frame):",
-    );
-    console.log(await counted);
+    await printStateReadings(desktop, child.pid, seconds);
   } finally {
     child?.kill("SIGTERM");
     await sleep(1000);

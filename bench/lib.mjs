@@ -718,3 +718,19 @@ export const bubbleShown = (coaching) =>
     20_000,
     20,
   );
+
+/**
+ * Reads the state on the screen for `seconds`, then prints the CPU of the tree under `pid` by thread, its
+ * sum of PSS and the frames each window of the desktop put on the screen.
+ */
+export async function printStateReadings(desktop, pid, seconds) {
+  const counted = countDamage(desktop.env, seconds);
+  const before = threadReadings(pid);
+  await new Promise((r) => setTimeout(r, seconds * 1000));
+  printThreadCpu(before, threadReadings(pid), seconds);
+  console.log(`memory, sum of PSS: ${(treePssKib(pid) / 1024).toFixed(0)} MiB`);
+  console.log(
+    "frames by window (size, frames a second, damaged pixels a frame):",
+  );
+  console.log(await counted);
+}

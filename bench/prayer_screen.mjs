@@ -16,17 +16,14 @@ import { promisify } from "node:util";
 
 import { makeEnvironmentDirs } from "../tests/e2e/lib/harness.mjs";
 import {
-  countDamage,
   ensureWebSocket,
   openProgram,
   flag,
   option,
   prayerScreenShown,
-  printThreadCpu,
   seedPrayerScreen,
   startDesktop,
-  threadReadings,
-  treePssKib,
+  printStateReadings,
 } from "./lib.mjs";
 
 await ensureWebSocket();
@@ -37,8 +34,6 @@ const settleMs = Number(option("settle", 20)) * 1000;
 const shots = option("shots", "");
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 const execFileP = promisify(execFile);
-
-const pssMib = (root) => treePssKib(root) / 1024;
 
 const dirs = makeEnvironmentDirs();
 const desktop = await startDesktop(dirs, option("screen", "1920x1080x24"));
@@ -93,15 +88,7 @@ try {
     }
   }
 
-  const counted = countDamage(desktop.env, seconds);
-  const before = threadReadings(child.pid);
-  await sleep(seconds * 1000);
-  printThreadCpu(before, threadReadings(child.pid), seconds);
-  console.log(`memory, sum of PSS: ${pssMib(child.pid).toFixed(0)} MiB`);
-  console.log(
-    "frames by window (size, frames a second, damaged pixels a frame):",
-  );
-  console.log(await counted);
+  await printStateReadings(desktop, child.pid, seconds);
 } finally {
   child?.kill("SIGTERM");
   await sleep(1000);
