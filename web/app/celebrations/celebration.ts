@@ -51,7 +51,9 @@ export function buildCelebration(award: DayAward, close: () => void, motion = ce
     medalSvg(award, nextMedalPrefix('prayer'), 'prayer-celebration-art'),
     el('span', 'prayer-celebration-sheen'),
   );
-  emblem.append(el('span', 'prayer-celebration-halo'), el('span', 'prayer-celebration-halo dashed'), medal);
+  const halo = el('span', 'prayer-celebration-halo');
+  halo.append(el('span', 'prayer-celebration-glow'), el('span', 'prayer-celebration-glow wide'));
+  emblem.append(halo, el('span', 'prayer-celebration-halo dashed'), medal);
 
   const track = el('div', 'prayer-celebration-track prayer-celebration-reveal');
   prayerIds.forEach((id, i) => {
