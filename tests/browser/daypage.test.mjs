@@ -6,6 +6,7 @@ import assert from "node:assert/strict";
 
 import {
   assertCountApart,
+  compareShotsIn,
   countAfterDot,
   openBrowser,
   pageAt,
@@ -412,6 +413,81 @@ test("the quick notice fades in and out held in steps, and each fade ends at res
         fade.seen.join(" "),
       );
     }
+  } finally {
+    await page.close();
+  }
+});
+
+test("the celebration's two glows, each a layer cut at its blur radius past the ring, look as the ring's uncut shadows do", async () => {
+  const page = await openDay(1280);
+  try {
+    // On the card's colour, for each award's halo colour and each glow at its full opacity: the overlay's
+    // glow in a halo of the overlay's size (168 px with its 1 px border), then the shadow it stands for
+    // on the same ring's border box, uncut.
+    const scene = (halo, wide, cut) =>
+      page.evaluate(
+        ({ halo, wide, cut }) => {
+          document.querySelector("#glowScene")?.remove();
+          const box = document.createElement("div");
+          box.id = "glowScene";
+          box.style.cssText = `position: fixed; left: 0; top: 0; z-index: 9999; width: 460px; height: 460px; background: #fffdf9; --halo: ${halo}`;
+          const ring = document.createElement("span");
+          ring.style.cssText =
+            "position: absolute; left: 146px; top: 146px; width: 166px; height: 166px; border: 1px solid transparent; border-radius: 50%";
+          if (cut) {
+            const glow = document.createElement("span");
+            glow.className = `prayer-celebration-glow${wide ? " wide" : ""}`;
+            glow.style.animation = "none";
+            glow.style.opacity = "1";
+            ring.append(glow);
+          } else ring.style.boxShadow = `0 0 ${wide ? 70 : 35}px ${halo}`;
+          box.append(ring);
+          document.body.append(box);
+          return ring.firstElementChild
+            ? getComputedStyle(ring.firstElementChild, "::before").boxShadow
+            : "";
+        },
+        { halo, wide, cut },
+      );
+    // A shot once the scene has settled (the page's own fade in at its load can still run): two alike.
+    const shot = async () => {
+      const take = async () =>
+        (
+          await page.screenshot({
+            clip: { x: 0, y: 0, width: 460, height: 460 },
+          })
+        ).toString("base64");
+      let last = await take();
+      for (let tries = 0; tries < 40; tries += 1) {
+        const next = await take();
+        if (next === last) return next;
+        last = next;
+      }
+      throw new Error("the scene does not settle");
+    };
+    const blank = await (async () => {
+      await scene("transparent", false, false);
+      return shot();
+    })();
+    for (const halo of ["#cbd5e180", "#b8791955"])
+      for (const wide of [false, true]) {
+        const drawn = await scene(halo, wide, true);
+        assert.match(drawn, new RegExp(`${wide ? 70 : 35}px`));
+        const cut = await shot();
+        await scene(halo, wide, false);
+        const uncut = await shot();
+        const diff = await compareShotsIn(page, cut, uncut, 2);
+        assert.ok(
+          diff.same && diff.most <= 3,
+          `${halo} ${wide}: ${JSON.stringify(diff)}`,
+        );
+        // A glow is drawn at all: a ring of thousands of pixels differs from the bare card.
+        const shown = await compareShotsIn(page, cut, blank, 2);
+        assert.ok(
+          shown.most > 5 && shown.over > 5000,
+          `${halo} ${wide}: ${JSON.stringify(shown)}`,
+        );
+      }
   } finally {
     await page.close();
   }

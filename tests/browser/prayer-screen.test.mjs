@@ -6,7 +6,7 @@
 import { after, before, test } from "node:test";
 import assert from "node:assert/strict";
 
-import { openBrowser } from "./browser.mjs";
+import { compareShotsIn, openBrowser } from "./browser.mjs";
 
 let browser;
 let page;
@@ -405,36 +405,7 @@ test("the challenge form takes a sixth digit nowhere and the strip shows during 
   );
 });
 
-// Decodes two PNG screenshots in the page and compares them: the largest difference of a colour
-// channel, and how many pixels differ by more than `level`.
-const compareShots = (a, b, level) =>
-  page.evaluate(
-    async ({ a, b, level }) => {
-      const pixels = async (base64) => {
-        const image = new Image();
-        image.src = `data:image/png;base64,${base64}`;
-        await image.decode();
-        const canvas = document.createElement("canvas");
-        canvas.width = image.naturalWidth;
-        canvas.height = image.naturalHeight;
-        const context = canvas.getContext("2d");
-        context.drawImage(image, 0, 0);
-        return context.getImageData(0, 0, canvas.width, canvas.height).data;
-      };
-      const [pa, pb] = await Promise.all([pixels(a), pixels(b)]);
-      let most = 0;
-      let over = 0;
-      for (let i = 0; i < pa.length; i += 4) {
-        let d = 0;
-        for (let c = 0; c < 3; c += 1)
-          d = Math.max(d, Math.abs(pa[i + c] - pb[i + c]));
-        most = Math.max(most, d);
-        if (d > level) over += 1;
-      }
-      return { most, over, same: pa.length === pb.length };
-    },
-    { a, b, level },
-  );
+const compareShots = (a, b, level) => compareShotsIn(page, a, b, level);
 
 test("a light look is drawn once into a layer of its own that the drift moves, and looks the same", async () => {
   await page.emulateMedia({ reducedMotion: "no-preference" });

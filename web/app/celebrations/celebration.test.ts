@@ -28,7 +28,8 @@ describe('stepAnimations', () => {
       { delay: 1500, activeDuration: 300 },
       { delay: 0, activeDuration: Infinity },
     ]);
-    const stop = stepAnimations(overlay, { fast: 100, slow: 250 }, clock);
+    // The page clock is both the steady and the wall clock here.
+    const stop = stepAnimations(overlay, { fast: 100, slow: 250 }, clock, clock);
     expect(fakes.every((f) => f.playState === 'paused' && f.times[0] === 0)).toBe(true);
     vi.advanceTimersByTime(2100);
     // The same time for every animation at each step until its end, where it is finished.

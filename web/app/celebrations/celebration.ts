@@ -51,7 +51,9 @@ export function buildCelebration(award: DayAward, close: () => void, motion = ce
     medalSvg(award, nextMedalPrefix('prayer'), 'prayer-celebration-art'),
     el('span', 'prayer-celebration-sheen'),
   );
-  emblem.append(el('span', 'prayer-celebration-halo'), el('span', 'prayer-celebration-halo dashed'), medal);
+  const halo = el('span', 'prayer-celebration-halo');
+  halo.append(el('span', 'prayer-celebration-glow'), el('span', 'prayer-celebration-glow wide'));
+  emblem.append(halo, el('span', 'prayer-celebration-halo dashed'), medal);
 
   const track = el('div', 'prayer-celebration-track prayer-celebration-reveal');
   prayerIds.forEach((id, i) => {
@@ -101,7 +103,7 @@ function shortOneRuns(animations: readonly Animation[], elapsed: number): boolea
 
 /**
  * Holds every animation of `overlay` (and of its parts and their pseudo-elements) paused and sets them
- * to the time since now on each step (`stepHeldAnimations`: on the page clock's grid of the step), until
+ * to the time since now on each step (`stepHeldAnimations`: on the wall clock's grid of the step), until
  * the returned function is called (call it before the overlay leaves the document). Nothing is stepped
  * when no animation runs (reduced motion).
  */
@@ -109,6 +111,7 @@ export function stepAnimations(
   overlay: Element,
   steps = { fast: CELEBRATION_STEP_MS, slow: CELEBRATION_SLOW_STEP_MS },
   now: () => number = () => performance.now(),
+  wall: () => number = () => Date.now(),
 ): () => void {
   let animations: readonly Animation[] = [];
   // The next step: soon while a short animation runs or begins before a slow step would come (each of
@@ -116,5 +119,10 @@ export function stepAnimations(
   const rate = (elapsed: number) =>
     shortOneRuns(animations, elapsed) || shortOneRuns(animations, elapsed + steps.slow) ? steps.fast : steps.slow;
   if (typeof overlay.getAnimations === 'function') animations = overlay.getAnimations({ subtree: true });
-  return stepHeldAnimations(animations, rate, now);
+  return stepHeldAnimations(animations, rate, now, wall);
+}
+
+/** Whether a celebration overlay is on the page now. */
+export function celebrationShown(): boolean {
+  return document.querySelector('.history-celebration') !== null;
 }

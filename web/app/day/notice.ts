@@ -2,6 +2,7 @@
 import { isDesktopApp } from '../../frame/bridge';
 import { make, setTextIfChanged } from '../../frame/ui/dom';
 import { stepAnimationsOf } from '../../frame/ui/steppedAnimations';
+import { CELEBRATION_STEP_MS, celebrationShown } from '../celebrations/celebration';
 import type { PageHostProps } from '../page-host/props';
 import { statusTexts } from './texts';
 
@@ -34,8 +35,9 @@ export function refreshNotices(root: ParentNode, props: PageHostProps): void {
   if (toast && toast.classList.contains('opacity-0') !== hide) {
     toast.classList.toggle('opacity-0', hide);
     // Its fade (0.3 s) in steps on the grid of the celebration's: a save that earns a day's award shows
-    // both at once, and the overlay's frames then carry most of the toast's.
-    stepAnimationsOf(toast, () => TOAST_FADE_STEP_MS);
+    // both at once, and while the overlay shows the toast steps with it (three steps of a third), so that
+    // the overlay's frames carry all of the toast's.
+    stepAnimationsOf(toast, () => (celebrationShown() ? CELEBRATION_STEP_MS : TOAST_FADE_STEP_MS));
   }
   setTextIfChanged(root.querySelector('#quickToastMessage'), props.message);
 }

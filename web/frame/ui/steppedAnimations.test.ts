@@ -16,10 +16,10 @@ describe('stepHeldAnimations', () => {
     vi.useFakeTimers();
     const clock = clockAt(1030);
     const first = new FakeAnimation({ delay: 0, activeDuration: Infinity }, clock);
-    stepHeldAnimations(asAnimations([first]), () => 100, clock);
+    stepHeldAnimations(asAnimations([first]), () => 100, clock, clock);
     vi.advanceTimersByTime(45);
     const second = new FakeAnimation({ delay: 0, activeDuration: Infinity }, clock);
-    stepHeldAnimations(asAnimations([second]), () => 100, clock);
+    stepHeldAnimations(asAnimations([second]), () => 100, clock, clock);
     vi.advanceTimersByTime(500);
     // Each is set at once when it starts, then on the multiples of the step.
     expect(first.setAt).toEqual([1030, 1100, 1200, 1300, 1400, 1500]);
@@ -28,12 +28,43 @@ describe('stepHeldAnimations', () => {
     expect(first.playState).toBe('paused');
   });
 
+  it.each([
+    ['fast steps', 100, 1_760_000_000_930],
+    ['slow steps', 250, 1_760_000_000_930],
+    ['slow steps, the wall clock mid-step', 250, 1_760_000_001_120],
+  ])(
+    'counts the times on the steady clock and steps on the wall clock, so every whole second is a step (%s)',
+    (_, every, wallAt) => {
+      vi.useFakeTimers();
+      // The steady clock far from any multiple of the wall clock's.
+      const steady = clockAt(37_013);
+      const wall = clockAt(wallAt);
+      const walls: number[] = [];
+      const endless = new FakeAnimation({ delay: 0, activeDuration: Infinity }, () => {
+        walls.push(wall());
+        return steady();
+      });
+      stepHeldAnimations(asAnimations([endless]), () => every, steady, wall);
+      vi.advanceTimersByTime(2100);
+      // After the first setting (at once), each on a multiple of the step of the wall clock.
+      expect(walls.slice(1).every((at) => at % every === 0)).toBe(true);
+      expect(walls.slice(1)).toEqual(walls.slice(1).map((_, i) => walls[1] + i * every));
+      expect(walls[1] - wallAt).toBe(every - (wallAt % every));
+      // A countdown turning with the wall clock's second turns in a step.
+      const seconds = [1, 2].map((s) => Math.ceil(wallAt / 1000) * 1000 + (s - 1) * 1000);
+      expect(seconds.every((at) => walls.includes(at))).toBe(true);
+      // The times are the steady clock's since the start.
+      expect(endless.times).toEqual(walls.map((at) => at - wallAt));
+      expect(endless.setAt.map((at) => at - 37_013)).toEqual(endless.times);
+    },
+  );
+
   it('finishes each animation once its end is reached and keeps no timer when all are done', () => {
     vi.useFakeTimers();
     const clock = clockAt(2000);
     const short = new FakeAnimation({ delay: 0, activeDuration: 300 }, clock);
     const later = new FakeAnimation({ delay: 200, activeDuration: 300 }, clock);
-    stepHeldAnimations(asAnimations([short, later]), () => 100, clock);
+    stepHeldAnimations(asAnimations([short, later]), () => 100, clock, clock);
     vi.advanceTimersByTime(1000);
     expect(short.times).toEqual([0, 100, 200]);
     expect(later.times).toEqual([0, 100, 200, 300, 400]);
@@ -48,7 +79,7 @@ describe('stepHeldAnimations', () => {
     cancelled.playState = 'idle';
     const replaced = new FakeAnimation({ delay: 0, activeDuration: 300 }, clock);
     const kept = new FakeAnimation({ delay: 0, activeDuration: 300 }, clock);
-    stepHeldAnimations(asAnimations([cancelled, replaced, kept]), () => 50, clock);
+    stepHeldAnimations(asAnimations([cancelled, replaced, kept]), () => 50, clock, clock);
     vi.advanceTimersByTime(120);
     replaced.playState = 'idle';
     vi.advanceTimersByTime(500);
@@ -62,7 +93,7 @@ describe('stepHeldAnimations', () => {
     vi.useFakeTimers();
     const clock = clockAt(0);
     const endless = new FakeAnimation({ delay: 0, activeDuration: Infinity }, clock);
-    const stop = stepHeldAnimations(asAnimations([endless]), () => 100, clock);
+    const stop = stepHeldAnimations(asAnimations([endless]), () => 100, clock, clock);
     vi.advanceTimersByTime(250);
     stop();
     vi.advanceTimersByTime(1000);

@@ -3,9 +3,11 @@
 // one that moves a few pixels. Held paused and set to the time since their start a few times a second, the
 // same keyframes and easing draw the same places at a fraction of the frames.
 //
-// The steps fall on one grid of the page's clock (the multiples of the step), so animations stepped apart
-// at the same rate (the celebration's overlay, the star it celebrates, the toast of the save) change in the
-// same frames instead of each adding its own.
+// The steps fall on one grid, the wall clock's multiples of the step (the grid the page clocks tick on,
+// frame/ticks.ts), so animations stepped apart at the same rate (the celebration's overlay, the star it
+// celebrates, the toast of the save) change in the same frames instead of each adding its own, and a
+// countdown that turns with the second under them turns in a frame of theirs. Their times are counted on
+// the steady clock.
 
 /** The milliseconds to the next step, from the time since the start. */
 export type StepRate = (elapsed: number) => number;
@@ -16,14 +18,16 @@ function endOf(animation: Animation): number {
 }
 
 /**
- * Holds `animations` paused and sets them to the time since now at once and then on each step, finishing
- * each one once its end is reached, until none is left or the returned function is called. An animation
- * that its style has cancelled meanwhile (a transition replaced) is left alone.
+ * Holds `animations` paused and sets them to the time since now (on `now`, a steady clock) at once and
+ * then on each step (at the multiples of the step on `wall`, the wall clock), finishing each one once its
+ * end is reached, until none is left or the returned function is called. An animation that its style has
+ * cancelled meanwhile (a transition replaced) is left alone.
  */
 export function stepHeldAnimations(
   animations: readonly Animation[],
   rate: StepRate,
   now: () => number = () => performance.now(),
+  wall: () => number = () => Date.now(),
 ): () => void {
   let held = animations.filter((animation) => animation.playState !== 'idle');
   if (held.length === 0) return () => {};
@@ -42,7 +46,7 @@ export function stepHeldAnimations(
     });
     if (held.length === 0) return;
     const every = rate(elapsed);
-    timer = window.setTimeout(step, every - (now() % every));
+    timer = window.setTimeout(step, every - (wall() % every));
   };
   for (const animation of held) animation.pause();
   step();
@@ -58,7 +62,8 @@ export function stepAnimationsOf(
   rate: StepRate,
   subtree = false,
   now?: () => number,
+  wall?: () => number,
 ): () => void {
   if (!element || typeof element.getAnimations !== 'function') return () => {};
-  return stepHeldAnimations(element.getAnimations({ subtree }), rate, now);
+  return stepHeldAnimations(element.getAnimations({ subtree }), rate, now, wall);
 }
