@@ -491,7 +491,7 @@ async function prepare(side) {
  * The prayer screen of a dhuhr two minutes past over `look`, real adhans let go, the main window full
  * screen, as to a user who was there at the adhan (a later load asks the arrival question): its plan.
  */
-async function showScreen(side, look) {
+async function showScreen(side, look, { shownMsAgo = 0 } = {}) {
   const { client, pages } = await connect(side);
   await side.fullScreen?.(client);
   if (look === "upload-bench") {
@@ -508,11 +508,17 @@ async function showScreen(side, look) {
   await side.letAdhansGo(pages);
   await pages.main.reload();
   await prayerScreenShown(pages.main);
-  await pages.main.evaluate((key) => {
-    const all = JSON.parse(localStorage.getItem("salvek.strictFinalSessions"));
-    all[key].arrivalPending = false;
-    localStorage.setItem("salvek.strictFinalSessions", JSON.stringify(all));
-  }, plan.key);
+  await pages.main.evaluate(
+    ([key, ago]) => {
+      const all = JSON.parse(
+        localStorage.getItem("salvek.strictFinalSessions"),
+      );
+      all[key].arrivalPending = false;
+      all[key].shownAt -= ago;
+      localStorage.setItem("salvek.strictFinalSessions", JSON.stringify(all));
+    },
+    [plan.key, shownMsAgo],
+  );
   await setLook(pages.main, look);
   client.close();
   return plan;
@@ -527,7 +533,9 @@ async function screenState(side, look) {
 /** The challenge, the record dialog and the pause window over the screen, in one start. */
 async function overScreen(side) {
   const fullScreen = fullScreenPx(side);
-  const plan = await showScreen(side, "aurora18");
+  // Shown five minutes before its last load, so that the record button is there without another load
+  // of the page: the record dialog is opened in the live page, as a user opens it.
+  await showScreen(side, "aurora18", { shownMsAgo: 300_000 });
   await steady(
     side,
     "challenge",
@@ -547,15 +555,12 @@ async function overScreen(side) {
     side,
     "record",
     async (pages) => {
-      // Five minutes are not waited for: the stored session is moved five minutes back.
-      await pages.main.evaluate((key) => {
-        const all = JSON.parse(
-          localStorage.getItem("salvek.strictFinalSessions"),
-        );
-        all[key].shownAt -= 300_000;
-        localStorage.setItem("salvek.strictFinalSessions", JSON.stringify(all));
-      }, plan.key);
-      await setLook(pages.main, "aurora18");
+      // The challenge left as a user leaves it, then the record button.
+      await clickWhenThere(
+        pages.main,
+        ".strict-final-challenge .strict-final-secondary",
+        "the challenge's back button",
+      );
       await clickWhenThere(
         pages.main,
         ".strict-final-record:not([disabled])",
