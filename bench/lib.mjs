@@ -451,6 +451,98 @@ export function treePssKib(root) {
   return kib;
 }
 
+/**
+ * The sum of PSS over a process and everything below it in KiB, and its parts: `file` the pages mapped
+ * from files (the libraries' code, which a process gives back and maps again as it runs), `anon` and
+ * `shmem` the rest.
+ */
+export function treePssPartsKib(root) {
+  const parts = { pss: 0, anon: 0, shmem: 0, file: 0 };
+  for (const pid of tree(root)) {
+    try {
+      const text = fs.readFileSync(`/proc/${pid}/smaps_rollup`, "utf8");
+      const field = (name) =>
+        Number(new RegExp(`^${name}:\\s+(\\d+)`, "m").exec(text)?.[1] ?? 0);
+      parts.pss += field("Pss");
+      parts.anon += field("Pss_Anon");
+      parts.shmem += field("Pss_Shmem");
+      parts.file += field("Pss_File");
+    } catch {
+      /* gone meanwhile */
+    }
+  }
+  return parts;
+}
+
+/** The libraries only this program maps on a user's machine: the web engine's, and its own two programs. */
+const ownFiles = /\/(libQt6WebEngineCore\.so[^/]*|salvek|salvek-engine)$/;
+
+/**
+ * The KiB of pages the tree maps from its own files (`ownFiles`), each page once however many of the
+ * tree's processes map it. Their PSS divides each page among every process of the machine that maps it,
+ * so on a machine where other programs of the same engine run (other tests, other benches) it reads
+ * less than on a user's machine, where only this tree maps them; this count is what it reads there.
+ */
+export function treeOwnFilePagesKib(root) {
+  const pages = new Set();
+  const pageBytes = 4096;
+  for (const pid of tree(root)) {
+    let fd;
+    try {
+      const ranges = [];
+      for (const line of fs
+        .readFileSync(`/proc/${pid}/maps`, "utf8")
+        .split("\n")) {
+        const m = /^([0-9a-f]+)-([0-9a-f]+) \S+ \S+ \S+ \d+\s+(\S.*)$/.exec(
+          line,
+        );
+        if (m && ownFiles.test(m[3]))
+          ranges.push([parseInt(m[1], 16), parseInt(m[2], 16)]);
+      }
+      fd = fs.openSync(`/proc/${pid}/pagemap`, "r");
+      for (const [start, end] of ranges) {
+        const count = (end - start) / pageBytes;
+        const entries = Buffer.alloc(count * 8);
+        fs.readSync(fd, entries, 0, entries.length, (start / pageBytes) * 8);
+        for (let i = 0; i < count; i += 1) {
+          const entry = entries.readBigUInt64LE(i * 8);
+          // Present, and its frame number (readable as root).
+          if (entry >> 63n) pages.add(entry & ((1n << 55n) - 1n));
+        }
+      }
+    } catch {
+      /* gone meanwhile */
+    } finally {
+      if (fd !== undefined) fs.closeSync(fd);
+    }
+  }
+  pages.delete(0n);
+  return (pages.size * pageBytes) / 1024;
+}
+
+/** The PSS of the tree's pages mapped from its own files (`ownFiles`), in KiB. */
+export function treeOwnFilePssKib(root) {
+  let kib = 0;
+  for (const pid of tree(root)) {
+    try {
+      let own = false;
+      for (const line of fs
+        .readFileSync(`/proc/${pid}/smaps`, "utf8")
+        .split("\n")) {
+        const m = /^[0-9a-f]+-[0-9a-f]+ \S+ \S+ \S+ \d+\s*(.*)$/.exec(line);
+        if (m) own = ownFiles.test(m[1]);
+        else if (own) {
+          const pss = /^Pss:\s+(\d+)/.exec(line);
+          if (pss) kib += Number(pss[1]);
+        }
+      }
+    } catch {
+      /* gone meanwhile */
+    }
+  }
+  return kib;
+}
+
 const statFields = (pid) =>
   fs.readFileSync(`/proc/${pid}/stat`, "utf8").split(") ")[1].split(" ");
 

@@ -24,7 +24,11 @@
 // (bench/xdamage.c: the main window, the bubble's or the pause window), read `--runs` times one after the
 // other over `--seconds` after `--settle` (the celebration and the bubble are shown anew for each run and
 // read from their appearance over their life), with DevTools detached and the load average beside each
-// reading; a table at the end, and every reading as JSON with --json.
+// reading; a table at the end, and every reading as JSON with --json. Beside the PSS, its part in pages
+// mapped from files ("file": the libraries' code, which the program gives back after its start and after
+// each hide, and which comes back as it runs), and "alone": the PSS with the pages of the program's own
+// files (the web engine's library, its two programs) counted once each, as on a user's machine where no
+// other program maps them (on a shared machine, other programs of the same engine take a share of them).
 // Not in chromium (printed so):
 //   pause         the host's own window at an unlock: the page learns of the unlock only from the host
 //                 (it polls get_final_pause), and the host shows it and hides the main window; a browser
@@ -62,6 +66,7 @@ import {
   loadAverage,
   option,
   prayerScreenShown,
+  processKind,
   programOption,
   seedPrayerScreen,
   skipTour,
@@ -70,7 +75,10 @@ import {
   startProgram,
   startRingPreview,
   storeMadeUpPhotograph,
-  treePssKib,
+  treeOwnFilePagesKib,
+  treeOwnFilePssKib,
+  treePssPartsKib,
+  tree,
   windowSizes,
 } from "./lib.mjs";
 
@@ -147,8 +155,24 @@ async function reading(side, s, windowPx) {
   const before = cpuTicks(side.pid);
   await sleep(s * 1000);
   const cpu = cpuMsSince(side.pid, before) / (10 * s);
-  const pss = treePssKib(side.pid) / 1024;
-  return { cpu, pss, frames: framesOf(await counted, windowPx), load };
+  const parts = treePssPartsKib(side.pid);
+  const ownFiles = treeOwnFilePssKib(side.pid);
+  return {
+    cpu,
+    pss: parts.pss / 1024,
+    // The same with the pages of its own files counted as a user's machine counts them, where no other
+    // program maps them.
+    alonePss: (parts.pss - ownFiles + treeOwnFilePagesKib(side.pid)) / 1024,
+    // The PSS of the pages mapped from files (code the processes gave back and map again as it runs).
+    filePss: parts.file / 1024,
+    frames: framesOf(await counted, windowPx),
+    // The processes of the tree by kind (the host, the engine's zygotes, renderers and utilities).
+    processes: tree(side.pid)
+      .map((pid) => processKind(pid, side.pid))
+      .sort()
+      .join(" "),
+    load,
+  };
 }
 
 async function shot(side, name) {
@@ -171,7 +195,7 @@ function keep(side, state, run, r) {
   readings.push(row);
   const cell = (v, d) => (v === undefined ? "-" : v.toFixed(d));
   console.log(
-    `${state.padEnd(20)} ${side.size.padEnd(4)} ${side.name.padEnd(9)} ${String(run).padEnd(3)} ${cell(r.cpu, 2).padStart(7)} ${cell(r.pss, 0).padStart(6)} ${cell(r.frames, 1).padStart(7)}  ${r.load}`,
+    `${state.padEnd(20)} ${side.size.padEnd(4)} ${side.name.padEnd(9)} ${String(run).padEnd(3)} ${cell(r.cpu, 2).padStart(7)} ${cell(r.pss, 0).padStart(6)} ${cell(r.filePss, 0).padStart(5)} ${cell(r.alonePss, 0).padStart(6)} ${cell(r.frames, 1).padStart(7)}  ${r.load}  (${r.processes})`,
   );
 }
 
@@ -467,7 +491,7 @@ async function prepare(side) {
  * The prayer screen of a dhuhr two minutes past over `look`, real adhans let go, the main window full
  * screen, as to a user who was there at the adhan (a later load asks the arrival question): its plan.
  */
-async function showScreen(side, look) {
+async function showScreen(side, look, { shownMsAgo = 0 } = {}) {
   const { client, pages } = await connect(side);
   await side.fullScreen?.(client);
   if (look === "upload-bench") {
@@ -484,11 +508,17 @@ async function showScreen(side, look) {
   await side.letAdhansGo(pages);
   await pages.main.reload();
   await prayerScreenShown(pages.main);
-  await pages.main.evaluate((key) => {
-    const all = JSON.parse(localStorage.getItem("salvek.strictFinalSessions"));
-    all[key].arrivalPending = false;
-    localStorage.setItem("salvek.strictFinalSessions", JSON.stringify(all));
-  }, plan.key);
+  await pages.main.evaluate(
+    ([key, ago]) => {
+      const all = JSON.parse(
+        localStorage.getItem("salvek.strictFinalSessions"),
+      );
+      all[key].arrivalPending = false;
+      all[key].shownAt -= ago;
+      localStorage.setItem("salvek.strictFinalSessions", JSON.stringify(all));
+    },
+    [plan.key, shownMsAgo],
+  );
   await setLook(pages.main, look);
   client.close();
   return plan;
@@ -503,7 +533,9 @@ async function screenState(side, look) {
 /** The challenge, the record dialog and the pause window over the screen, in one start. */
 async function overScreen(side) {
   const fullScreen = fullScreenPx(side);
-  const plan = await showScreen(side, "aurora18");
+  // Shown five minutes before its last load, so that the record button is there without another load
+  // of the page: the record dialog is opened in the live page, as a user opens it.
+  await showScreen(side, "aurora18", { shownMsAgo: 300_000 });
   await steady(
     side,
     "challenge",
@@ -523,15 +555,12 @@ async function overScreen(side) {
     side,
     "record",
     async (pages) => {
-      // Five minutes are not waited for: the stored session is moved five minutes back.
-      await pages.main.evaluate((key) => {
-        const all = JSON.parse(
-          localStorage.getItem("salvek.strictFinalSessions"),
-        );
-        all[key].shownAt -= 300_000;
-        localStorage.setItem("salvek.strictFinalSessions", JSON.stringify(all));
-      }, plan.key);
-      await setLook(pages.main, "aurora18");
+      // The challenge left as a user leaves it, then the record button.
+      await clickWhenThere(
+        pages.main,
+        ".strict-final-challenge .strict-final-secondary",
+        "the challenge's back button",
+      );
       await clickWhenThere(
         pages.main,
         ".strict-final-record:not([disabled])",
@@ -607,7 +636,7 @@ if (only !== "chromium" && !fs.existsSync(program))
 if (!fs.existsSync(path.join(repoRoot, "dist", "index.html")))
   throw new Error("dist/ is missing: run scripts/build.sh");
 console.log(
-  `${"state".padEnd(20)} size side      run   CPU %    PSS  frames  load (1, 5, 15 min)`,
+  `${"state".padEnd(20)} size side      run   CPU %    PSS  file  alone  frames  load (1, 5, 15 min)`,
 );
 // Each group in a start of each side, one side after the other so both meet the same load, each start
 // on a desktop and profile of its own.

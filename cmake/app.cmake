@@ -36,7 +36,8 @@ set_target_properties(salvek PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY
 # The engine's helper processes run this small program instead of the engine's own: the same process
 # main, with a handler that gives back their start-up's code pages when the host asks. The host points
 # the engine at it when it sits beside the program.
-add_executable(salvek-engine "${CMAKE_SOURCE_DIR}/src/engine/main.cpp" "${CMAKE_SOURCE_DIR}/src/shell/linux/file_pages.cpp")
+add_executable(salvek-engine "${CMAKE_SOURCE_DIR}/src/engine/main.cpp" "${CMAKE_SOURCE_DIR}/src/shell/linux/file_pages.cpp"
+  "${CMAKE_SOURCE_DIR}/src/shell/linux/large_blocks.cpp")
 salvek_strict_warnings(salvek-engine)
 target_include_directories(salvek-engine PRIVATE "${CMAKE_SOURCE_DIR}/src")
 target_link_libraries(salvek-engine PRIVATE Qt6::Core Qt6::WebEngineCore)

@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 
 #include "shell/linux/file_pages.h"
+#include "shell/linux/large_blocks.h"
 
 namespace QtWebEngineCore {
 int processMain(int argc, const char** argv);
@@ -32,6 +33,8 @@ __attribute__((visibility("default"))) struct tm* localtime_r(const time_t* time
 }
 
 int main(int argc, const char** argv) {
+  // Before the engine allocates anything; the zygote's renderers keep it.
+  (void)salvek::shell::give_back_large_blocks();
   salvek::shell::install_code_pages_handler();
   // The engine reads its paths and the application's name through Qt's application object.
   int qt_argc = argc;
