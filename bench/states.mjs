@@ -423,7 +423,12 @@ async function quietStates(side) {
     side,
     "tour-startup",
     async (pages) => {
-      await tour(pages);
+      // On from the tour's first card where it already shows, as a user goes: a second reload of the
+      // page weighed about 70 MiB more than the step shown once.
+      const shown = await pages.main.evaluate(
+        () => document.querySelector(".salvek-tour .tour-card h2") !== null,
+      );
+      if (!shown) await tour(pages);
       await waitFor("the tour's start-at-login step", async () => {
         if (
           await pages.main.evaluate(

@@ -296,9 +296,9 @@ test("the drift is held paused and set in steps to its keyframes' place at the m
   });
   assert.ok(samples.every((s) => s.count === 1 && s.state === "paused"));
   const places = new Set(samples.map((s) => s.transform));
-  // Moved (the drift runs), but in steps on the half seconds, not at every frame.
-  assert.ok(places.size >= 3, `${places.size} places`);
-  assert.ok(places.size <= 7, `${places.size} places`);
+  // Moved (the drift runs), but in steps on the whole seconds, not at every frame.
+  assert.ok(places.size >= 2, `${places.size} places`);
+  assert.ok(places.size <= 4, `${places.size} places`);
   // Each place is the keyframes' one at the held time: translate(-2 %, -1 %) scale(1) to
   // translate(2 %, 1 %) scale(1.08) of the picture's box, eased, 18 s each way in turn.
   for (const s of samples) {
@@ -311,11 +311,11 @@ test("the drift is held paused and set in steps to its keyframes' place at the m
     assert.ok(Math.abs(m[4] - (-0.02 + 0.04 * q) * s.width) < 0.1);
     assert.ok(Math.abs(m[5] - (-0.01 + 0.02 * q) * s.height) < 0.1);
   }
-  // The held time keeps up with the clock: it falls behind by at most the half second's grid.
+  // The held time keeps up with the clock: it falls behind by at most the second's grid (and a late timer).
   const lags = samples.map(
     (s) => s.at - samples[0].at - (s.current - samples[0].current),
   );
-  assert.ok(Math.max(...lags) - Math.min(...lags) < 1000, `${lags}`);
+  assert.ok(Math.max(...lags) - Math.min(...lags) < 1200, `${lags}`);
   assert.ok(samples.at(-1).current - samples[0].current > 1000);
 });
 
@@ -403,6 +403,38 @@ test("the challenge form takes a sixth digit nowhere and the strip shows during 
     await page.textContent(".strict-final-remaining"),
     /متبقي اليوم: ٣/,
   );
+});
+
+test("the drift holds still under the record dialog and goes on from where it stood once it closes", async () => {
+  // The preview's clock moved on until the record button is there.
+  for (let i = 0; i < 4; i += 1) {
+    if (await page.$(".strict-final-record:not([disabled])")) break;
+    await page.click(".strict-final-preview button:first-of-type");
+    await page.waitForTimeout(200);
+  }
+  await page.click(".strict-final-record:not([disabled])");
+  await page.waitForSelector(".prayer-entry-backdrop");
+  const heldTimes = () =>
+    page.evaluate(async () => {
+      const drift = document
+        .querySelector(".final-background-art")
+        .getAnimations()[0];
+      const seen = [];
+      for (let i = 0; i < 40; i += 1) {
+        seen.push(Number(drift.currentTime));
+        await new Promise((r) => setTimeout(r, 100));
+      }
+      return seen;
+    });
+  const held = await heldTimes();
+  assert.equal(new Set(held).size, 1, `${held}`);
+  await page.keyboard.press("Escape");
+  await page.waitForSelector(".prayer-entry-backdrop", { state: "detached" });
+  const after = await heldTimes();
+  const moved = after.filter((t) => t !== held[0]);
+  assert.ok(moved.length > 0, `${after}`);
+  // Four seconds held: the first step after it goes on from the held place, it does not jump by them.
+  assert.ok(moved[0] - held[0] < 2600, `${held[0]} then ${moved}`);
 });
 
 const compareShots = (a, b, level) => compareShotsIn(page, a, b, level);

@@ -149,15 +149,16 @@ function startUploadDrift(
   canvas: HTMLCanvasElement,
   image: string,
   setting: FinalBackgroundSetting,
+  held: () => boolean,
 ): () => void {
-  let stopDrift = startDrift(card, canvas, 'art');
+  let stopDrift = startDrift(card, canvas, 'art', { held });
   const stopArt = showPictureArt(canvas, image, {
     onFailure: () => {
       stopDrift();
       stopArt();
       card.querySelector('.final-background-clip')?.replaceChildren();
       dressFinalBackgroundCard(card, finalBackgroundChoices(null)[0], setting);
-      stopDrift = startGradientDrift(card);
+      stopDrift = startGradientDrift(card, held);
     },
   });
   return () => {
@@ -170,8 +171,13 @@ function startUploadDrift(
  * A built-in picture's drift: the image, and on a window of more device pixels than the picture has,
  * the canvas in its place once drawn.
  */
-function startDrawnPictureDrift(card: HTMLElement, image: HTMLImageElement, picture: string): () => void {
-  let stopDrift = startDrift(card, image, 'art');
+function startDrawnPictureDrift(
+  card: HTMLElement,
+  image: HTMLImageElement,
+  picture: string,
+  held: () => boolean,
+): () => void {
+  let stopDrift = startDrift(card, image, 'art', { held });
   const canvas = document.createElement('canvas');
   const stopArt = showPictureArt(canvas, picture, {
     // Up to its own 1920 by 1080 the image is rastered once and keeps less than the canvas.
@@ -182,7 +188,7 @@ function startDrawnPictureDrift(card: HTMLElement, image: HTMLImageElement, pict
       canvas.className = image.className;
       image.replaceWith(canvas);
       image.removeAttribute('src');
-      stopDrift = startDrift(card, canvas, 'art');
+      stopDrift = startDrift(card, canvas, 'art', { held });
     },
     // The image stays.
     onFailure: () => {},
@@ -197,8 +203,8 @@ function startDrawnPictureDrift(card: HTMLElement, image: HTMLImageElement, pict
  * The drift of a light look: the card's own background moves until the look's picture is drawn, then
  * that picture's layer (drawn once, moved by the compositor) takes over. Returns the stop.
  */
-function startGradientDrift(card: HTMLElement): () => void {
-  let stop = startDrift(card, card, 'gradient');
+function startGradientDrift(card: HTMLElement, held: () => boolean): () => void {
+  let stop = startDrift(card, card, 'gradient', { held });
   let layer: HTMLImageElement | null = null;
   let url: string | null = null;
   let ended = false;
@@ -237,7 +243,7 @@ function startGradientDrift(card: HTMLElement): () => void {
     clip.prepend(layer);
     // Under the layer the card needs no gradient of its own: a plain colour keeps no tiles.
     card.style.background = gradientBase(look);
-    stop = startDrift(card, layer, 'gradient-layer');
+    stop = startDrift(card, layer, 'gradient-layer', { held });
   };
   const onResize = () => {
     window.clearTimeout(redraw);
@@ -275,15 +281,21 @@ export function PrayerScreenOverlay(props: PrayerScreenOverlayProps) {
     session: props.session,
     preview: props.preview,
   }));
+  // The record dialog covers the screen: under it the background's drift holds still.
+  const covered = useRef(recording);
+  useLayoutEffect(() => {
+    covered.current = recording;
+  }, [recording]);
   useLayoutEffect(() => {
     if (!root.current) return;
     const made = adaptTemplate(root.current, appearance);
     made.card.focus();
     setParts(made);
+    const held = () => covered.current;
     if (made.art && made.upload !== null)
-      return startUploadDrift(made.card, made.art as HTMLCanvasElement, made.upload, made.setting);
-    if (made.art) return startDrawnPictureDrift(made.card, made.art as HTMLImageElement, made.drawnImage);
-    return startGradientDrift(made.card);
+      return startUploadDrift(made.card, made.art as HTMLCanvasElement, made.upload, made.setting, held);
+    if (made.art) return startDrawnPictureDrift(made.card, made.art as HTMLImageElement, made.drawnImage, held);
+    return startGradientDrift(made.card, held);
   }, [appearance]);
 
   useLayoutEffect(() => {

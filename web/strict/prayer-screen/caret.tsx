@@ -3,7 +3,7 @@
 // other frames); this one blinks on the screen's clock instead: on for a whole second, off for the next,
 // counted from the last edit, focus or move of the caret, so each change falls in the render in which the
 // screen's count turns and costs no frame of its own.
-import { useLayoutEffect, useState, type RefObject } from 'react';
+import { useLayoutEffect, useRef, useState, type RefObject } from 'react';
 
 /** Whether the caret shows at `now`, the screen's clock, when the caret was last placed at `since`. */
 export function caretShown(now: number, since: number): boolean {
@@ -58,6 +58,7 @@ export function DrawnCaret({
   const [since, setSince] = useState(now);
   const [focused, setFocused] = useState(false);
   const [at, setAt] = useState<number | null>(null);
+  const readNow = useRef(() => {});
 
   useLayoutEffect(() => {
     const el = input.current;
@@ -69,15 +70,21 @@ export function DrawnCaret({
       // (the caret is placed anew: it shows at once, as the engine's does)
       setSince(Date.now());
     };
+    readNow.current = read;
     read();
-    const events = ['focus', 'blur', 'select', 'input', 'keyup', 'pointerup'] as const;
+    // An edit is read once the page has rendered its text (below), not in the input event: state set
+    // there, before the field's own handler had taken the key, lost or misplaced keys under fast typing.
+    const events = ['focus', 'blur', 'select', 'keyup', 'pointerup'] as const;
     for (const name of events) el.addEventListener(name, read);
     document.addEventListener('selectionchange', read);
     return () => {
       for (const name of events) el.removeEventListener(name, read);
       document.removeEventListener('selectionchange', read);
+      readNow.current = () => {};
     };
   }, [input]);
+
+  useLayoutEffect(() => readNow.current(), [text]);
 
   useLayoutEffect(() => {
     const el = input.current;

@@ -63,11 +63,10 @@ describe('the drift place', () => {
     expect(gradientShiftPx(0.5, 0.25, { ...fullHd, ratio: 2 })).toBeCloseTo(0.4 * Math.hypot(1920, 1080), 6);
   });
 
-  it('steps on the half seconds, the whole seconds above twice 1920 by 1080 device pixels, the picture every other second from 3840 by 2160', () => {
+  it('steps on the whole seconds, the picture every other second from 3840 by 2160', () => {
     const cases: [number, number][] = [
-      [1920 * 1080, 500],
-      [2560 * 1440, 500],
-      [2 * 1920 * 1080, 500],
+      [1280 * 720, 1000],
+      [1920 * 1080, 1000],
       [2 * 1920 * 1080 + 1, 1000],
       [3840 * 2160 - 1, 1000],
       [3840 * 2160, 2000],
@@ -76,7 +75,7 @@ describe('the drift place', () => {
     for (const [pixels, grid] of cases) expect(stepGridMs(pixels)).toBe(grid);
     // The light gradients keep the whole seconds.
     for (const kind of ['gradient', 'gradient-layer'] as const)
-      expect([stepGridMs(3840 * 2160, kind), stepGridMs(1920 * 1080, kind)], kind).toEqual([1000, 500]);
+      expect([stepGridMs(3840 * 2160, kind), stepGridMs(1920 * 1080, kind)], kind).toEqual([1000, 1000]);
   });
 
   it('runs with its setting on unless reduced motion is asked for without the override', () => {
@@ -102,7 +101,12 @@ interface FakeAnimation {
   times: number[];
 }
 
-function setup(classes = 'notification-background-motion', kind: DriftKind = 'art', box = () => fullHd) {
+function setup(
+  classes = 'notification-background-motion',
+  kind: DriftKind = 'art',
+  box = () => fullHd,
+  held = () => false,
+) {
   const card = document.createElement('div');
   card.className = classes;
   const target = document.createElement('img');
@@ -135,7 +139,7 @@ function setup(classes = 'notification-background-motion', kind: DriftKind = 'ar
     reducedMotion: media,
     box,
   };
-  const stop = startDrift(card, target, kind, environment);
+  const stop = startDrift(card, target, kind, { environment, held });
   const tickAt = (ms: number) => {
     now = 1000 + ms;
     for (const t of ticks) if (!t.stopped) t.tick();
@@ -162,42 +166,64 @@ describe('startDrift', () => {
       { transform: 'translate(-2%, -1%) scale(1)' },
       { transform: 'translate(2%, 1%) scale(1.08)' },
     ]);
-    expect(ticks.map((t) => t.period)).toEqual([500]);
-    expect(a.times).toEqual([0]);
-    // Eased, the drift leaves its start slowly: the corner has not moved a device pixel after half a
-    // second (0.27 px), it has after a whole one.
-    tickAt(500);
+    expect(ticks.map((t) => t.period)).toEqual([1000]);
     expect(a.times).toEqual([0]);
     tickAt(1000);
     tickAt(9000);
     expect(a.times).toEqual([0, 1000, 9000]);
-    // At the turn it stands still: a tick that finds it within a pixel of its shown place sets nothing.
-    tickAt(17_500);
-    tickAt(18_000);
-    tickAt(18_500);
-    expect(a.times).toEqual([0, 1000, 9000, 17_500]);
+    // A tick off the whole seconds (the timer's run late) sets nothing, however far the drift has gone.
+    tickAt(12_600);
+    expect(a.times).toEqual([0, 1000, 9000]);
     stop();
     expect(a.state).toBe('cancelled');
     expect(ticks[0].stopped).toBe(true);
     tickAt(20_000);
-    expect(a.times).toHaveLength(4);
+    expect(a.times).toHaveLength(3);
+
+    // Eased, the drift leaves its start slowly: on a 1280 by 720 window the corner has not moved a device
+    // pixel after a second, it has after two.
+    const small = setup('notification-background-motion', 'art', () => ({ width: 1280, height: 720, ratio: 1 }));
+    small.tickAt(1000);
+    expect(small.animations[0].times).toEqual([0]);
+    small.tickAt(2000);
+    expect(small.animations[0].times).toEqual([0, 2000]);
+  });
+
+  it('holds still while a dialog covers the screen and goes on from where it stood', () => {
+    let covered = false;
+    const { animations, tickAt } = setup(
+      'notification-background-motion',
+      'art',
+      () => fullHd,
+      () => covered,
+    );
+    const [a] = animations;
+    tickAt(1000);
+    covered = true;
+    for (let t = 2000; t <= 30_000; t += 1000) tickAt(t);
+    expect(a.times).toEqual([0, 1000]);
+    covered = false;
+    tickAt(31_000);
+    tickAt(32_000);
+    // 29 s held: the drift's own time went on a second at each of the two ticks.
+    expect(a.times).toEqual([0, 1000, 2000, 3000]);
   });
 
   it('steps on a coarser grid once the window has gone full screen on a larger screen', () => {
     const cases: [{ width: number; height: number; ratio: number }, number[]][] = [
-      // 2880 by 1620 device pixels: the whole seconds.
-      [{ width: 2880, height: 1620, ratio: 1 }, [0, 8500, 9000, 10_000, 11_000, 12_000]],
+      // 2880 by 1620 device pixels: still the whole seconds.
+      [{ width: 2880, height: 1620, ratio: 1 }, [0, 8000, 9000, 10_000, 11_000, 12_000]],
       // 3840 by 2160: every other second.
-      [{ width: 2560, height: 1440, ratio: 1.5 }, [0, 8500, 10_000, 12_000]],
+      [{ width: 2560, height: 1440, ratio: 1.5 }, [0, 8000, 10_000, 12_000]],
     ];
     for (const [box, times] of cases) {
       let big = false;
       const { animations, tickAt } = setup('notification-background-motion', 'art', () => (big ? box : fullHd));
       const [a] = animations;
-      tickAt(8500);
+      tickAt(8000);
       // The window goes full screen.
       big = true;
-      for (let t = 9000; t <= 12_000; t += 500) tickAt(t);
+      for (let t = 9000; t <= 12_000; t += 1000) tickAt(t);
       expect(a.times, `${box.width}x${box.height}@${box.ratio}`).toEqual(times);
     }
   });
@@ -207,11 +233,11 @@ describe('startDrift', () => {
     const [a] = animations;
     expect(a.keyframes).toEqual([{ backgroundPosition: '0% 0%' }, { backgroundPosition: '100% 100%' }]);
     // Near the start the gradient moves slowly: 32 device pixels only after a while.
-    tickAt(500);
+    tickAt(1000);
     expect(a.times).toEqual([0]);
     tickAt(9000);
-    tickAt(9500);
-    expect(a.times).toEqual([0, 9000, 9500]);
+    tickAt(10_000);
+    expect(a.times).toEqual([0, 9000, 10_000]);
   });
 
   it('moves the light gradient’s own layer by a larger step, without painting it', () => {
@@ -222,8 +248,8 @@ describe('startDrift', () => {
     tickAt(3000);
     expect(a.times).toEqual([0]);
     const progressAt = (t: number) => gradientShiftPx(0, driftProgress(t), fullHd);
-    const first = [3500, 4000, 4500, 5000, 5500, 6000, 6500, 7000].find((t) => progressAt(t) >= 192)!;
-    for (let t = 3500; t <= first; t += 500) tickAt(t);
+    const first = [4000, 5000, 6000, 7000].find((t) => progressAt(t) >= 192)!;
+    for (let t = 4000; t <= first; t += 1000) tickAt(t);
     expect(first).toBeGreaterThan(3000);
     expect(a.times).toEqual([0, first]);
   });

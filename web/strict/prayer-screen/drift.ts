@@ -4,11 +4,12 @@
 // A running animation asks for a frame at every vsync, and every frame of the full-screen window is
 // composited in software and copied whole, although a slow drift moves the picture by a fraction of a
 // pixel between two of them. So the drift is an animation of the page's own, held paused, and set to the
-// present on the wall clock's half seconds (where the counts turn, so that most steps share their frame),
+// present on the wall clock's whole seconds (where the counts turn, so that the steps share their frame),
 // and only once the point of the window that moves the most has moved a device pixel (the picture) or far
 // enough to change a colour by a level (the gradient). Held paused, the animation still lets the
 // compositor move the picture's layer without painting it again; a light gradient is drawn once into a
 // layer of its own for that (gradientArt.ts), the card's own background being the stand-in until then.
+// While a dialog covers the screen the drift holds still, and goes on from there once it closes.
 
 import { everyAligned } from '../../frame/ticks';
 import { easeInOut } from '../countdown/pulse';
@@ -95,19 +96,18 @@ export const GRADIENT_LAYER_KEYFRAMES: Keyframe[] = [
  */
 export const STEP_PX: Readonly<Record<DriftKind, number>> = { art: 1, gradient: 32, 'gradient-layer': 192 };
 
-const STEP_GRID_MS = 500;
+const STEP_GRID_MS = 1000;
 
 /**
- * The wall clock's grid the steps fall on for a window of `devicePixels`: the half seconds, the whole
- * seconds above twice 1920 by 1080 device pixels, where each step costs that much more to composite, and
- * for the picture every other second from 3840 by 2160 (four times 1920 by 1080): a frame of the count
- * alone composites only what it changes, a step the whole window. The light gradients keep the whole
- * seconds, where a step of theirs changes a colour by a level or two.
+ * The wall clock's grid the steps fall on for a window of `devicePixels`: the whole seconds, where the
+ * counts turn and the screen renders anyway, and for the picture every other second from 3840 by 2160
+ * (four times 1920 by 1080), where a step costs that much more to composite: a frame of the count alone
+ * composites only what it changes, a step the whole window. The light gradients keep the whole seconds,
+ * where a step of theirs changes a colour by a level or two.
  */
 export function stepGridMs(devicePixels: number, kind: DriftKind = 'art'): number {
   const fullHd = 1920 * 1080;
-  if (kind === 'art' && devicePixels >= 4 * fullHd) return 4 * STEP_GRID_MS;
-  return devicePixels > 2 * fullHd ? 2 * STEP_GRID_MS : STEP_GRID_MS;
+  return kind === 'art' && devicePixels >= 4 * fullHd ? 2 * STEP_GRID_MS : STEP_GRID_MS;
 }
 
 /** Whether the card's drift is to run: its setting on, and reduced motion not asked for or overridden. */
@@ -137,16 +137,22 @@ const browserEnvironment = (): DriftEnvironment => ({
   box: () => ({ width: window.innerWidth, height: window.innerHeight, ratio: window.devicePixelRatio || 1 }),
 });
 
+export interface DriftOptions {
+  /** Whether the drift is to hold still now (a dialog over the screen); read at each step. */
+  held?: () => boolean;
+  environment?: DriftEnvironment;
+}
+
 /**
  * Runs the drift of `target` (the picture; the card with its light gradient, or that gradient's own
- * layer) while the card asks for
- * it, until the returned function is called; call that before the target leaves the document.
+ * layer) while the card asks for it, until the returned function is called; call that before the target
+ * leaves the document.
  */
 export function startDrift(
   card: HTMLElement,
   target: HTMLElement,
   kind: DriftKind,
-  environment: DriftEnvironment = browserEnvironment(),
+  { held = () => false, environment = browserEnvironment() }: DriftOptions = {},
 ): () => void {
   if (typeof target.animate !== 'function') return () => {};
   const keyframes: Keyframe[] =
@@ -158,10 +164,20 @@ export function startDrift(
   let animation: Animation | null = null;
   let origin = 0;
   let shown = 0;
+  let heldSince: number | null = null;
   let stopTicks: (() => void) | null = null;
 
   const step = (force: boolean) => {
     if (!animation || !target.isConnected || document.visibilityState === 'hidden') return;
+    if (held()) {
+      heldSince ??= environment.now();
+      return;
+    }
+    // Held, the drift lost no way: it goes on from where it stood.
+    if (heldSince !== null) {
+      origin += environment.now() - heldSince;
+      heldSince = null;
+    }
     const box = environment.box();
     // The window goes full screen after the screen shows, so its grid is read at each tick.
     const grid = stepGridMs(box.width * box.height * box.ratio * box.ratio, kind);
@@ -176,6 +192,7 @@ export function startDrift(
   const begin = () => {
     origin = environment.now();
     shown = 0;
+    heldSince = null;
     // Held paused from its first frame: it runs only where the page sets it.
     animation = target.animate(keyframes, {
       duration: DRIFT_MS,
