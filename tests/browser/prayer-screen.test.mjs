@@ -319,6 +319,31 @@ test("the drift is held paused and set in steps to its keyframes' place at the m
   assert.ok(samples.at(-1).current - samples[0].current > 1000);
 });
 
+test("each step of the drift is drawn in the frame in which the count turns", async () => {
+  const frames = await page.evaluate(async () => {
+    const art = document.querySelector(".final-background-art");
+    const count = document.querySelector('[data-testid="final-route-count"]');
+    const out = [];
+    const end = performance.now() + 4500;
+    while (performance.now() < end) {
+      await new Promise((r) => requestAnimationFrame(r));
+      out.push([getComputedStyle(art).transform, count.textContent]);
+    }
+    return out;
+  });
+  let steps = 0;
+  for (let i = 1; i < frames.length; i += 1) {
+    if (frames[i][0] === frames[i - 1][0]) continue;
+    steps += 1;
+    assert.notEqual(
+      frames[i][1],
+      frames[i - 1][1],
+      `a step alone in frame ${i} of ${frames.length}`,
+    );
+  }
+  assert.ok(steps >= 2, `${steps} steps`);
+});
+
 test("reduced motion without the override stops the drift, and it comes back with the preference", async () => {
   await page.evaluate(() =>
     document

@@ -14,7 +14,7 @@ import { arabicPrayerNames } from '../../prayer/config/texts';
 import type { DayPlan } from '../../prayer/plans';
 import { wallClockAsUtcMs } from '../../prayer/tz';
 import { finalBackgroundChoices, isDrawnPicture } from '../../backgrounds/library';
-import { startDrift } from './drift';
+import { startDrift, TURN_EVENT, type DriftOptions } from './drift';
 import { gradientArtUrl, gradientBase } from './gradientArt';
 import { DrawnCaret } from './caret';
 import { FinalHelpTip } from './FinalHelpTip';
@@ -149,16 +149,16 @@ function startUploadDrift(
   canvas: HTMLCanvasElement,
   image: string,
   setting: FinalBackgroundSetting,
-  held: () => boolean,
+  drift: DriftOptions,
 ): () => void {
-  let stopDrift = startDrift(card, canvas, 'art', { held });
+  let stopDrift = startDrift(card, canvas, 'art', drift);
   const stopArt = showPictureArt(canvas, image, {
     onFailure: () => {
       stopDrift();
       stopArt();
       card.querySelector('.final-background-clip')?.replaceChildren();
       dressFinalBackgroundCard(card, finalBackgroundChoices(null)[0], setting);
-      stopDrift = startGradientDrift(card, held);
+      stopDrift = startGradientDrift(card, drift);
     },
   });
   return () => {
@@ -175,9 +175,9 @@ function startDrawnPictureDrift(
   card: HTMLElement,
   image: HTMLImageElement,
   picture: string,
-  held: () => boolean,
+  drift: DriftOptions,
 ): () => void {
-  let stopDrift = startDrift(card, image, 'art', { held });
+  let stopDrift = startDrift(card, image, 'art', drift);
   const canvas = document.createElement('canvas');
   const stopArt = showPictureArt(canvas, picture, {
     // Up to its own 1920 by 1080 the image is rastered once and keeps less than the canvas.
@@ -188,7 +188,7 @@ function startDrawnPictureDrift(
       canvas.className = image.className;
       image.replaceWith(canvas);
       image.removeAttribute('src');
-      stopDrift = startDrift(card, canvas, 'art', { held });
+      stopDrift = startDrift(card, canvas, 'art', drift);
     },
     // The image stays.
     onFailure: () => {},
@@ -203,8 +203,8 @@ function startDrawnPictureDrift(
  * The drift of a light look: the card's own background moves until the look's picture is drawn, then
  * that picture's layer (drawn once, moved by the compositor) takes over. Returns the stop.
  */
-function startGradientDrift(card: HTMLElement, held: () => boolean): () => void {
-  let stop = startDrift(card, card, 'gradient', { held });
+function startGradientDrift(card: HTMLElement, drift: DriftOptions): () => void {
+  let stop = startDrift(card, card, 'gradient', drift);
   let layer: HTMLImageElement | null = null;
   let url: string | null = null;
   let ended = false;
@@ -243,7 +243,7 @@ function startGradientDrift(card: HTMLElement, held: () => boolean): () => void 
     clip.prepend(layer);
     // Under the layer the card needs no gradient of its own: a plain colour keeps no tiles.
     card.style.background = gradientBase(look);
-    stop = startDrift(card, layer, 'gradient-layer', { held });
+    stop = startDrift(card, layer, 'gradient-layer', drift);
   };
   const onResize = () => {
     window.clearTimeout(redraw);
@@ -283,6 +283,7 @@ export function PrayerScreenOverlay(props: PrayerScreenOverlayProps) {
   }));
   // The record dialog covers the screen: under it the background's drift holds still.
   const covered = useRef(recording);
+  const [turns] = useState(() => new EventTarget());
   useLayoutEffect(() => {
     covered.current = recording;
   }, [recording]);
@@ -291,12 +292,12 @@ export function PrayerScreenOverlay(props: PrayerScreenOverlayProps) {
     const made = adaptTemplate(root.current, appearance);
     made.card.focus();
     setParts(made);
-    const held = () => covered.current;
+    const drift: DriftOptions = { held: () => covered.current, turns };
     if (made.art && made.upload !== null)
-      return startUploadDrift(made.card, made.art as HTMLCanvasElement, made.upload, made.setting, held);
-    if (made.art) return startDrawnPictureDrift(made.card, made.art as HTMLImageElement, made.drawnImage, held);
-    return startGradientDrift(made.card, held);
-  }, [appearance]);
+      return startUploadDrift(made.card, made.art as HTMLCanvasElement, made.upload, made.setting, drift);
+    if (made.art) return startDrawnPictureDrift(made.card, made.art as HTMLImageElement, made.drawnImage, drift);
+    return startGradientDrift(made.card, drift);
+  }, [appearance, turns]);
 
   useLayoutEffect(() => {
     if (challengeOpen) input.current?.focus();
@@ -347,6 +348,11 @@ export function PrayerScreenOverlay(props: PrayerScreenOverlayProps) {
   const openedAt = useMemo(() => now, [recording]);
   const counted = recording ? openedAt : now;
   const recordReady = isRecordAvailable(session, counted);
+  const count = formatMinutesSeconds(session.end - counted);
+  // The render in which the count turns is where the drift steps, in the count's frame.
+  useLayoutEffect(() => {
+    turns.dispatchEvent(new Event(TURN_EVENT));
+  }, [count, turns]);
   const word = method === 'word';
   const content = (
     <>
@@ -356,7 +362,7 @@ export function PrayerScreenOverlay(props: PrayerScreenOverlayProps) {
           <FinalHelpTip text={t.countHelp} />
         </div>
         <strong dir="ltr" data-testid="final-route-count">
-          {formatMinutesSeconds(session.end - counted)}
+          {count}
         </strong>
       </div>
       {session.arrivalPending ? (

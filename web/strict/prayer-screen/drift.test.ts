@@ -14,6 +14,8 @@ import {
   GRADIENT_LAYER_KEYFRAMES,
   startDrift,
   stepGridMs,
+  TURN_EVENT,
+  TURN_GRACE_MS,
   type DriftEnvironment,
   type DriftKind,
 } from './drift';
@@ -125,30 +127,45 @@ function setup(
     } as unknown as Animation;
   }) as typeof target.animate;
   let now = 1000;
-  const ticks: { period: number; tick: () => void; stopped: boolean }[] = [];
+  // The drift's timers, by their due time on the steady clock; they run only in waitTill.
+  const timers: { due: number; run: () => void }[] = [];
+  const fired: number[] = [];
+  const turns = new EventTarget();
   const media = Object.assign(new EventTarget(), { matches: false }) as unknown as MediaQueryList;
-  // The wall clock stands on a whole second at the start.
   const environment: DriftEnvironment = {
     now: () => now,
-    wallNow: () => 1_800_000_000_000 + now - 1000,
-    every: (period, tick) => {
-      const entry = { period, tick, stopped: false };
-      ticks.push(entry);
-      return () => void (entry.stopped = true);
+    after: (ms, run) => {
+      const entry = { due: now + ms, run };
+      timers.push(entry);
+      return () => void timers.splice(timers.indexOf(entry), 1);
     },
     reducedMotion: media,
     box,
   };
-  const stop = startDrift(card, target, kind, { environment, held });
-  const tickAt = (ms: number) => {
+  const stop = startDrift(card, target, kind, { environment, held, turns });
+  // The screen's count turns `ms` after the start: the render in which it does.
+  const turnAt = (ms: number) => {
     now = 1000 + ms;
-    for (const t of ticks) if (!t.stopped) t.tick();
+    turns.dispatchEvent(new Event(TURN_EVENT));
+  };
+  // No turn until `ms`: the timers due by then run.
+  const waitTill = (ms: number) => {
+    for (;;) {
+      timers.sort((a, b) => a.due - b.due);
+      const next = timers[0];
+      if (!next || next.due > 1000 + ms) break;
+      timers.shift();
+      now = next.due;
+      fired.push(now - 1000);
+      next.run();
+    }
+    now = 1000 + ms;
   };
   const setReduced = (on: boolean) => {
     (media as unknown as { matches: boolean }).matches = on;
     media.dispatchEvent(new Event('change'));
   };
-  return { card, target, animations, ticks, stop, tickAt, setReduced };
+  return { card, target, animations, timers, fired, stop, turnAt, waitTill, setReduced };
 }
 
 afterEach(() => {
@@ -156,8 +173,8 @@ afterEach(() => {
 });
 
 describe('startDrift', () => {
-  it('holds its own animation paused and sets it to the present only when the picture has moved a device pixel', () => {
-    const { animations, ticks, tickAt, stop } = setup();
+  it('holds its own animation paused and sets it in the count’s turns once the picture has moved a device pixel', () => {
+    const { animations, timers, turnAt, stop } = setup();
     expect(animations).toHaveLength(1);
     const [a] = animations;
     expect(a.state).toBe('paused');
@@ -166,103 +183,119 @@ describe('startDrift', () => {
       { transform: 'translate(-2%, -1%) scale(1)' },
       { transform: 'translate(2%, 1%) scale(1.08)' },
     ]);
-    expect(ticks.map((t) => t.period)).toEqual([1000]);
     expect(a.times).toEqual([0]);
-    tickAt(1000);
-    tickAt(9000);
+    turnAt(1000);
+    turnAt(9000);
     expect(a.times).toEqual([0, 1000, 9000]);
-    // A tick off the whole seconds (the timer's run late) sets nothing, however far the drift has gone.
-    tickAt(12_600);
+    // A second render in the same second sets nothing, however far the drift has gone.
+    turnAt(9300);
     expect(a.times).toEqual([0, 1000, 9000]);
     stop();
     expect(a.state).toBe('cancelled');
-    expect(ticks[0].stopped).toBe(true);
-    tickAt(20_000);
+    expect(timers).toHaveLength(0);
+    turnAt(20_000);
     expect(a.times).toHaveLength(3);
 
     // Eased, the drift leaves its start slowly: on a 1280 by 720 window the corner has not moved a device
     // pixel after a second, it has after two.
     const small = setup('notification-background-motion', 'art', () => ({ width: 1280, height: 720, ratio: 1 }));
-    small.tickAt(1000);
+    small.turnAt(1000);
     expect(small.animations[0].times).toEqual([0]);
-    small.tickAt(2000);
+    small.turnAt(2000);
     expect(small.animations[0].times).toEqual([0, 2000]);
+  });
+
+  it('steps by a timer of its own only where the count does not turn, a grace after the turn was due', () => {
+    const { animations, fired, turnAt, waitTill } = setup();
+    const [a] = animations;
+    for (let t = 1000; t <= 9000; t += 1000) turnAt(t);
+    expect(fired).toEqual([]);
+    // The count stops at 9 s: the timer looks a grace after 10 s, then each second.
+    waitTill(12_500);
+    expect(fired).toEqual([10_000 + TURN_GRACE_MS, 11_000 + TURN_GRACE_MS, 12_000 + TURN_GRACE_MS]);
+    expect(a.times.slice(-3)).toEqual(fired);
+    // The turns come again: the steps are theirs.
+    turnAt(12_800);
+    turnAt(13_800);
+    waitTill(14_900);
+    expect(fired).toHaveLength(3);
+    expect(a.times.slice(-2)).toEqual([12_800, 13_800]);
   });
 
   it('holds still while a dialog covers the screen and goes on from where it stood', () => {
     let covered = false;
-    const { animations, tickAt } = setup(
+    const { animations, turnAt } = setup(
       'notification-background-motion',
       'art',
       () => fullHd,
       () => covered,
     );
     const [a] = animations;
-    tickAt(1000);
+    turnAt(1000);
     covered = true;
-    for (let t = 2000; t <= 30_000; t += 1000) tickAt(t);
+    for (let t = 2000; t <= 30_000; t += 1000) turnAt(t);
     expect(a.times).toEqual([0, 1000]);
     covered = false;
-    tickAt(31_000);
-    tickAt(32_000);
-    // 29 s held: the drift's own time went on a second at each of the two ticks.
+    turnAt(31_000);
+    turnAt(32_000);
+    // 29 s held: the drift's own time went on a second at each of the two turns.
     expect(a.times).toEqual([0, 1000, 2000, 3000]);
   });
 
-  it('steps on a coarser grid once the window has gone full screen on a larger screen', () => {
+  it('steps every other second once the window has gone full screen on a 3840 by 2160 screen', () => {
     const cases: [{ width: number; height: number; ratio: number }, number[]][] = [
-      // 2880 by 1620 device pixels: still the whole seconds.
+      // 2880 by 1620 device pixels: still each second.
       [{ width: 2880, height: 1620, ratio: 1 }, [0, 8000, 9000, 10_000, 11_000, 12_000]],
       // 3840 by 2160: every other second.
       [{ width: 2560, height: 1440, ratio: 1.5 }, [0, 8000, 10_000, 12_000]],
     ];
     for (const [box, times] of cases) {
       let big = false;
-      const { animations, tickAt } = setup('notification-background-motion', 'art', () => (big ? box : fullHd));
+      const { animations, turnAt } = setup('notification-background-motion', 'art', () => (big ? box : fullHd));
       const [a] = animations;
-      tickAt(8000);
+      turnAt(8000);
       // The window goes full screen.
       big = true;
-      for (let t = 9000; t <= 12_000; t += 1000) tickAt(t);
+      for (let t = 9000; t <= 12_000; t += 1000) turnAt(t);
       expect(a.times, `${box.width}x${box.height}@${box.ratio}`).toEqual(times);
     }
   });
 
   it('moves the light gradient by its own step', () => {
-    const { animations, tickAt } = setup('notification-background-motion', 'gradient');
+    const { animations, turnAt } = setup('notification-background-motion', 'gradient');
     const [a] = animations;
     expect(a.keyframes).toEqual([{ backgroundPosition: '0% 0%' }, { backgroundPosition: '100% 100%' }]);
     // Near the start the gradient moves slowly: 32 device pixels only after a while.
-    tickAt(1000);
+    turnAt(1000);
     expect(a.times).toEqual([0]);
-    tickAt(9000);
-    tickAt(10_000);
+    turnAt(9000);
+    turnAt(10_000);
     expect(a.times).toEqual([0, 9000, 10_000]);
   });
 
   it('moves the light gradient’s own layer by a larger step, without painting it', () => {
-    const { animations, tickAt } = setup('notification-background-motion', 'gradient-layer');
+    const { animations, turnAt } = setup('notification-background-motion', 'gradient-layer');
     const [a] = animations;
     expect(a.keyframes).toEqual(GRADIENT_LAYER_KEYFRAMES);
-    // 192 device pixels of the leg's 1762: the first step at the first tick past them.
-    tickAt(3000);
+    // 192 device pixels of the leg's 1762: the first step at the first turn past them.
+    turnAt(3000);
     expect(a.times).toEqual([0]);
     const progressAt = (t: number) => gradientShiftPx(0, driftProgress(t), fullHd);
     const first = [4000, 5000, 6000, 7000].find((t) => progressAt(t) >= 192)!;
-    for (let t = 4000; t <= first; t += 1000) tickAt(t);
+    for (let t = 4000; t <= first; t += 1000) turnAt(t);
     expect(first).toBeGreaterThan(3000);
     expect(a.times).toEqual([0, first]);
   });
 
   it('follows the reduced-motion preference and never runs without its setting', () => {
-    const { animations, ticks, setReduced, tickAt } = setup();
+    const { animations, timers, setReduced, turnAt } = setup();
     setReduced(true);
     expect(animations[0].state).toBe('cancelled');
-    expect(ticks[0].stopped).toBe(true);
+    expect(timers).toHaveLength(0);
     setReduced(false);
     expect(animations).toHaveLength(2);
     expect(animations[1].state).toBe('paused');
-    tickAt(9000);
+    turnAt(9000);
     expect(animations[1].times.at(-1)).toBe(9000);
 
     const overridden = setup('notification-background-motion notification-motion-override');
@@ -272,9 +305,9 @@ describe('startDrift', () => {
   });
 
   it('sets nothing once its picture has left the page', () => {
-    const { card, animations, tickAt } = setup();
+    const { card, animations, turnAt } = setup();
     card.remove();
-    tickAt(9000);
+    turnAt(9000);
     expect(animations[0].times).toEqual([0]);
   });
 });

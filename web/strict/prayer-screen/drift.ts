@@ -4,14 +4,15 @@
 // A running animation asks for a frame at every vsync, and every frame of the full-screen window is
 // composited in software and copied whole, although a slow drift moves the picture by a fraction of a
 // pixel between two of them. So the drift is an animation of the page's own, held paused, and set to the
-// present on the wall clock's whole seconds (where the counts turn, so that the steps share their frame),
-// and only once the point of the window that moves the most has moved a device pixel (the picture) or far
-// enough to change a colour by a level (the gradient). Held paused, the animation still lets the
-// compositor move the picture's layer without painting it again; a light gradient is drawn once into a
-// layer of its own for that (gradientArt.ts), the card's own background being the stand-in until then.
+// present once a second, in the screen's render in which its count turns (so that a step shares the
+// count's frame, whatever the phase of the frames against the page's timers; a timer steps where no turn
+// comes), and only once the point of the window that moves the most has moved a device pixel (the
+// picture) or far enough to change a colour by a level (the gradient). Held paused, the animation still
+// lets the compositor move the picture's layer without painting it again; a light gradient is drawn once
+// into a layer of its own for that (gradientArt.ts), the card's own background being the stand-in until
+// then.
 // While a dialog covers the screen the drift holds still, and goes on from there once it closes.
 
-import { everyAligned } from '../../frame/ticks';
 import { easeInOut } from '../countdown/pulse';
 
 export const DRIFT_MS = 18_000;
@@ -99,11 +100,11 @@ export const STEP_PX: Readonly<Record<DriftKind, number>> = { art: 1, gradient: 
 const STEP_GRID_MS = 1000;
 
 /**
- * The wall clock's grid the steps fall on for a window of `devicePixels`: the whole seconds, where the
- * counts turn and the screen renders anyway, and for the picture every other second from 3840 by 2160
- * (four times 1920 by 1080), where a step costs that much more to composite: a frame of the count alone
- * composites only what it changes, a step the whole window. The light gradients keep the whole seconds,
- * where a step of theirs changes a colour by a level or two.
+ * How often the drift steps on a window of `devicePixels`: each second, where the screen's count turns
+ * and the screen renders anyway, and for the picture every other second from 3840 by 2160 (four times
+ * 1920 by 1080), where a step costs that much more to composite: a frame of the count alone composites
+ * only what it changes, a step the whole window. The light gradients keep each second, where a step of
+ * theirs changes a colour by a level or two.
  */
 export function stepGridMs(devicePixels: number, kind: DriftKind = 'art'): number {
   const fullHd = 1920 * 1080;
@@ -121,25 +122,36 @@ export function driftWanted(card: Element, reducedMotion: boolean): boolean {
 export interface DriftEnvironment {
   /** A steady clock, in ms. */
   now(): number;
-  /** The wall clock, in ms since the epoch. */
-  wallNow(): number;
-  /** Calls `tick` on the wall clock's multiples of `periodMs` until the returned function is called. */
-  every(periodMs: number, tick: () => void): () => void;
+  /** Calls `run` once after `ms`, unless the returned function is called first. */
+  after(ms: number, run: () => void): () => void;
   reducedMotion: MediaQueryList | null;
   box(): WindowBox;
 }
 
 const browserEnvironment = (): DriftEnvironment => ({
   now: () => performance.now(),
-  wallNow: () => Date.now(),
-  every: (periodMs, tick) => everyAligned(periodMs, tick),
+  after: (ms, run) => {
+    const handle = window.setTimeout(run, ms);
+    return () => window.clearTimeout(handle);
+  },
   reducedMotion: typeof window.matchMedia === 'function' ? window.matchMedia('(prefers-reduced-motion: reduce)') : null,
   box: () => ({ width: window.innerWidth, height: window.innerHeight, ratio: window.devicePixelRatio || 1 }),
 });
 
+/**
+ * How long past a step's due time the drift waits for the screen's count to turn before it steps in a
+ * frame of its own (the count has stopped, or the screen tells of no turns).
+ */
+export const TURN_GRACE_MS = 300;
+
+/** The event the screen sends `turns` in each render in which its count turned. */
+export const TURN_EVENT = 'turn';
+
 export interface DriftOptions {
   /** Whether the drift is to hold still now (a dialog over the screen); read at each step. */
   held?: () => boolean;
+  /** Where the screen tells of its count's turns (TURN_EVENT): the drift steps in those renders. */
+  turns?: EventTarget;
   environment?: DriftEnvironment;
 }
 
@@ -152,7 +164,7 @@ export function startDrift(
   card: HTMLElement,
   target: HTMLElement,
   kind: DriftKind,
-  { held = () => false, environment = browserEnvironment() }: DriftOptions = {},
+  { held = () => false, turns, environment = browserEnvironment() }: DriftOptions = {},
 ): () => void {
   if (typeof target.animate !== 'function') return () => {};
   const keyframes: Keyframe[] =
@@ -165,8 +177,15 @@ export function startDrift(
   let origin = 0;
   let shown = 0;
   let heldSince: number | null = null;
-  let stopTicks: (() => void) | null = null;
+  // When the drift last looked whether to step, on the steady clock.
+  let lookedAt = -Infinity;
+  let stopLater: (() => void) | null = null;
 
+  const gridNow = () => {
+    // The window goes full screen after the screen shows, so its size is read at each look.
+    const box = environment.box();
+    return { box, grid: stepGridMs(box.width * box.height * box.ratio * box.ratio, kind) };
+  };
   const step = (force: boolean) => {
     if (!animation || !target.isConnected || document.visibilityState === 'hidden') return;
     if (held()) {
@@ -178,16 +197,28 @@ export function startDrift(
       origin += environment.now() - heldSince;
       heldSince = null;
     }
-    const box = environment.box();
-    // The window goes full screen after the screen shows, so its grid is read at each tick.
-    const grid = stepGridMs(box.width * box.height * box.ratio * box.ratio, kind);
-    if (!force && environment.wallNow() % grid >= STEP_GRID_MS / 2) return;
+    const { box } = gridNow();
     const elapsed = environment.now() - origin;
     const progress = driftProgress(elapsed);
     const moved = kind === 'art' ? artShiftPx(shown, progress, box) : gradientShiftPx(shown, progress, box);
     if (!force && moved < STEP_PX[kind]) return;
     animation.currentTime = elapsed;
     shown = progress;
+  };
+  // A look at whether to step, and the timer for the next one should no turn of the count come: at the
+  // count's turns (`turn`), once per grid; by the timer, a grace after a turn was due.
+  const look = (turn: boolean) => {
+    if (!animation) return;
+    const { grid } = gridNow();
+    const at = environment.now();
+    if (turn && at - lookedAt < grid - STEP_GRID_MS / 2) return;
+    lookedAt = at;
+    stopLater?.();
+    stopLater = environment.after(turn ? grid + TURN_GRACE_MS : grid, () => {
+      stopLater = null;
+      look(false);
+    });
+    step(false);
   };
   const begin = () => {
     origin = environment.now();
@@ -202,11 +233,12 @@ export function startDrift(
     });
     animation.pause();
     animation.currentTime = 0;
-    stopTicks = environment.every(STEP_GRID_MS, () => step(false));
+    lookedAt = -Infinity;
+    look(true);
   };
   const end = () => {
-    stopTicks?.();
-    stopTicks = null;
+    stopLater?.();
+    stopLater = null;
     animation?.cancel();
     animation = null;
   };
@@ -216,11 +248,14 @@ export function startDrift(
     else if (!wanted && animation) end();
   };
   const onVisibility = () => step(true);
+  const onTurn = () => look(true);
 
   follow();
   environment.reducedMotion?.addEventListener?.('change', follow);
   document.addEventListener('visibilitychange', onVisibility);
+  turns?.addEventListener(TURN_EVENT, onTurn);
   return () => {
+    turns?.removeEventListener(TURN_EVENT, onTurn);
     environment.reducedMotion?.removeEventListener?.('change', follow);
     document.removeEventListener('visibilitychange', onVisibility);
     end();
