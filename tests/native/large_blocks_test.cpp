@@ -9,6 +9,14 @@
 
 #include <gtest/gtest.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define SALVEK_OWN_ALLOCATOR 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define SALVEK_OWN_ALLOCATOR 1
+#endif
+#endif
+
 namespace salvek::shell {
 namespace {
 
@@ -16,6 +24,9 @@ namespace {
 std::size_t mapped_block_bytes() { return mallinfo2().hblkhd; }
 
 TEST(LargeBlocks, AreMappedOnTheirOwnAndGivenBackAfterALargerOneWasFreed) {
+#ifdef SALVEK_OWN_ALLOCATOR
+  GTEST_SKIP() << "the address sanitizer's allocator stands in for the C library's, which this setting is of";
+#endif
   ASSERT_TRUE(give_back_large_blocks());
   // A freed block of 16 MiB first: by default the allocator would now keep anything below it in the heap.
   void* larger = std::malloc(16u << 20);

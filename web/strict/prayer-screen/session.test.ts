@@ -68,6 +68,16 @@ describe('session rules', () => {
     expect(isRecordAvailable(session(), NOON + 5 * MIN - 1)).toBe(false);
     expect(isRecordAvailable(session(), NOON + 5 * MIN)).toBe(true);
     expect(isRecordAvailable(session({ pauseUntil: NOON + 30 * MIN }), NOON + 20 * MIN)).toBe(false);
+    // Shown within a second, it opens at the turn of the second: its count turns with the others.
+    const within = session({ shownAt: NOON + 250 });
+    expect(isRecordAvailable(within, NOON + 5 * MIN + 999)).toBe(false);
+    expect(isRecordAvailable(within, NOON + 5 * MIN + 1000)).toBe(true);
+    expect([NOON + 2000, NOON + 2400, NOON + 2999].map((t) => formatMinutesSeconds(recordWaitMs(within, t)))).toEqual([
+      '4:59',
+      '4:59',
+      '4:59',
+    ]);
+    expect(formatMinutesSeconds(recordWaitMs(within, NOON + 3000))).toBe('4:58');
   });
 
   it.each([

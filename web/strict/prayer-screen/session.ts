@@ -120,8 +120,17 @@ export function sessionStatus(session: StrictFinalSession, t: number): SessionSt
   return t < session.pauseUntil ? 'paused' : 'showing';
 }
 
+/**
+ * When the record button opens: the delay after the screen showed, at the turn of that second, so that
+ * its count turns with the screen's other counts (on the plan's whole seconds) and paints no frame of
+ * its own between them.
+ */
+export function recordOpensAt(session: StrictFinalSession): number {
+  return Math.ceil((session.shownAt + RECORD_DELAY_MS) / 1000) * 1000;
+}
+
 export function isRecordAvailable(session: StrictFinalSession, t: number): boolean {
-  return sessionStatus(session, t) === 'showing' && t >= session.shownAt + RECORD_DELAY_MS;
+  return sessionStatus(session, t) === 'showing' && t >= recordOpensAt(session);
 }
 
 /**
@@ -129,7 +138,7 @@ export function isRecordAvailable(session: StrictFinalSession, t: number): boole
  * read an instant just before the session was made.
  */
 export function recordWaitMs(session: StrictFinalSession, t: number): number {
-  return Math.min(RECORD_DELAY_MS, Math.max(0, session.shownAt + RECORD_DELAY_MS - t));
+  return Math.min(RECORD_DELAY_MS, Math.max(0, recordOpensAt(session) - t));
 }
 
 /** An unlock of `minutes` from t, never past the session's end; the record delay restarts at its end. */
