@@ -222,6 +222,26 @@ describe('startDrift', () => {
     expect(a.times.slice(-2)).toEqual([12_800, 13_800]);
   });
 
+  it('never settles on a phase of its own timer beside the turns, from its start on', () => {
+    // The count turns 400 ms after the drift began, then each second: every step is in a turn.
+    const { animations, fired, turnAt, waitTill } = setup();
+    for (let t = 400; t <= 6400; t += 1000) {
+      waitTill(t);
+      turnAt(t);
+    }
+    expect(fired).toEqual([]);
+    expect(animations[0].times).toEqual([0, 1400, 2400, 3400, 4400, 5400, 6400]);
+    // A turn late by more than the grace: the timer steps once, and the turns take over at the next.
+    waitTill(7900);
+    turnAt(7900);
+    waitTill(8400);
+    turnAt(8400);
+    waitTill(9400);
+    turnAt(9400);
+    expect(fired).toEqual([7400 + TURN_GRACE_MS]);
+    expect(animations[0].times.slice(-3)).toEqual([7700, 8400, 9400]);
+  });
+
   it('holds still while a dialog covers the screen and goes on from where it stood', () => {
     let covered = false;
     const { animations, turnAt } = setup(

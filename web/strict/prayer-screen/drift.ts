@@ -205,19 +205,23 @@ export function startDrift(
     animation.currentTime = elapsed;
     shown = progress;
   };
-  // A look at whether to step, and the timer for the next one should no turn of the count come: at the
-  // count's turns (`turn`), once per grid; by the timer, a grace after a turn was due.
-  const look = (turn: boolean) => {
-    if (!animation) return;
-    const { grid } = gridNow();
-    const at = environment.now();
-    if (turn && at - lookedAt < grid - STEP_GRID_MS / 2) return;
-    lookedAt = at;
+  // The drift's own timer, for a look a grace after a turn was due: every turn puts it off, so that it
+  // looks only where no turn comes (and never settles on a phase of its own beside the turns).
+  const arm = (ms: number) => {
     stopLater?.();
-    stopLater = environment.after(turn ? grid + TURN_GRACE_MS : grid, () => {
+    stopLater = environment.after(ms, () => {
       stopLater = null;
       look(false);
     });
+  };
+  // A look at whether to step: at the count's turns (`turn`), once per grid; by the timer, at once.
+  const look = (turn: boolean) => {
+    if (!animation) return;
+    const { grid } = gridNow();
+    arm(turn ? grid + TURN_GRACE_MS : grid);
+    const at = environment.now();
+    if (turn && at - lookedAt < grid - STEP_GRID_MS / 2) return;
+    lookedAt = at;
     step(false);
   };
   const begin = () => {
@@ -234,7 +238,7 @@ export function startDrift(
     animation.pause();
     animation.currentTime = 0;
     lookedAt = -Infinity;
-    look(true);
+    arm(gridNow().grid + TURN_GRACE_MS);
   };
   const end = () => {
     stopLater?.();
