@@ -113,10 +113,14 @@ const saves = {
       assert.equal((await storedConfig(later)).city, city, "the saved place");
   },
   async record(app) {
-    await app.evaluate("main", () => {
-      const nav = document.querySelectorAll("header nav a")[1];
-      nav.click();
-    });
+    // (the header may not be there yet right after a start)
+    await waitUntil("the statistics tab", () =>
+      app.evaluate("main", () => {
+        const nav = document.querySelectorAll("header nav a")[1];
+        nav?.click();
+        return nav !== undefined;
+      }),
+    );
     await waitUntil("the statistics", () =>
       app.evaluate("main", () => !!document.querySelector("#historyPrevWeek")),
     );
