@@ -63,14 +63,17 @@ describe("from the ring to the prayer screen", () => {
       w &&
       Math.abs(w.x + w.width / 2 - 960) <= 1 &&
       Math.abs(w.y + w.height / 2 - 540) <= 1;
+    let last = null;
     const win = await until(
       "the checkpoint centred",
       async () => {
-        const w = await mapped(app, CHECKPOINT);
-        return centred(w) ? w : null;
+        last = await mapped(app, CHECKPOINT);
+        return centred(last) ? last : null;
       },
       2000,
-    );
+    ).catch((e) => {
+      throw new Error(`${e.message}: ${JSON.stringify(last)}`);
+    });
     await until(
       "the checkpoint focused",
       async () => (await app.x("xdotool", "getwindowfocus")).trim() === win.id,
@@ -170,29 +173,34 @@ describe("from the ring to the prayer screen", () => {
       async () => !(await isMapped(app, CHECKPOINT)),
       2000,
     );
-    // the thanks line in the bubble above the ring, for about six seconds: a sample [before, after, state]
-    // proves the state at some instant between its two times (queries are slow on a loaded machine)
-    const samples = [];
-    while (Date.now() < answer.at + 8000) {
+    // the thanks line in the bubble above the ring, for about six seconds. A sample [before, after, state]
+    // proves the state at some instant between its two times; the two questions are asked together and
+    // at set instants, so a loaded machine's slow answers do not leave the window between them unsampled.
+    const sample = async () => {
       const before = Date.now();
-      const shown =
-        (await isMapped(app, BUBBLE)) &&
-        (await text("coaching", ".coaching-bubble p")) ===
-          "الحمد لله، ربنا يعينك.";
-      samples.push([before - answer.at, Date.now() - answer.at, shown]);
-      if (shown && samples.filter(([, , v]) => v).length === 2)
-        await screenshot("thanks-line");
-      if (!shown && before - answer.at > 4000) break;
-      await sleep(100);
-    }
-    const log = JSON.stringify(samples);
+      const [shownOnScreen, line] = await Promise.all([
+        isMapped(app, BUBBLE),
+        text("coaching", ".coaching-bubble p"),
+      ]);
+      const at = [before - answer.at, Date.now() - answer.at];
+      return [...at, shownOnScreen && line === "الحمد لله، ربنا يعينك.", line];
+    };
+    await sleep(Math.max(0, answer.at + 4000 - Date.now()));
+    const late = await sample();
     assert.ok(
-      samples.some(([b, , v]) => v && b >= 4000),
-      `shown past 4 s: ${log}`,
+      late[0] >= 4000 && late[2],
+      `shown past 4 s: ${JSON.stringify(late)}`,
     );
+    await screenshot("thanks-line");
+    await sleep(Math.max(0, answer.at + 6000 - Date.now()));
+    let gone = await sample();
+    while (gone[2] && gone[0] <= 8000) {
+      await sleep(100);
+      gone = await sample();
+    }
     assert.ok(
-      samples.some(([, a, v]) => !v && a > 4000 && a <= 8000),
-      `gone by 8 s: ${log}`,
+      gone[0] <= 8000 && !gone[2],
+      `gone by 8 s: ${JSON.stringify(gone)}`,
     );
 
     // at the preview's adhan the ring goes
@@ -226,12 +234,13 @@ describe("from the ring to the prayer screen", () => {
   });
 
   test("a real plan: the emergency exit costs one unlock, the go button and its hint confirm", async () => {
-    // dhuhr on a whole minute at least 25 s ahead; stop-work 12 to 16 s from now, the wind-down 3.75 s
-    // before it. Both spans are sixteenths of a minute, exact in binary, so the program's instants equal
+    // dhuhr on a whole minute at least 45 s ahead; stop-work 12 to 16 s from now, the wind-down 3.75 s
+    // before it: the preparation lasts 29 s at least, time enough for the steps below on a loaded machine
+    // (the go button goes with the preparation). Both spans are sixteenths of a minute, exact in binary, so the program's instants equal
     // the test's to the millisecond.
-    let target = Math.ceil((Date.now() + 25000) / 60000) * 60000;
+    let target = Math.ceil((Date.now() + 45000) / 60000) * 60000;
     let found = helper.configWithDhuhrAt(target);
-    while (found.plan.adhanAt < Date.now() + 25000) {
+    while (found.plan.adhanAt < Date.now() + 45000) {
       target += 60000;
       found = helper.configWithDhuhrAt(target);
     }
