@@ -9,4 +9,6 @@ bool give_back_large_blocks() {
   return ::mallopt(M_MMAP_THRESHOLD, static_cast<int>(kLargeBlockBytes)) == 1;
 }
 
+bool give_back_free_heap() { return ::malloc_trim(0) == 1; }
+
 }  // namespace salvek::shell

@@ -1,4 +1,5 @@
-// Large heap blocks given back to the system when they are freed (Linux, the C library's allocator).
+// Large heap blocks given back to the system (Linux, the C library's allocator): when they are freed, or
+// all of the heap's free space at once.
 #pragma once
 
 #include <cstddef>
@@ -15,5 +16,12 @@ inline constexpr std::size_t kLargeBlockBytes = std::size_t{1} << 20;
 // `kLargeBlockBytes` up mapped on its own. Call it first thing in a process (a forked child keeps it).
 // Returns whether the allocator took the setting.
 bool give_back_large_blocks();
+
+// Gives the heap's free space back to the system at once, the blocks of every size left free in it.
+// For the host, which keeps the allocator's own sizes: its display compositor takes and frees buffers of
+// a window's size at every frame, which mapped on their own cost a mapping and a fresh zeroed page at
+// each touch, every frame (the celebration at about twice the CPU); kept in the heap they are used again,
+// and given back here once the windows are still. Returns whether anything went back.
+bool give_back_free_heap();
 
 }  // namespace salvek::shell

@@ -39,6 +39,7 @@
 #include "shell/engine_switches.h"
 #include "shell/event_names.h"
 #include "shell/linux/file_pages.h"
+#include "shell/linux/large_blocks.h"
 #include "shell/linux/new_file.h"
 #include "shell/linux/user_files.h"
 #include "shell/linux/x_display.h"
@@ -500,11 +501,13 @@ Status QtApp::create_windows() {
   // does not need again (about 50 MiB of the host's resident pages), and so does showing the main window.
   // A moment after the last first load, and after each hide from then on, those pages are given back,
   // and the engine's helpers are told to give back theirs; what still runs comes back from the page cache.
+  // The heap's free space goes back at the same moments (give_back_free_heap: the frames' buffers).
   code_pages_timer_ = new QTimer(&main_object_);
   code_pages_timer_->setSingleShot(true);
   code_pages_timer_->setInterval(kCodePagesDelayMs);
   QObject::connect(code_pages_timer_, &QTimer::timeout, &main_object_, [] {
     (void)release_code_pages();
+    (void)give_back_free_heap();
     if (g_engine_helper) (void)signal_code_pages_release(kEngineHelperName);
   });
   for (const auto& [label, window] : windows_) {
