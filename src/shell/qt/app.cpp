@@ -54,6 +54,8 @@ namespace {
 constexpr int kBlockingThreads = 4;
 // After the last first load or a hide: the first renders, or the hide's last frames, are done by then.
 constexpr int kCodePagesDelayMs = 3000;
+// How long every window has drawn nothing before the heap's free space goes back.
+constexpr int kStillWindowsMs = 3000;
 // While the profile cannot keep a write, how often it is checked again.
 constexpr int kStorageRecheckMs = 2000;
 // How long the screens stay unchanged before the listeners hear of a change.
@@ -501,7 +503,12 @@ Status QtApp::create_windows() {
   // does not need again (about 50 MiB of the host's resident pages), and so does showing the main window.
   // A moment after the last first load, and after each hide from then on, those pages are given back,
   // and the engine's helpers are told to give back theirs; what still runs comes back from the page cache.
-  // The heap's free space goes back at the same moments (give_back_free_heap: the frames' buffers).
+  // The heap's free space goes back at the same moments, and whenever no window has drawn a frame for a
+  // moment (give_back_free_heap: the frames' buffers, used again while frames come).
+  still_timer_ = new QTimer(&main_object_);
+  still_timer_->setSingleShot(true);
+  still_timer_->setInterval(kStillWindowsMs);
+  QObject::connect(still_timer_, &QTimer::timeout, &main_object_, [] { (void)give_back_free_heap(); });
   code_pages_timer_ = new QTimer(&main_object_);
   code_pages_timer_->setSingleShot(true);
   code_pages_timer_->setInterval(kCodePagesDelayMs);
@@ -520,6 +527,10 @@ Status QtApp::create_windows() {
     });
   }
   return {};
+}
+
+void QtApp::window_painted() {
+  if (still_timer_) still_timer_->start();
 }
 
 void QtApp::window_hidden() {

@@ -139,6 +139,8 @@ class QtApp final : public App, public ShellCommandHost {
   // A window was hidden: once the pages have loaded, the code pages that showing it touched go a moment
   // later.
   void window_hidden();
+  // A window drew a frame: the heap's free space goes back once no window has drawn for a moment.
+  void window_painted();
   // A window that closed for good leaves the label table.
   void forget_window(const std::string& label);
 
@@ -173,6 +175,8 @@ class QtApp final : public App, public ShellCommandHost {
   std::set<std::string, std::less<>> loaded_once_;
   bool code_pages_scheduled_ = false;
   QTimer* code_pages_timer_ = nullptr;
+  // Started again by every frame a window draws (window_painted).
+  QTimer* still_timer_ = nullptr;
   std::atomic<bool> loop_ended_{false};
   int exit_code_ = 0;
   bool storage_writable_ = true;

@@ -294,10 +294,19 @@ bool QtWindowView::event(QEvent* e) {
     case QEvent::ScreenChangeInternal:
       owner_.on_moved();
       break;
+    case QEvent::ChildAdded:
+      if (auto* child = static_cast<QChildEvent*>(e)->child(); child && child->isWidgetType())
+        child->installEventFilter(this);
+      break;
     default:
       break;
   }
   return QWebEngineView::event(e);
+}
+
+bool QtWindowView::eventFilter(QObject* watched, QEvent* e) {
+  if (e->type() == QEvent::Paint) owner_.app().window_painted();
+  return QWebEngineView::eventFilter(watched, e);
 }
 
 void QtWindowView::contextMenuEvent(QContextMenuEvent* e) {

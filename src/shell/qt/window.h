@@ -64,6 +64,8 @@ class QtWindowView final : public QWebEngineView {
 
  protected:
   bool event(QEvent* e) override;
+  // The engine's drawing widget, a child of the view: each of its paints is a frame of the window.
+  bool eventFilter(QObject* watched, QEvent* e) override;
   void closeEvent(QCloseEvent* e) override;
   // Only a text field's edit actions; the engine's own menu (back, reload, save page, view source) never
   // shows.
