@@ -127,7 +127,9 @@ Status apply_final_pause_phase(const AppPtr& app, const FinalPauseState& state) 
   if (!change.value().needed) return {};
   const FinalPausePhase phase = change.value().phase;
 
-  state.focus_lock->exchange(phase == FinalPausePhase::FinalFocus);
+  const bool was_locked = state.focus_lock->exchange(phase == FinalPausePhase::FinalFocus);
+  if (!was_locked && phase == FinalPausePhase::FinalFocus && state.on_hold_began && *state.on_hold_began)
+    (*state.on_hold_began)();
   if (phase != FinalPausePhase::Paused) hide_if_present(app, labels::kPause);
 
   auto main = app->find_window(labels::kMain);

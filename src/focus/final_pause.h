@@ -13,6 +13,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -41,6 +42,8 @@ struct FinalPauseState {
   std::shared_ptr<std::atomic<bool>> focus_lock;
   // Rung when instants are handed over, so a sleeping watcher starts its checks.
   std::shared_ptr<shell::Wakeup> wakeup = std::make_shared<shell::Wakeup>();
+  // Called on the main thread when the lock turns on (the main page's liveness questions start at once).
+  std::shared_ptr<std::function<void()>> on_hold_began = std::make_shared<std::function<void()>>();
 };
 
 // Nothing held, lock clear; the watcher is not started.

@@ -12,17 +12,20 @@ namespace {
 
 struct MainPageLiveness {
   PageLiveness rule;
+  // The running chain of ticks: a hold that begins starts a new one, and the old one ends at its next.
+  uint64_t chain = 0;
 };
 
-void tick(const std::weak_ptr<shell::App>& weak_app) {
+void tick(const std::weak_ptr<shell::App>& weak_app, uint64_t chain) {
   auto app = weak_app.lock();
   if (!app) return;
   auto liveness = app->try_get_state<MainPageLiveness>();
-  if (!liveness) return;
+  if (!liveness || liveness->chain != chain) return;
   auto& rule = liveness->rule;
   auto main = app->find_window(labels::kMain);
   const int64_t now = app->steady_ms();
-  if (!main || !focus::is_focus_locked(app)) {
+  const bool held = main && focus::is_focus_locked(app);
+  if (!held) {
     rule.reset();
   } else if (rule.lost_now(now)) {
     std::fprintf(stderr,
@@ -40,15 +43,27 @@ void tick(const std::weak_ptr<shell::App>& weak_app) {
     // A question that could not be sent stays unanswered: the page is lost if that goes on.
     (void)sent;
   }
-  (void)app->run_on_main_thread_after(kPageProbeIntervalMs, [weak_app] { tick(weak_app); });
+  (void)app->run_on_main_thread_after(held ? kPageProbeIntervalMs : kPageHoldLookIntervalMs,
+                                      [weak_app, chain] { tick(weak_app, chain); });
 }
 
 }  // namespace
 
 void watch_main_page_liveness(const shell::AppPtr& app) {
-  app->manage_state(std::make_shared<MainPageLiveness>());
+  auto liveness = std::make_shared<MainPageLiveness>();
+  app->manage_state(liveness);
   const std::weak_ptr<shell::App> weak_app = app;
-  (void)app->run_on_main_thread_after(kPageProbeIntervalMs, [weak_app] { tick(weak_app); });
+  if (auto state = app->try_get_state<focus::FinalPauseState>(); state && state->on_hold_began) {
+    const std::weak_ptr<MainPageLiveness> weak_liveness = liveness;
+    *state->on_hold_began = [weak_app, weak_liveness] {
+      auto owner = weak_app.lock();
+      auto l = weak_liveness.lock();
+      if (!owner || !l) return;
+      const uint64_t chain = ++l->chain;
+      (void)owner->run_on_main_thread_after(0, [weak_app, chain] { tick(weak_app, chain); });
+    };
+  }
+  (void)app->run_on_main_thread_after(kPageProbeIntervalMs, [weak_app] { tick(weak_app, 0); });
 }
 
 void main_page_liveness_lost(const shell::AppPtr& app) {

@@ -1,9 +1,9 @@
 // While the prayer screen holds the desktop, the main page must stay alive: a page whose renderer is
 // stuck (a hang, a stopped process) would keep a frozen screen full screen and on top, its buttons dead.
-// The host asks the page for a sign of life every kPageProbeIntervalMs (steady clock); a question left
-// unanswered for kPageAnswerBoundMs makes the page lost, as a crash does: the hold's grace starts and
-// the page is reloaded (see page_recovery.h and focus/final_pause.h); a page that comes back and still
-// holds a screen takes the desktop again.
+// The host asks the page for a sign of life every kPageProbeIntervalMs (steady clock) while the desktop
+// is held; a question left unanswered for kPageAnswerBoundMs makes the page lost, as a crash does: the hold's grace
+// starts and the page is reloaded (see page_recovery.h and focus/final_pause.h); a page that comes back and still holds
+// a screen takes the desktop again.
 #pragma once
 
 #include <cstdint>
@@ -15,6 +15,10 @@
 namespace salvek::frame {
 
 inline constexpr int64_t kPageProbeIntervalMs = 500;
+// While the desktop is not held nothing is asked, and the host looks only this often whether it is now
+// (the main thread of a program sitting in the tray would otherwise wake twice a second for nothing);
+// a hold that begins starts the questions at once.
+inline constexpr int64_t kPageHoldLookIntervalMs = 5'000;
 // About five times the slowest answer measured on a loaded machine (1.2 s, with the machine's cores and
 // the renderer's thread both saturated), so that a slow page never loses a real screen.
 inline constexpr int64_t kPageAnswerBoundMs = 6'000;

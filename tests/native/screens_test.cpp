@@ -240,3 +240,26 @@ TEST(Screens, ASilentMainPageWhileTheDesktopIsHeldIsLost) {
 }
 
 }  // namespace
+
+// A hold that begins asks the main page at once; before it, nothing is asked however long it waits.
+TEST(Screens, TheMainPageIsAskedAsSoonAsAHoldBegins) {
+  using namespace salvek::frame;
+  auto app = salvek::testing::application_app();
+  auto state = std::make_shared<salvek::focus::FinalPauseState>(salvek::focus::new_final_pause_state());
+  app->manage_state(state);
+  app->manage_state(std::make_shared<PageRecovery>());
+  auto main = app->window("main");
+  watch_main_page_liveness(app);
+  for (int64_t t = 0; t < 60'000; t += 100) {
+    app->steady_now_ms += 100;
+    app->drain_main_thread();
+  }
+  EXPECT_TRUE(main->probes.empty());
+
+  app->now_ms = 1'000'000;
+  ASSERT_TRUE(state->final_pause->with([](salvek::focus::FinalPause& p) { p.end_ms = 1'000'000 + 3'600'000; }).ok());
+  ASSERT_TRUE(salvek::focus::apply_final_pause_phase(app, *state).ok());
+  ASSERT_TRUE(state->focus_lock->load());
+  app->drain_main_thread();  // no time passes
+  EXPECT_EQ(main->probes.size(), 1u);
+}
