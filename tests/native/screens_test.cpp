@@ -170,8 +170,8 @@ TEST(Screens, AHeldPrayerScreenWhoseMonitorWentCoversTheUsersMonitor) {
   EXPECT_EQ(app->take_log(), expected);
 }
 
-// The main page while the desktop is held: a page that answers keeps it; one silent past the bound is
-// lost (reloaded, the hold's grace started); a page not held is never asked.
+// The main page while the desktop is held: asked as soon as a hold begins; a page that answers keeps it;
+// one silent past the bound is lost (reloaded, the hold's grace started); a page not held is never asked.
 TEST(Screens, ASilentMainPageWhileTheDesktopIsHeldIsLost) {
   using namespace salvek::frame;
   auto app = salvek::testing::application_app();
@@ -191,14 +191,17 @@ TEST(Screens, ASilentMainPageWhileTheDesktopIsHeldIsLost) {
     return std::count(log.begin(), log.end(), "main.reload");
   };
 
-  advance(10'000);
+  advance(60'000);
   EXPECT_TRUE(main->probes.empty()) << "not held: not asked";
 
   // A prayer screen is due for the next hour.
   app->now_ms = 1'000'000;
   ASSERT_TRUE(state->final_pause->with([](salvek::focus::FinalPause& p) { p.end_ms = 1'000'000 + 3'600'000; }).ok());
 
-  state->focus_lock->store(true);
+  ASSERT_TRUE(salvek::focus::apply_final_pause_phase(app, *state).ok());
+  ASSERT_TRUE(state->focus_lock->load());
+  app->drain_main_thread();  // no time passes
+  EXPECT_EQ(main->probes.size(), 1u) << "asked as the hold begins";
   // A slow page that answers each question just before the bound keeps the desktop.
   for (int i = 0; i < 4; ++i) {
     advance(kPageAnswerBoundMs - 200);
@@ -240,26 +243,3 @@ TEST(Screens, ASilentMainPageWhileTheDesktopIsHeldIsLost) {
 }
 
 }  // namespace
-
-// A hold that begins asks the main page at once; before it, nothing is asked however long it waits.
-TEST(Screens, TheMainPageIsAskedAsSoonAsAHoldBegins) {
-  using namespace salvek::frame;
-  auto app = salvek::testing::application_app();
-  auto state = std::make_shared<salvek::focus::FinalPauseState>(salvek::focus::new_final_pause_state());
-  app->manage_state(state);
-  app->manage_state(std::make_shared<PageRecovery>());
-  auto main = app->window("main");
-  watch_main_page_liveness(app);
-  for (int64_t t = 0; t < 60'000; t += 100) {
-    app->steady_now_ms += 100;
-    app->drain_main_thread();
-  }
-  EXPECT_TRUE(main->probes.empty());
-
-  app->now_ms = 1'000'000;
-  ASSERT_TRUE(state->final_pause->with([](salvek::focus::FinalPause& p) { p.end_ms = 1'000'000 + 3'600'000; }).ok());
-  ASSERT_TRUE(salvek::focus::apply_final_pause_phase(app, *state).ok());
-  ASSERT_TRUE(state->focus_lock->load());
-  app->drain_main_thread();  // no time passes
-  EXPECT_EQ(main->probes.size(), 1u);
-}
