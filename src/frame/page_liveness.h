@@ -1,9 +1,9 @@
 // While the prayer screen holds the desktop, the main page must stay alive: a page whose renderer is
 // stuck (a hang, a stopped process) would keep a frozen screen full screen and on top, its buttons dead.
 // The host asks the page for a sign of life every kPageProbeIntervalMs (steady clock) while the desktop
-// is held; a question left unanswered for kPageAnswerBoundMs makes the page lost, as a crash does: the hold's grace
-// starts and the page is reloaded (see page_recovery.h and focus/final_pause.h); a page that comes back and still holds
-// a screen takes the desktop again.
+// is held; a question left unanswered for kPageAnswerBoundMs makes the page lost, as a crash does: the
+// hold's grace starts and the page is reloaded (see page_recovery.h and focus/final_pause.h); a page that
+// comes back and still holds a screen takes the desktop again.
 #pragma once
 
 #include <cstdint>

@@ -236,8 +236,8 @@ describe("from the ring to the prayer screen", () => {
   test("a real plan: the emergency exit costs one unlock, the go button and its hint confirm", async () => {
     // dhuhr on a whole minute at least 45 s ahead; stop-work 12 to 16 s from now, the wind-down 3.75 s
     // before it: the preparation lasts 29 s at least, time enough for the steps below on a loaded machine
-    // (the go button goes with the preparation). Both spans are sixteenths of a minute, exact in binary, so the program's instants equal
-    // the test's to the millisecond.
+    // (the go button goes with the preparation). Both spans are sixteenths of a minute, exact in binary,
+    // so the program's instants equal the test's to the millisecond.
     let target = Math.ceil((Date.now() + 45000) / 60000) * 60000;
     let found = helper.configWithDhuhrAt(target);
     while (found.plan.adhanAt < Date.now() + 45000) {
