@@ -287,4 +287,14 @@ describe('built-in pictures', () => {
     });
     expect(info.size).toBeLessThan(300_000);
   });
+
+  const swatches = finalBackgroundChoices(new MemoryStorage())
+    .filter((e) => e.image !== '')
+    .map((e) => [e.id, e.swatch]);
+  it.each(swatches)('%s has a swatch of 480 x 270 drawn from it', (id, uri) => {
+    expect(uri?.startsWith('data:image/webp;base64,')).toBe(true);
+    const bytes = Buffer.from(uri!.slice('data:image/webp;base64,'.length), 'base64');
+    expect(bytes.equals(readFileSync(new URL(`./pictures/${id}-swatch.webp`, import.meta.url)))).toBe(true);
+    expect(inspectWebp(bytes)).toMatchObject({ chunks: ['VP8 '], width: 480, height: 270 });
+  });
 });

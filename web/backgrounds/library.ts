@@ -1,12 +1,18 @@
 // The background library: the built-in looks and pictures, and the pictures the user uploads, kept in the
 // local storage every window shares.
 import { pageStorage, readStoredText, storeTextOrThrow, type KeyValueStorage } from '../frame/storage';
+import arch16Swatch from './pictures/arch16-swatch.webp?inline';
 import arch16 from './pictures/arch16.webp?inline';
 import aurora from './pictures/aurora.webp?inline';
+import aurora18Swatch from './pictures/aurora18-swatch.webp?inline';
 import aurora18 from './pictures/aurora18.webp?inline';
+import horizon17Swatch from './pictures/horizon17-swatch.webp?inline';
 import horizon17 from './pictures/horizon17.webp?inline';
+import soft8Swatch from './pictures/soft8-swatch.webp?inline';
 import soft8 from './pictures/soft8.webp?inline';
+import steps19Swatch from './pictures/steps19-swatch.webp?inline';
 import steps19 from './pictures/steps19.webp?inline';
+import sunriseSwatch from './pictures/sunrise-swatch.webp?inline';
 import sunrise from './pictures/sunrise.webp?inline';
 import { UPLOAD_TEXTS } from './texts';
 import { UPLOADED_BACKGROUNDS_KEY } from '../frame/keys';
@@ -16,6 +22,11 @@ export interface BackgroundEntry {
   label: string;
   /** A data URI; empty for the plain looks. */
   image: string;
+  /**
+   * A small copy of a built-in picture (480 x 270) for the settings' swatches, which would otherwise decode
+   * the whole picture for a box of a tenth of its width; an upload's swatch is its picture.
+   */
+  swatch?: string;
   /** A light picture, over which the prayer screen writes dark text. */
   light: boolean;
 }
@@ -41,11 +52,11 @@ export const reminderBackgroundChoices: readonly { id: string; label: string }[]
 export const reminderBackgroundIds: readonly string[] = Object.freeze(['sage', 'cream', 'sunrise', 'aurora']);
 
 export const photoBackgrounds: readonly BackgroundEntry[] = Object.freeze([
-  { id: 'aurora18', label: 'الصورة ١٨ • الشفق الدافئ', image: aurora18, light: false },
-  { id: 'soft8', label: 'الصورة ٨ • الأخضر الناعم', image: soft8, light: true },
-  { id: 'arch16', label: 'الصورة ١٦ • القوس الكريمي', image: arch16, light: true },
-  { id: 'horizon17', label: 'الصورة ١٧ • الأفق الدافئ', image: horizon17, light: false },
-  { id: 'steps19', label: 'الصورة ١٩ • الضوء المدرّج', image: steps19, light: false },
+  { id: 'aurora18', label: 'الصورة ١٨ • الشفق الدافئ', image: aurora18, swatch: aurora18Swatch, light: false },
+  { id: 'soft8', label: 'الصورة ٨ • الأخضر الناعم', image: soft8, swatch: soft8Swatch, light: true },
+  { id: 'arch16', label: 'الصورة ١٦ • القوس الكريمي', image: arch16, swatch: arch16Swatch, light: true },
+  { id: 'horizon17', label: 'الصورة ١٧ • الأفق الدافئ', image: horizon17, swatch: horizon17Swatch, light: false },
+  { id: 'steps19', label: 'الصورة ١٩ • الضوء المدرّج', image: steps19, swatch: steps19Swatch, light: false },
 ]);
 
 const drawnImages = new Set([sunriseImage, auroraImage, ...photoBackgrounds.map((entry) => entry.image)]);
@@ -106,7 +117,7 @@ export function finalBackgroundChoices(storage: KeyValueStorage | null = pageSto
   return [
     { id: 'sage', label: 'الأخضر الهادئ', image: '', light: true },
     { id: 'cream', label: 'الكريمي الدافئ', image: '', light: true },
-    { id: 'sunrise', label: 'التدرّج الأخضر الفاتح', image: sunriseImage, light: true },
+    { id: 'sunrise', label: 'التدرّج الأخضر الفاتح', image: sunriseImage, swatch: sunriseSwatch, light: true },
     ...photoBackgrounds.map((entry) => ({ ...entry })),
     ...readUploadedBackgrounds(storage).map(({ id, name, image }) => ({ id, label: name, image, light: false })),
   ];

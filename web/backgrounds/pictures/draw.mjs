@@ -1,8 +1,9 @@
 #!/usr/bin/env node
 // Draws the seven built-in background pictures at build time: each is painted on an opaque 1920 x 1080
-// canvas in Debian's headless chromium and encoded there as lossy WebP. The files land beside this script
-// (not committed); the library imports them as data URIs. A run whose drawings and outputs are unchanged
-// does nothing.
+// canvas in Debian's headless chromium and encoded there as lossy WebP, with a copy of 480 x 270 for the
+// settings' swatches (`<id>-swatch.webp`: a swatch of the full picture would hold 8 MiB of decoded pixels
+// for a box of about 173 x 70). The files land beside this script (not committed); the library imports them
+// as data URIs. A run whose drawings and outputs are unchanged does nothing.
 //
 //   node web/backgrounds/pictures/draw.mjs
 /* global document, OffscreenCanvas -- `paint` and the drawing loop run inside the page */
@@ -229,8 +230,11 @@ const stamp = createHash('sha256')
   .digest('hex');
 const stampFile = `${here}.stamp`;
 
+export const SWATCH_SIZE = Object.freeze([480, 270]);
+
 export async function drawPictures({ force = false } = {}) {
-  const outputs = pictureIds.map((id) => `${here}${id}.webp`);
+  const names = pictureIds.flatMap((id) => [id, `${id}-swatch`]);
+  const outputs = names.map((name) => `${here}${name}.webp`);
   if (
     !force &&
     outputs.every((f) => existsSync(f)) &&
@@ -246,7 +250,7 @@ export async function drawPictures({ force = false } = {}) {
   try {
     const page = await browser.newPage();
     const pictures = await page.evaluate(
-      async ({ source, ids, quality }) => {
+      async ({ source, ids, quality, swatch }) => {
         const draw = new Function(`return ${source}`)();
         const out = {};
         for (const id of ids) {
@@ -255,14 +259,20 @@ export async function drawPictures({ force = false } = {}) {
           canvas.height = 1080;
           draw(canvas.getContext('2d', { alpha: false }), id);
           out[id] = canvas.toDataURL('image/webp', quality);
+          const small = document.createElement('canvas');
+          [small.width, small.height] = swatch;
+          const g = small.getContext('2d', { alpha: false });
+          g.imageSmoothingQuality = 'high';
+          g.drawImage(canvas, 0, 0, small.width, small.height);
+          out[`${id}-swatch`] = small.toDataURL('image/webp', quality);
         }
         return out;
       },
-      { source: paint.toString(), ids: pictureIds, quality: QUALITY },
+      { source: paint.toString(), ids: pictureIds, quality: QUALITY, swatch: SWATCH_SIZE },
     );
-    pictureIds.forEach((id, i) => {
-      const uri = pictures[id];
-      if (!uri.startsWith('data:image/webp;base64,')) throw new Error(`the engine did not encode ${id} as WebP`);
+    names.forEach((name, i) => {
+      const uri = pictures[name];
+      if (!uri.startsWith('data:image/webp;base64,')) throw new Error(`the engine did not encode ${name} as WebP`);
       writeFileSync(outputs[i], simpleWebp(Buffer.from(uri.slice(23), 'base64')));
     });
     writeFileSync(stampFile, stamp);

@@ -3,7 +3,7 @@
 // undo with their order, and failed writes that leave the setting in force.
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 import { FINAL_BACKGROUND_KEY } from '../../backgrounds/finalBackground';
-import { UPLOADED_BACKGROUNDS_KEY } from '../../backgrounds/library';
+import { cssUrl, photoBackgrounds, UPLOADED_BACKGROUNDS_KEY } from '../../backgrounds/library';
 import { CARD_TEXTS as t } from '../../backgrounds/texts';
 import { buildFinalBackgroundCard } from './FinalBackgroundCard';
 
@@ -47,6 +47,18 @@ const refuseKey = (key: string) => {
 };
 
 describe('the background card', () => {
+  it("shows a built-in picture's swatch through its small copy and an upload's through its picture", () => {
+    localStorage.setItem(UPLOADED_BACKGROUNDS_KEY, JSON.stringify([upload(1)]));
+    card();
+    const art = (id: string) =>
+      document.querySelector<HTMLElement>(`[data-final-background="${id}"] .background-library-swatch`)!.style
+        .backgroundImage;
+    const steps = photoBackgrounds.find((e) => e.id === 'steps19')!;
+    expect(art('steps19')).toBe(cssUrl(steps.swatch!));
+    expect(steps.swatch).not.toBe(steps.image);
+    expect(art('upload-1')).toBe(cssUrl(upload(1).image));
+  });
+
   it('shows the derived setting and stores nothing until a change', () => {
     const c = card({ strictFinalBackground: 'steps19' });
     expect(c.select.value).toBe('steps19');

@@ -78,7 +78,7 @@ export function buildFinalBackgroundCard(
     grid.replaceChildren(
       ...library.map((entry) => {
         const swatch = el('span', { class: `background-library-swatch ${entry.id}` });
-        if (entry.image) swatch.style.backgroundImage = cssUrl(entry.image);
+        if (entry.image) swatch.style.backgroundImage = cssUrl(entry.swatch ?? entry.image);
         const choose = el(
           'button',
           {
