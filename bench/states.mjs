@@ -41,12 +41,15 @@
 //                         [--states statistics,screen-cream,...] (by default every state)
 //                         [--only program|chromium] [--program path] [--json]
 //                         [--shots folder] (the whole desktop once per state and side, to look at)
+//                         [--where] (after each state's readings, its memory counted alone by process and
+//                         by mapping, on standard error: where a state's memory goes)
 // Pin it with taskset; the load average is printed beside every figure.
 import { execFile } from "node:child_process";
 import fs from "node:fs";
 import path from "node:path";
 import { promisify } from "node:util";
 
+import { aloneKib } from "./alone.mjs";
 import {
   labels,
   makeEnvironmentDirs,
@@ -89,6 +92,7 @@ const seconds = Number(option("seconds", 10));
 const settleMs = Number(option("settle", 5)) * 1000;
 const only = option("only", "");
 const shots = option("shots", "");
+const where = flag("where");
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 const execFileP = promisify(execFile);
 
@@ -187,6 +191,31 @@ async function shot(side, name) {
     ],
     { env: side.env },
   );
+}
+
+/** With --where: the tree's memory counted alone, by process and its largest mappings. */
+function printWhere(side, state) {
+  if (!where) return;
+  const result = aloneKib(tree(side.pid));
+  if (!result) {
+    console.error(`  ${state}: page numbers not readable (root only)`);
+    return;
+  }
+  const mib = (kib) => (kib / 1024).toFixed(1);
+  const lines = [
+    `  ${state} (${side.name}) as if alone ${mib(result.kib)} MiB:`,
+  ];
+  for (const [pid, kib] of [...result.byProcess].sort((a, b) => b[1] - a[1]))
+    lines.push(
+      `    ${processKind(pid, side.pid).padEnd(9)} ${mib(kib).padStart(6)}  ${[
+        ...result.byMapping.get(pid),
+      ]
+        .sort((a, b) => b[1] - a[1])
+        .slice(0, 6)
+        .map(([k, v]) => `${k} ${mib(v)}`)
+        .join(", ")}`,
+    );
+  console.error(lines.join("\n"));
 }
 
 const readings = [];
@@ -317,6 +346,7 @@ async function steady(side, state, setUp, windowPx) {
     await shot(side, state);
     for (let r = 1; r <= runs; r += 1)
       keep(side, state, r, await reading(side, seconds, windowPx()));
+    printWhere(side, state);
   } catch (error) {
     console.log(
       `${state.padEnd(20)} ${side.size.padEnd(4)} ${side.name.padEnd(9)} failed: ${error.message}`,
@@ -336,6 +366,7 @@ async function shownOnce(side, state, run, show, life, windowPx, after) {
     client.close();
     const taken = run === 1 ? sleep(1500).then(() => shot(side, state)) : null;
     keep(side, state, run, await reading(side, life, windowPx()));
+    if (run === 1) printWhere(side, state);
     await taken;
     ({ client, pages } = await connect(side));
     await after(pages);

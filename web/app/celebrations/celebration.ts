@@ -81,11 +81,12 @@ export function buildCelebration(award: DayAward, close: () => void, motion = ce
 /**
  * The overlay's animations are set in steps. Each frame of the main window is composited whole in
  * software and copied whole, so the overlay's own frames cost most of a core at every vsync. While a
- * short animation runs (the fade in and out, the entry of each part, the sheen) the steps are ten a
- * second; between them only the medal's slow motions run (a few pixels a second), set four times a
+ * short animation runs (the fade in and out, the entry of each part, the sheen) the steps are eight a
+ * second (ten cost a fifth more of the overlay's CPU, for entries that move 2 px a step instead of 2.5);
+ * between them only the medal's slow motions run (a few pixels a second), set four times a
  * second. Every step keeps the keyframes and easing of the CSS.
  */
-export const CELEBRATION_STEP_MS = 100;
+export const CELEBRATION_STEP_MS = 125;
 export const CELEBRATION_SLOW_STEP_MS = 250;
 /** An animation at most this long (its active duration) is a short one. */
 const SHORT_ANIMATION_MS = 5000;

@@ -26,7 +26,7 @@ const props = (message: string) => ({ message, storageError: false }) as unknown
 describe('refreshNotices', () => {
   it.each([
     ['alone: every 50 ms', false, [0, 50, 100, 150, 200, 250, 300]],
-    ['under a celebration overlay: in its steps of 100 ms', true, [0, 100, 200, 300]],
+    ['under a celebration overlay: in its steps of 125 ms', true, [0, 125, 250]],
   ])('steps the notice fade on the wall clock %s', (_, overlay, offsets) => {
     vi.useFakeTimers();
     // A save 30 ms into a second of the wall clock.
