@@ -280,6 +280,25 @@ describe("background library", () => {
       uploaded[0].id,
       uploaded[1].id,
     ]);
+    // The upload's swatch shows a small copy of it (480 px wide), made once the tile is there.
+    const swatchSize = await waitFor("the upload's swatch", () =>
+      inMain((s) => {
+        const art = document.querySelector(`${s} .background-library-swatch`)
+          ?.style.backgroundImage;
+        const uri = /^url\("(data:image\/webp;base64,[^"]+)"\)$/.exec(
+          art ?? "",
+        )?.[1];
+        if (!uri) return false;
+        return new Promise((resolve) => {
+          const image = new Image();
+          image.onload = () =>
+            resolve([image.naturalWidth, image.naturalHeight]);
+          image.onerror = () => resolve("undecodable");
+          image.src = uri;
+        });
+      }, `[data-final-background="${uploaded[0].id}"]`),
+    );
+    assert.deepEqual(swatchSize, [480, 360]);
     const tile = await inMain((s) => {
       const button = document.querySelector(s);
       const tileEl = button.closest(".background-library-tile");

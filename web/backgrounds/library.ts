@@ -24,7 +24,7 @@ export interface BackgroundEntry {
   image: string;
   /**
    * A small copy of a built-in picture (480 x 270) for the settings' swatches, which would otherwise decode
-   * the whole picture for a box of a tenth of its width; an upload's swatch is its picture.
+   * the whole picture for a box of a tenth of its width; an upload's is made in the page (`uploadSwatch`).
    */
   swatch?: string;
   /** A light picture, over which the prayer screen writes dark text. */
@@ -193,6 +193,27 @@ export async function prepareUploadedImage(
   } finally {
     tools.revokeObjectURL(url);
   }
+}
+
+/** The width of an upload's swatch copy, as the built-in pictures' (480 x 270). */
+const SWATCH_WIDTH = 480;
+
+/**
+ * A small copy of an uploaded picture for its swatch on the settings card (480 px wide, a WebP data URI):
+ * shown whole, an upload of up to 1,600 px a side is decoded whole for a box of about 173 x 70. The picture
+ * itself when it is no wider; rejects when it cannot be decoded or drawn.
+ */
+export async function uploadSwatch(image: string, tools: ImageTools = pageImageTools): Promise<string> {
+  const picture = await tools.decode(image);
+  const { naturalWidth: w, naturalHeight: h } = picture;
+  if (!w || !h) throw new Error(UPLOAD_TEXTS.empty);
+  if (w <= SWATCH_WIDTH) return image;
+  const height = Math.max(1, Math.round((h * SWATCH_WIDTH) / w));
+  const canvas = tools.canvas(SWATCH_WIDTH, height);
+  if (!canvas) throw new Error(UPLOAD_TEXTS.noCanvas);
+  canvas.context.imageSmoothingQuality = 'high';
+  canvas.context.drawImage(picture, 0, 0, SWATCH_WIDTH, height);
+  return canvas.toDataURL('image/webp', 0.82);
 }
 
 function newUploadId(): string {

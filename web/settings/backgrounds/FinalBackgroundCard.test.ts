@@ -1,9 +1,9 @@
 // @vitest-environment jsdom
 // The prayer-screen background card: what each control stores at once, the empty-pool refusal, delete and
 // undo with their order, and failed writes that leave the setting in force.
-import { afterEach, beforeEach, describe, expect, it } from 'vitest';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { FINAL_BACKGROUND_KEY } from '../../backgrounds/finalBackground';
-import { cssUrl, photoBackgrounds, UPLOADED_BACKGROUNDS_KEY } from '../../backgrounds/library';
+import { cssUrl, pageImageTools, photoBackgrounds, UPLOADED_BACKGROUNDS_KEY } from '../../backgrounds/library';
 import { CARD_TEXTS as t } from '../../backgrounds/texts';
 import { buildFinalBackgroundCard } from './FinalBackgroundCard';
 
@@ -38,6 +38,7 @@ beforeEach(() => {
 });
 afterEach(() => {
   Storage.prototype.setItem = realSetItem;
+  vi.restoreAllMocks();
 });
 const refuseKey = (key: string) => {
   Storage.prototype.setItem = function (k: string, v: string) {
@@ -47,16 +48,34 @@ const refuseKey = (key: string) => {
 };
 
 describe('the background card', () => {
-  it("shows a built-in picture's swatch through its small copy and an upload's through its picture", () => {
-    localStorage.setItem(UPLOADED_BACKGROUNDS_KEY, JSON.stringify([upload(1)]));
-    card();
+  it("shows the swatches through small copies: a built-in picture's drawn with it, an upload's made once", async () => {
+    const wide = { id: 'upload-7', name: 'wide', image: 'data:image/webp;base64,V0lERQ' };
+    const broken = { id: 'upload-8', name: 'broken', image: 'data:image/webp;base64,QlJPS0VO' };
+    localStorage.setItem(UPLOADED_BACKGROUNDS_KEY, JSON.stringify([wide, broken]));
+    const decode = vi.spyOn(pageImageTools, 'decode').mockImplementation(async (src) => {
+      if (src === broken.image) throw new Error('bad');
+      return { naturalWidth: 1600, naturalHeight: 1200 } as never;
+    });
+    vi.spyOn(pageImageTools, 'canvas').mockImplementation(() => ({
+      context: { drawImage: () => {} } as never,
+      toDataURL: () => 'data:image/webp;base64,U01BTEw',
+    }));
     const art = (id: string) =>
       document.querySelector<HTMLElement>(`[data-final-background="${id}"] .background-library-swatch`)!.style
         .backgroundImage;
+    card();
     const steps = photoBackgrounds.find((e) => e.id === 'steps19')!;
     expect(art('steps19')).toBe(cssUrl(steps.swatch!));
     expect(steps.swatch).not.toBe(steps.image);
-    expect(art('upload-1')).toBe(cssUrl(upload(1).image));
+    // An upload's swatch stays empty until its copy is made: the whole picture is never shown there.
+    expect(art('upload-7')).toBe('');
+    await vi.waitFor(() => expect(art('upload-7')).toBe(cssUrl('data:image/webp;base64,U01BTEw')));
+    // One that cannot be copied shows its picture.
+    await vi.waitFor(() => expect(art('upload-8')).toBe(cssUrl(broken.image)));
+    // A card built again uses the copies made.
+    card();
+    await vi.waitFor(() => expect(art('upload-7')).toBe(cssUrl('data:image/webp;base64,U01BTEw')));
+    expect(decode).toHaveBeenCalledTimes(2);
   });
 
   it('shows the derived setting and stores nothing until a change', () => {

@@ -12,6 +12,7 @@ import {
   cssUrl,
   finalBackgroundChoices,
   readUploadedBackgrounds,
+  uploadSwatch,
   writeUploadedBackgrounds,
   UPLOAD_LIMIT,
   type UploadedBackground,
@@ -22,6 +23,21 @@ import { el, setHidden, setText } from '../../frame/ui/elements';
 interface UndoSlot {
   record: UploadedBackground;
   before: FinalBackgroundSetting;
+}
+
+// The uploads' swatch copies, made once a page by the upload's id (an upload's picture never changes).
+const uploadSwatches = new Map<string, Promise<string>>();
+
+/** Shows an upload's small copy in its swatch once it is made; the picture itself where it cannot be. */
+function showUploadSwatch(swatch: HTMLElement, id: string, image: string): void {
+  let copy = uploadSwatches.get(id);
+  if (!copy) {
+    copy = uploadSwatch(image).catch(() => image);
+    uploadSwatches.set(id, copy);
+  }
+  void copy.then((uri) => {
+    swatch.style.backgroundImage = cssUrl(uri);
+  });
 }
 
 /** Builds the card into `container`; `config` gives the saved configuration. The card offers no preview. */
@@ -78,7 +94,8 @@ export function buildFinalBackgroundCard(
     grid.replaceChildren(
       ...library.map((entry) => {
         const swatch = el('span', { class: `background-library-swatch ${entry.id}` });
-        if (entry.image) swatch.style.backgroundImage = cssUrl(entry.swatch ?? entry.image);
+        if (entry.swatch) swatch.style.backgroundImage = cssUrl(entry.swatch);
+        else if (entry.image) showUploadSwatch(swatch, entry.id, entry.image);
         const choose = el(
           'button',
           {
