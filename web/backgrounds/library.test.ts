@@ -12,7 +12,6 @@ import {
   readUploadedBackgrounds,
   sunriseImage,
   uploadName,
-  uploadSwatch,
   uploadTargetSize,
   writeUploadedBackgrounds,
   UPLOADED_BACKGROUNDS_KEY,
@@ -145,26 +144,6 @@ function fakeTools(size: { width: number; height: number } | 'undecodable', canv
   };
   return { tools, log };
 }
-
-describe('uploadSwatch', () => {
-  it.each<[string, Parameters<typeof fakeTools>[0], string, null | [number, number]]>([
-    ['a wide upload: a copy 480 px wide', { width: 1600, height: 1200 }, 'data:image/webp;base64,q0.82', [480, 360]],
-    ['a tall one: its width to 480', { width: 900, height: 1600 }, 'data:image/webp;base64,q0.82', [480, 853]],
-    ['one no wider: the picture itself', { width: 300, height: 200 }, 'data:image/webp;base64,UElD', null],
-  ])('%s', async (_, size, result, drawn) => {
-    const { tools, log } = fakeTools(size);
-    expect(await uploadSwatch('data:image/webp;base64,UElD', tools)).toBe(result);
-    expect(log.canvas).toEqual(drawn);
-    expect(log.drawn).toEqual(drawn && [0, 0, ...drawn]);
-  });
-
-  it('rejects a picture it cannot decode or draw', async () => {
-    await expect(uploadSwatch('data:,', fakeTools('undecodable').tools)).rejects.toThrow();
-    await expect(uploadSwatch('data:,', fakeTools({ width: 1600, height: 900 }, false).tools)).rejects.toThrow(
-      UPLOAD_TEXTS.noCanvas,
-    );
-  });
-});
 
 // A chosen file as the upload sees it (the stand-in tools never read its bytes).
 const file = (type: string, size: number, name = 'pic.png') => ({ type, size, name }) as unknown as File;

@@ -198,22 +198,47 @@ export async function prepareUploadedImage(
 /** The width of an upload's swatch copy, as the built-in pictures' (480 x 270). */
 const SWATCH_WIDTH = 480;
 
+/** The bytes of a base64 data URI as a Blob of its type. */
+function dataUriBlob(uri: string): Blob {
+  const comma = uri.indexOf(',');
+  const bytes = atob(uri.slice(comma + 1));
+  const array = new Uint8Array(bytes.length);
+  for (let i = 0; i < bytes.length; i += 1) array[i] = bytes.charCodeAt(i);
+  return new Blob([array], { type: /^data:([^;,]+)/.exec(uri)?.[1] ?? '' });
+}
+
+/** What an upload's swatch copy needs of the page; the real one decodes and scales in one step. */
+export const swatchTools = {
+  /**
+   * A copy of the picture at the data URI `width` px wide (its height in proportion), as a WebP data URI.
+   * The picture is decoded and scaled in one step (`createImageBitmap`), so its whole decoded size is
+   * held only meanwhile; the bitmap and the canvas's pixels go once the copy is encoded.
+   */
+  async scaledCopy(uri: string, width: number): Promise<string> {
+    const bitmap = await createImageBitmap(dataUriBlob(uri), { resizeWidth: width, resizeQuality: 'high' });
+    const canvas = document.createElement('canvas');
+    try {
+      canvas.width = bitmap.width;
+      canvas.height = bitmap.height;
+      const context = canvas.getContext('2d');
+      if (!context) throw new Error(UPLOAD_TEXTS.noCanvas);
+      context.drawImage(bitmap, 0, 0);
+      return canvas.toDataURL('image/webp', 0.82);
+    } finally {
+      bitmap.close();
+      canvas.width = 0;
+      canvas.height = 0;
+    }
+  },
+};
+
 /**
  * A small copy of an uploaded picture for its swatch on the settings card (480 px wide, a WebP data URI):
- * shown whole, an upload of up to 1,600 px a side is decoded whole for a box of about 173 x 70. The picture
- * itself when it is no wider; rejects when it cannot be decoded or drawn.
+ * shown whole, an upload of up to 1,600 px a side stays decoded whole for a box of about 173 x 70. Rejects
+ * when the picture cannot be decoded or drawn.
  */
-export async function uploadSwatch(image: string, tools: ImageTools = pageImageTools): Promise<string> {
-  const picture = await tools.decode(image);
-  const { naturalWidth: w, naturalHeight: h } = picture;
-  if (!w || !h) throw new Error(UPLOAD_TEXTS.empty);
-  if (w <= SWATCH_WIDTH) return image;
-  const height = Math.max(1, Math.round((h * SWATCH_WIDTH) / w));
-  const canvas = tools.canvas(SWATCH_WIDTH, height);
-  if (!canvas) throw new Error(UPLOAD_TEXTS.noCanvas);
-  canvas.context.imageSmoothingQuality = 'high';
-  canvas.context.drawImage(picture, 0, 0, SWATCH_WIDTH, height);
-  return canvas.toDataURL('image/webp', 0.82);
+export function uploadSwatch(image: string): Promise<string> {
+  return swatchTools.scaledCopy(image, SWATCH_WIDTH);
 }
 
 function newUploadId(): string {

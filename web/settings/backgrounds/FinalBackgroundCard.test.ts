@@ -3,7 +3,7 @@
 // undo with their order, and failed writes that leave the setting in force.
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { FINAL_BACKGROUND_KEY } from '../../backgrounds/finalBackground';
-import { cssUrl, pageImageTools, photoBackgrounds, UPLOADED_BACKGROUNDS_KEY } from '../../backgrounds/library';
+import { cssUrl, photoBackgrounds, swatchTools, UPLOADED_BACKGROUNDS_KEY } from '../../backgrounds/library';
 import { CARD_TEXTS as t } from '../../backgrounds/texts';
 import { buildFinalBackgroundCard } from './FinalBackgroundCard';
 
@@ -52,14 +52,10 @@ describe('the background card', () => {
     const wide = { id: 'upload-7', name: 'wide', image: 'data:image/webp;base64,V0lERQ' };
     const broken = { id: 'upload-8', name: 'broken', image: 'data:image/webp;base64,QlJPS0VO' };
     localStorage.setItem(UPLOADED_BACKGROUNDS_KEY, JSON.stringify([wide, broken]));
-    const decode = vi.spyOn(pageImageTools, 'decode').mockImplementation(async (src) => {
+    const copy = vi.spyOn(swatchTools, 'scaledCopy').mockImplementation(async (src, width) => {
       if (src === broken.image) throw new Error('bad');
-      return { naturalWidth: 1600, naturalHeight: 1200 } as never;
+      return `data:image/webp;base64,U01BTEw${width}`;
     });
-    vi.spyOn(pageImageTools, 'canvas').mockImplementation(() => ({
-      context: { drawImage: () => {} } as never,
-      toDataURL: () => 'data:image/webp;base64,U01BTEw',
-    }));
     const art = (id: string) =>
       document.querySelector<HTMLElement>(`[data-final-background="${id}"] .background-library-swatch`)!.style
         .backgroundImage;
@@ -69,13 +65,13 @@ describe('the background card', () => {
     expect(steps.swatch).not.toBe(steps.image);
     // An upload's swatch stays empty until its copy is made: the whole picture is never shown there.
     expect(art('upload-7')).toBe('');
-    await vi.waitFor(() => expect(art('upload-7')).toBe(cssUrl('data:image/webp;base64,U01BTEw')));
+    await vi.waitFor(() => expect(art('upload-7')).toBe(cssUrl('data:image/webp;base64,U01BTEw480')));
     // One that cannot be copied shows its picture.
     await vi.waitFor(() => expect(art('upload-8')).toBe(cssUrl(broken.image)));
     // A card built again uses the copies made.
     card();
-    await vi.waitFor(() => expect(art('upload-7')).toBe(cssUrl('data:image/webp;base64,U01BTEw')));
-    expect(decode).toHaveBeenCalledTimes(2);
+    await vi.waitFor(() => expect(art('upload-7')).toBe(cssUrl('data:image/webp;base64,U01BTEw480')));
+    expect(copy).toHaveBeenCalledTimes(2);
   });
 
   it('shows the derived setting and stores nothing until a change', () => {
