@@ -198,13 +198,21 @@ export async function prepareUploadedImage(
 /** The width of an upload's swatch copy, as the built-in pictures' (480 x 270). */
 const SWATCH_WIDTH = 480;
 
-/** The bytes of a base64 data URI as a Blob of its type. */
-function dataUriBlob(uri: string): Blob {
-  const comma = uri.indexOf(',');
-  const bytes = atob(uri.slice(comma + 1));
-  const array = new Uint8Array(bytes.length);
-  for (let i = 0; i < bytes.length; i += 1) array[i] = bytes.charCodeAt(i);
-  return new Blob([array], { type: /^data:([^;,]+)/.exec(uri)?.[1] ?? '' });
+const dataUri = /^data:([^;,]+);base64,/;
+
+/** The stored data URI's bytes as a blob; null when it is not a base64 data URI. */
+export function dataUriBlob(uri: string): Blob | null {
+  const head = dataUri.exec(uri);
+  if (!head) return null;
+  let text: string;
+  try {
+    text = atob(uri.slice(head[0].length));
+  } catch {
+    return null;
+  }
+  const bytes = new Uint8Array(text.length);
+  for (let i = 0; i < text.length; i += 1) bytes[i] = text.charCodeAt(i);
+  return new Blob([bytes], { type: head[1] });
 }
 
 /** What an upload's swatch copy needs of the page; the real one decodes and scales in one step. */
@@ -215,7 +223,9 @@ export const swatchTools = {
    * held only meanwhile; the bitmap and the canvas's pixels go once the copy is encoded.
    */
   async scaledCopy(uri: string, width: number): Promise<string> {
-    const bitmap = await createImageBitmap(dataUriBlob(uri), { resizeWidth: width, resizeQuality: 'high' });
+    const blob = dataUriBlob(uri);
+    if (!blob) throw new Error(UPLOAD_TEXTS.undecodable);
+    const bitmap = await createImageBitmap(blob, { resizeWidth: width, resizeQuality: 'high' });
     const canvas = document.createElement('canvas');
     try {
       canvas.width = bitmap.width;

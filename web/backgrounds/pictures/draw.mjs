@@ -230,7 +230,7 @@ const stamp = createHash('sha256')
   .digest('hex');
 const stampFile = `${here}.stamp`;
 
-export const SWATCH_SIZE = Object.freeze([480, 270]);
+const SWATCH_SIZE = Object.freeze([480, 270]);
 
 export async function drawPictures({ force = false } = {}) {
   const names = pictureIds.flatMap((id) => [id, `${id}-swatch`]);

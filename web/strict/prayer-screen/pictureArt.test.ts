@@ -1,5 +1,6 @@
 import { describe, expect, it } from 'vitest';
-import { coverCrop, dataUriBlob, pictureBoxSize } from './pictureArt';
+import { dataUriBlob } from '../../backgrounds/library';
+import { coverCrop, pictureBoxSize } from './pictureArt';
 
 describe('a picture decoded for the screen', () => {
   it('is sized to the picture’s box in device pixels: the window and 12 % on every side', () => {

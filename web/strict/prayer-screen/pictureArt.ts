@@ -10,6 +10,7 @@
 // a window of more device pixels than it has, where the image was rastered again into tiles at each step;
 // up to that size the image costs no more and keeps less.
 
+import { dataUriBlob } from '../../backgrounds/library';
 import { ART_BLEED, type WindowBox } from './drift';
 
 /** The picture's box in device pixels for a window: the window and its bleed on every side. */
@@ -28,23 +29,6 @@ export function coverCrop(
   const w = Math.min(width, box.width / scale);
   const h = Math.min(height, box.height / scale);
   return { x: (width - w) / 2, y: (height - h) / 2, width: w, height: h };
-}
-
-const dataUri = /^data:([^;,]+);base64,/;
-
-/** The stored data URI's bytes as a blob; null when it is not a base64 data URI. */
-export function dataUriBlob(uri: string): Blob | null {
-  const head = dataUri.exec(uri);
-  if (!head) return null;
-  let text: string;
-  try {
-    text = atob(uri.slice(head[0].length));
-  } catch {
-    return null;
-  }
-  const bytes = new Uint8Array(text.length);
-  for (let i = 0; i < text.length; i += 1) bytes[i] = text.charCodeAt(i);
-  return new Blob([bytes], { type: head[1] });
 }
 
 /** Decodes the picture to `size`, cropped as object-fit: cover would; rejects when it cannot be decoded. */
