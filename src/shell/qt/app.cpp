@@ -54,7 +54,7 @@ namespace {
 constexpr int kBlockingThreads = 4;
 // After the last first load or a hide: the first renders, or the hide's last frames, are done by then.
 constexpr int kCodePagesDelayMs = 3000;
-// How long every window has drawn nothing before the heap's free space goes back.
+// How long every window has drawn nothing before the code pages and the heap's free space go back.
 constexpr int kStillWindowsMs = 3000;
 // While the profile cannot keep a write, how often it is checked again.
 constexpr int kStorageRecheckMs = 2000;
@@ -500,23 +500,36 @@ Status QtApp::create_windows() {
     if (def.visible) (void)window->show();
   }
   // Loading the engine and the seven pages runs and reads much of the libraries' code that the program
-  // does not need again (about 50 MiB of the host's resident pages), and so does showing the main window.
-  // A moment after the last first load, and after each hide from then on, those pages are given back,
-  // and the engine's helpers are told to give back theirs; what still runs comes back from the page cache.
-  // The heap's free space goes back at the same moments, and whenever no window has drawn a frame for a
-  // moment (give_back_free_heap: the frames' buffers, used again while frames come).
-  still_timer_ = new QTimer(&main_object_);
-  still_timer_->setSingleShot(true);
-  still_timer_->setInterval(kStillWindowsMs);
-  QObject::connect(still_timer_, &QTimer::timeout, &main_object_, [] { (void)give_back_free_heap(); });
-  code_pages_timer_ = new QTimer(&main_object_);
-  code_pages_timer_->setSingleShot(true);
-  code_pages_timer_->setInterval(kCodePagesDelayMs);
-  QObject::connect(code_pages_timer_, &QTimer::timeout, &main_object_, [] {
+  // does not need again (about 50 MiB of the host's resident pages), and so do showing the main window,
+  // opening a dialog and building a page. Those pages are given back, and the engine's helpers are told
+  // to give back theirs, a moment after the last first load, after each hide from then on, and whenever
+  // no window has drawn a frame for a moment (a page the user reads, a dialog waiting); what still runs
+  // comes back from the page cache once drawing starts again. The heap's free space goes back at the
+  // same moments (give_back_free_heap: the frames' buffers among it, used again while frames come).
+  // Windows that keep drawing (a countdown, the prayer screen's drift, an animation) give nothing back
+  // between their frames: the pages they run would come back at each one, and given back after a run of
+  // fast frames (an entrance), the rest of an episode (the coaching bubble's exit) brought them back.
+  const auto give_back = [this] {
+    drawn_since_give_back_ = false;
     (void)release_code_pages();
     (void)give_back_free_heap();
     if (g_engine_helper) (void)signal_code_pages_release(kEngineHelperName);
+  };
+  still_timer_ = new QTimer(&main_object_);
+  still_timer_->setSingleShot(true);
+  still_timer_->setInterval(kStillWindowsMs);
+  QObject::connect(still_timer_, &QTimer::timeout, &main_object_, [this, give_back] {
+    if (!drawn_since_give_back_) return;  // given back after the last frame already
+    if (code_pages_scheduled_) {
+      give_back();
+    } else {
+      (void)give_back_free_heap();
+    }
   });
+  code_pages_timer_ = new QTimer(&main_object_);
+  code_pages_timer_->setSingleShot(true);
+  code_pages_timer_->setInterval(kCodePagesDelayMs);
+  QObject::connect(code_pages_timer_, &QTimer::timeout, &main_object_, give_back);
   for (const auto& [label, window] : windows_) {
     QObject::connect(window->page(), &QWebEnginePage::loadFinished, &main_object_, [this, label = label] {
       if (code_pages_scheduled_) return;
@@ -530,6 +543,7 @@ Status QtApp::create_windows() {
 }
 
 void QtApp::window_painted() {
+  drawn_since_give_back_ = true;
   if (still_timer_) still_timer_->start();
 }
 

@@ -139,7 +139,8 @@ class QtApp final : public App, public ShellCommandHost {
   // A window was hidden: once the pages have loaded, the code pages that showing it touched go a moment
   // later.
   void window_hidden();
-  // A window drew a frame: the heap's free space goes back once no window has drawn for a moment.
+  // A window drew a frame: the code pages and the heap's free space go back once no window has drawn
+  // for a moment.
   void window_painted();
   // A window that closed for good leaves the label table.
   void forget_window(const std::string& label);
@@ -177,6 +178,8 @@ class QtApp final : public App, public ShellCommandHost {
   QTimer* code_pages_timer_ = nullptr;
   // Started again by every frame a window draws (window_painted).
   QTimer* still_timer_ = nullptr;
+  // A window drew since the pages last went back.
+  bool drawn_since_give_back_ = false;
   std::atomic<bool> loop_ended_{false};
   int exit_code_ = 0;
   bool storage_writable_ = true;
