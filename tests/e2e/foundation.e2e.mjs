@@ -7,7 +7,7 @@ import net from "node:net";
 import path from "node:path";
 import { test } from "node:test";
 
-import { labels, repoRoot, start } from "./lib/harness.mjs";
+import { labels, repoRoot, sleep, start, waitFor } from "./lib/harness.mjs";
 import { processTree } from "./lib/processes.mjs";
 
 const titles = {
@@ -260,6 +260,56 @@ test("the engine's helpers run the program's helper, which gives back its code p
       [renderer.pid],
       "the same renderer",
     );
+  } finally {
+    assert.equal(await app.stop(), 0);
+  }
+});
+
+test("windows that stand still give back the code their pages ran", async () => {
+  const app = await start();
+  try {
+    const renderer = processTree(app.pid).find((p) =>
+      p.args.includes("--type=renderer"),
+    );
+    const code = () => engineCodeKib(app.pid) + engineCodeKib(renderer.pid);
+    // Past the start's own release (3 s after the seven loads), the settings page built in the shown
+    // main window: it draws nothing more once built.
+    await waitFor(
+      "the seven first loads",
+      () =>
+        (app.output().match(/page loaded: /g) ?? []).length >= labels.length,
+    );
+    await sleep(4500);
+    await app.evaluate("main", () =>
+      document.querySelector(".header-context > button").click(),
+    );
+    await waitFor("the settings page", () =>
+      app.evaluate(
+        "main",
+        () => document.querySelector("#settings-panel-0") !== null,
+      ),
+    );
+    await sleep(500);
+    const built = code();
+    let still = Infinity;
+    await waitFor(
+      "the code given back",
+      () => {
+        still = Math.min(still, code());
+        return still < built * 0.7;
+      },
+      10000,
+      250,
+    ).catch(() => {});
+    assert.ok(
+      still < built * 0.7,
+      `engine code resident ${built} KiB once the page was built, then ${still} KiB`,
+    );
+    // What runs again comes back: the page still answers and draws.
+    await app.evaluate("main", () =>
+      document.querySelector("#settings-panel-0").scrollIntoView(),
+    );
+    assert.equal(await app.evaluate("main", () => 6 * 7), 42);
   } finally {
     assert.equal(await app.stop(), 0);
   }
