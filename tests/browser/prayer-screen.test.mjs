@@ -326,20 +326,24 @@ test("each step of the drift is drawn in the frame in which the count turns", as
     const out = [];
     const end = performance.now() + 4500;
     while (performance.now() < end) {
-      await new Promise((r) => requestAnimationFrame(r));
-      out.push([getComputedStyle(art).transform, count.textContent]);
+      const at = await new Promise((r) => requestAnimationFrame(r));
+      out.push([getComputedStyle(art).transform, count.textContent, at]);
     }
     return out;
   });
+  // A step waits for the count's turn up to its grace (300 ms): it steps alone only after a count that
+  // came later than that (a stalled machine), never beside a count that turns on time.
   let steps = 0;
+  let turnedAt = frames[0][2];
   for (let i = 1; i < frames.length; i += 1) {
-    if (frames[i][0] === frames[i - 1][0]) continue;
-    steps += 1;
-    assert.notEqual(
-      frames[i][1],
-      frames[i - 1][1],
-      `a step alone in frame ${i} of ${frames.length}`,
-    );
+    const turned = frames[i][1] !== frames[i - 1][1];
+    if (frames[i][0] !== frames[i - 1][0]) {
+      steps += 1;
+      const countLate = frames[i][2] - turnedAt > 1000 + 300 - 50;
+      if (!countLate)
+        assert.ok(turned, `a step alone in frame ${i} of ${frames.length}`);
+    }
+    if (turned) turnedAt = frames[i][2];
   }
   assert.ok(steps >= 2, `${steps} steps`);
 });
