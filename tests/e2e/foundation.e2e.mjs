@@ -8,6 +8,7 @@ import path from "node:path";
 import { test } from "node:test";
 
 import { labels, repoRoot, sleep, start, waitFor } from "./lib/harness.mjs";
+import { loadAdhanHelper } from "./lib/bundle.mjs";
 import { processTree } from "./lib/processes.mjs";
 
 const titles = {
@@ -279,6 +280,15 @@ test("windows that stand still give back the code their pages ran", async () => 
       () =>
         (app.output().match(/page loaded: /g) ?? []).length >= labels.length,
     );
+    // A place whose prayers are hours away at any hour of the run: nothing counts in any window.
+    const { configWithDhuhrAt } = await loadAdhanHelper();
+    const { config } = configWithDhuhrAt(Date.now() + 2 * 3_600_000);
+    await app.evaluate(
+      "main",
+      (c) => localStorage.setItem("salvek.config", JSON.stringify(c)),
+      config,
+    );
+    await app.page("main").reload();
     await sleep(4500);
     await app.evaluate("main", () =>
       document.querySelector(".header-context > button").click(),
