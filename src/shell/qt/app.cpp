@@ -519,7 +519,8 @@ Status QtApp::create_windows() {
   still_timer_->setSingleShot(true);
   still_timer_->setInterval(kStillWindowsMs);
   QObject::connect(still_timer_, &QTimer::timeout, &main_object_, [this, give_back] {
-    if (!drawn_since_give_back_) return;  // given back after the last frame already
+    // Given back after the last frame already, or about to be (a hide's release is due).
+    if (!drawn_since_give_back_ || code_pages_timer_->isActive()) return;
     if (code_pages_scheduled_) {
       give_back();
     } else {
