@@ -121,6 +121,20 @@ void shift_wall_clock(const shell::AppPtr& app, shell::CommandRequest& request) 
   request.reply(shell::Json(nullptr));
 }
 
+// "__test_answer_later" {"ms": integer, "value": any}: answers with `value` that many milliseconds later,
+// as a call answered from a worker is (the window's page may have been loaded anew meanwhile).
+void answer_later(const shell::AppPtr& app, shell::CommandRequest& request) {
+  auto args = shell::Json::parse(request.body, nullptr, false);
+  if (!args.is_object() || !args.contains("ms") || !args["ms"].is_number_integer() || !args.contains("value")) {
+    request.reply(shell::make_error("__test_answer_later needs {\"ms\": integer, \"value\": any}"));
+    return;
+  }
+  auto reply = request.reply;
+  auto value = args["value"];
+  if (auto s = app->run_on_main_thread_after(args["ms"].get<int64_t>(), [reply, value] { reply(value); }); !s)
+    request.reply(shell::make_error(s.error()));
+}
+
 }  // namespace
 
 bool handle_test_command(const shell::AppPtr& app, shell::CommandRequest& request) {
@@ -146,6 +160,10 @@ bool handle_test_command(const shell::AppPtr& app, shell::CommandRequest& reques
   }
   if (request.name == "__test_shift_wall_clock") {
     shift_wall_clock(app, request);
+    return true;
+  }
+  if (request.name == "__test_answer_later") {
+    answer_later(app, request);
     return true;
   }
   if (request.name == "__test_adhan_held") {

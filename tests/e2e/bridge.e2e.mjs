@@ -310,6 +310,53 @@ describe("bridge", () => {
     }
   });
 
+  test("a reply the host sends after the page was loaded anew answers none of the new page's calls", async () => {
+    // Calls the host answers seconds later, then the page loaded anew at once: the new page's calls
+    // count from 1 again, past its own start's, and are still open when the host answers the old ones.
+    const calls = 100;
+    const late = await app.evaluate(
+      "go-hint",
+      (n) => {
+        for (let i = 1; i <= n; i += 1)
+          window.__SALVEK_BRIDGE__
+            .invoke(
+              "__test_answer_later",
+              JSON.stringify({ ms: 5000, value: "before" }),
+            )
+            .catch(() => {});
+        return performance.timeOrigin + performance.now();
+      },
+      calls,
+    );
+    await app.page("go-hint").reload({ waitUntil: "load" });
+    const answers = await app.evaluate(
+      "go-hint",
+      async (n) => {
+        const asked = performance.timeOrigin + performance.now();
+        const values = await Promise.all(
+          Array.from({ length: n }, (_, i) =>
+            window.__SALVEK_BRIDGE__.invoke(
+              "__test_answer_later",
+              JSON.stringify({ ms: 7000, value: i }),
+            ),
+          ),
+        );
+        return { asked, values: values.map((v) => JSON.parse(v)) };
+      },
+      calls,
+    );
+    await app.recordEvents("go-hint");
+    // The new calls were open when the old ones were answered: otherwise this run shows nothing.
+    assert.ok(
+      answers.asked < late + 5000,
+      `asked ${answers.asked - late} ms after the old calls`,
+    );
+    assert.deepEqual(
+      answers.values,
+      Array.from({ length: calls }, (_, i) => i),
+    );
+  });
+
   // Last: a second channel client takes the page's transport over, so this page's own bridge is spent.
   test("deleteLater, visible on the channel object, does not take the host object away", async () => {
     const r = await app.evaluate(
@@ -340,7 +387,7 @@ describe("bridge", () => {
     ]);
     assert.deepEqual(
       { id: r.id, ok: r.ok, scale: JSON.parse(r.payload) },
-      { id: 99, ok: true, scale: 1 },
+      { id: "99", ok: true, scale: 1 },
     );
   });
 });

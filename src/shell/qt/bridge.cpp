@@ -39,7 +39,7 @@ bool HostObject::event(QEvent* e) {
   return QObject::event(e);
 }
 
-void HostObject::call(int id, const QString& name, const QString& argsJson) {
+void HostObject::call(const QString& id, const QString& name, const QString& argsJson) {
   // The reply may come from any thread: it is marshalled back to this object's thread, and only the
   // first answer to a request counts.
   QPointer<HostObject> self(this);

@@ -1,6 +1,7 @@
 // The host side of the page bridge: one HostObject per window, published as "salvekHost" on the web
 // channel of that window's page. The page calls `call(id, name, argsJson)` and gets `reply(id, ok,
-// payload)`; host events reach the page as `event(name, payloadJson)`.
+// payload)`, the id the page's own text sent back as it came; host events reach the page as
+// `event(name, payloadJson)`.
 //
 // The channel exposes every public slot, signal and property of the object, so this class has exactly
 // one public slot and two signals and nothing else public in its meta-object.
@@ -23,10 +24,10 @@ class HostObject final : public QObject {
   HostObject(QtWindow& window, QObject* parent);
 
  public slots:
-  void call(int id, const QString& name, const QString& argsJson);
+  void call(const QString& id, const QString& name, const QString& argsJson);
 
  signals:
-  void reply(int id, bool ok, const QString& payload);
+  void reply(const QString& id, bool ok, const QString& payload);
   void event(const QString& name, const QString& payloadJson);
 
  protected:

@@ -44,6 +44,15 @@
   var waiting = [];
   var host = null;
   var nextId = 1;
+  // The host's replies reach whatever document the window holds when they are sent, and a call it
+  // answers later (from a worker) may be answered after the page was loaded anew. Each document marks
+  // its calls with a token of its own, so a reply to the document before is never taken for one of
+  // this document's calls, which count from 1 again.
+  var token = (function () {
+    var words = new Uint32Array(2);
+    crypto.getRandomValues(words);
+    return words[0].toString(36) + words[1].toString(36);
+  })();
 
   function onReply(id, ok, payload) {
     var entry = pending.get(id);
@@ -83,7 +92,7 @@
     label: label,
     invoke: function (name, argsJson) {
       return new Promise(function (resolve, reject) {
-        var id = nextId++;
+        var id = token + '.' + nextId++;
         pending.set(id, { resolve: resolve, reject: reject });
         var text = typeof argsJson === 'string' ? argsJson : JSON.stringify(argsJson === undefined ? {} : argsJson);
         var send = function () { host.call(id, String(name), text); };
