@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 packages=(
   build-essential cmake ninja-build pkg-config git ca-certificates ccache
   qt6-base-dev qt6-webengine-dev qt6-webchannel-dev libqt6webenginecore6-bin qt6-translations-l10n
-  libbrotli-dev nlohmann-json3-dev libgtest-dev libgmock-dev
+  libbrotli-dev nlohmann-json3-dev libsqlite3-dev libgtest-dev libgmock-dev libleveldb-dev libsnappy-dev
 
   xvfb openbox xcompmgr tint2 dunst xdotool wmctrl x11-utils imagemagick dbus dbus-x11
   xserver-xephyr x11-xserver-utils

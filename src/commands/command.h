@@ -49,6 +49,7 @@ using Reader = shell::Result<Body> (*)(const shell::AppPtr& app, const shell::Co
 enum class RunsOn {
   Caller,        // read and run at once, on the thread that dispatched the request
   BlockingPool,  // the whole request moves to a task on the blocking pool before any input is read
+  Ordered,       // as BlockingPool, on the one ordered worker: requests run in the order they came
 };
 
 struct Command {

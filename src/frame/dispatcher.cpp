@@ -8,7 +8,7 @@
 
 #include "calendar/commands.h"
 #include "focus/commands.h"
-#include "frame/kept_storage.h"
+#include "frame/keeper.h"
 #include "frame/main_window.h"
 #include "schedule/commands.h"
 #include "startup/commands.h"
@@ -33,15 +33,19 @@ Result<Body> read_quit_app(const AppPtr& app, const CommandRequest&) {
   });
 }
 
-// Whether the profile keeps a write now; the host tells every page when that changed.
+// Whether a write is kept now: the profile keeps it and the keeper can (the host tells every page when
+// the profile's answer changed).
 Result<Body> read_check_storage(const AppPtr& app, const CommandRequest&) {
-  return Body([app]() -> Result<Json> { return Json{{"writable", app->check_profile_storage()}}; });
+  return Body([app]() -> Result<Json> {
+    const bool profile = app->check_profile_storage();
+    return Json{{"writable", profile && keeper_keeps(app)}};
+  });
 }
 
 constexpr std::array kFrameCommands = {
     Command{"check_storage", false, read_check_storage},
-    Command{"keep_stored_value", false, read_keep_stored_value, commands::RunsOn::BlockingPool},
-    Command{"restore_stored_values", false, read_restore_stored_values, commands::RunsOn::BlockingPool},
+    Command{"keep_stored_value", false, read_keep_stored_value, commands::RunsOn::Ordered},
+    Command{"restore_stored_values", false, read_restore_stored_values, commands::RunsOn::Ordered},
     Command{"quit_app", false, read_quit_app},
     Command{"show_main", false, commands::without_inputs<show_main_window>},
     Command{"hide_main", false, commands::without_inputs<hide_main>},
@@ -108,7 +112,9 @@ bool dispatch_command(const AppPtr& app, CommandRequest request) {
   }
   // The whole request moves into the task before any input is read; the task replies when it ends.
   auto owned = std::make_shared<CommandRequest>(std::move(request));
-  auto spawned = app->spawn_blocking([command, app, owned] { run(*command, app, *owned); });
+  auto job = [command, app, owned] { run(*command, app, *owned); };
+  auto spawned = command->runs_on == commands::RunsOn::Ordered ? app->spawn_ordered(std::move(job))
+                                                                : app->spawn_blocking(std::move(job));
   // The job never ran, so the request is still ours to answer.
   if (!spawned) owned->reply(make_error(commands::error_to_string(std::move(spawned))));
   return true;

@@ -23,7 +23,7 @@
 #include "config/packaging.h"
 #include "frame/app_context.h"
 #include "frame/dispatcher.h"
-#include "frame/kept_storage.h"
+#include "frame/keeper.h"
 #include "frame/launch.h"
 #include "frame/page_menu.h"
 #include "frame/position.h"
@@ -170,11 +170,12 @@ void run() {
     return std::nullopt;
   };
 
-  // The host's copy of the user's stored keys, and the engine's store checked before the engine opens it.
+  // The keeper of the user's stored keys (taking in an earlier version's copy), and the engine's store
+  // checked before the engine opens it.
   options.before_profile = [](const shell::AppPtr& app) {
-    frame::prepare_kept_storage(app, config::web_profile_dir(), config::app_data_dir() / "kept");
+    frame::prepare_keeper(app, config::web_profile_dir(), config::app_data_dir() / "keeper",
+                          config::app_data_dir() / "kept");
   };
-  options.after_quit = [] { frame::note_orderly_quit(config::app_data_dir() / "kept"); };
 
   // 3. Desktop notifications.
   options.notify = [](const std::string& title, const std::string& body) {

@@ -226,6 +226,8 @@ class App : public std::enable_shared_from_this<App> {
   virtual Status spawn_detached_thread(std::function<void()> body) = 0;
   // Runs `job` on the shell's blocking pool.
   virtual Status spawn_blocking(std::function<void()> job) = 0;
+  // Runs `job` on the shell's one ordered worker: jobs run one at a time, in the order they were given.
+  virtual Status spawn_ordered(std::function<void()> job) = 0;
 
   virtual Status show_os_notification(const std::string& title, const std::string& body) = 0;
   virtual Result<std::optional<Monitor>> primary_monitor() = 0;

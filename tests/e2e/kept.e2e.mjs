@@ -203,7 +203,7 @@ describe("what was announced as saved is kept", () => {
           app = await start({ dirs });
           await check(app);
           const restored =
-            /kept copy: the web store had lost what was saved; put back: /.test(
+            /keeper: the web store missed what was kept; put back: /.test(
               app.output(),
             );
           if (restored) restores += 1;

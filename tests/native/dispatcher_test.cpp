@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "focus/final_pause.h"
-#include "frame/kept_storage.h"
+#include "frame/keeper.h"
 #include "schedule/runtime_schedule.h"
 #include "shell/memory/shell.h"
 #include "tests/support/application_app.h"
@@ -373,15 +373,15 @@ const std::vector<Case>& cases() {
        .body = R"({"endMs":1.5})",
        .lock = Lock::Unregistered,
        .error = "state `FinalPauseState` is not registered, so command `sync_final_focus` cannot run"},
-      {.what = "keep a stored value without the kept copy",
+      {.what = "keep a stored value without the keeper",
        .window = "ring",
        .name = "keep_stored_value",
        .body = R"({"key":"salvek.config","text":"{}"})",
-       .error = "state `KeptStorage` is not registered, so command `keep_stored_value` cannot run"},
-      {.what = "restore stored values without the kept copy",
+       .error = "state `KeeperState` is not registered, so command `keep_stored_value` cannot run"},
+      {.what = "restore stored values without the keeper",
        .name = "restore_stored_values",
        .body = R"({"held":{}})",
-       .error = "state `KeptStorage` is not registered, so command `restore_stored_values` cannot run"},
+       .error = "state `KeeperState` is not registered, so command `restore_stored_values` cannot run"},
       {.what = "get final pause without its state",
        .window = "pause",
        .name = "get_final_pause",
@@ -536,13 +536,19 @@ TEST(Dispatcher, RequestTable) {
   }
 }
 
-// Any window writes a user's key through and asks what to put back; only the main window hears, once,
-// that something was put back.
-TEST(Dispatcher, KeptCopyThroughTheCommands) {
-  const auto folder = std::filesystem::temp_directory_path() / ("salvek-dispatch-kept-" + std::to_string(::getpid()));
-  std::filesystem::remove_all(folder);
+// Any window writes a user's key through; the session's first page start is brought in line with the
+// keeper while other windows wait for it; only the main window hears, once, that something was put back.
+TEST(Dispatcher, KeeperThroughTheCommands) {
+  const auto root = std::filesystem::temp_directory_path() / ("salvek-dispatch-keeper-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(root);
+  {
+    salvek::frame::Keeper keeper(root / "keeper", root / "kept");
+    ASSERT_TRUE(keeper.keep("salvek.trackingStart", std::string("\"2026-12-01\"")).ok());
+    (void)keeper.sync_for({});
+    keeper.synced();
+  }
   auto app = salvek::testing::application_app();
-  app->manage_state(std::make_shared<salvek::frame::KeptStorage>(folder));
+  app->manage_state(std::make_shared<salvek::frame::KeeperState>(root / "keeper", root / "kept"));
   const auto call = [&](const char* window, const char* name, const std::string& body) {
     std::vector<Result<Json>> replies;
     salvek::shell::CommandRequest request;
@@ -559,29 +565,71 @@ TEST(Dispatcher, KeptCopyThroughTheCommands) {
   EXPECT_TRUE(call("pause", "keep_stored_value", R"({"key":"salvek.config","text":"{\"city\":\"x\"}"})").ok());
   EXPECT_TRUE(call("main", "keep_stored_value", R"({"key":"salvek.trackingStart","text":null})").ok());
   EXPECT_TRUE(call("main", "keep_stored_value", R"({"key":"salvek.prayers","text":"{}"})").ok());
-  const auto refused = call("main", "keep_stored_value", R"({"key":"not.ours","text":"1"})");
-  ASSERT_FALSE(refused.ok());
-  EXPECT_EQ(refused.error(), "not a stored key of the program");
+  struct Refusal {
+    const char* what;
+    std::string body;
+    std::string error;
+  };
+  const std::string too_big(salvek::frame::kKeptValueMaxBytes, 'x');
+  const Refusal refusals[] = {
+      {"a key not the program's", R"({"key":"not.ours","text":"1"})", "not a stored key of the program"},
+      {"no text: not taken as a removal", R"({"key":"salvek.config"})", missing("text", "keep_stored_value")},
+      {"a number for the text", R"({"key":"salvek.config","text":1})",
+       "invalid type: integer `1`, expected a string or null"},
+      {"more than the page store holds", R"({"key":"salvek.config","text":")" + too_big + R"("})",
+       "the value of salvek.config is 10485760 bytes, more than the 10485760 that can be kept"},
+  };
+  for (const auto& r : refusals) {
+    const auto refused = call("ring", "keep_stored_value", r.body);
+    ASSERT_FALSE(refused.ok()) << r.what;
+    EXPECT_NE(refused.error().find(r.error), std::string::npos) << r.what << ": " << refused.error();
+  }
   EXPECT_EQ(call("main", "restore_stored_values", R"({"held":[]})").error(),
             wrong("held", "restore_stored_values", "array", "an object"));
 
-  const auto early = call("ring", "restore_stored_values", R"({"held":{}})");
-  ASSERT_TRUE(early.ok());
-  EXPECT_EQ(early.value()["put"], Json::object()) << "a window before the main window's start changes nothing";
-  EXPECT_TRUE(early.value()["notice"].is_null());
-  const auto main = call("main", "restore_stored_values",
-                         R"({"held":{"salvek.prayers":"2:5465b825","salvek.trackingStart":"1:00000000"}})");
-  ASSERT_TRUE(main.ok());
-  EXPECT_EQ(main.value()["remove"], (Json{"salvek.trackingStart"}));
-  EXPECT_EQ(main.value()["put"], (Json{{"salvek.config", "{\"city\":\"x\"}"}}));
+  // The first page to start is brought in line; a second waits until that page says it is done.
+  const auto first = call("ring", "restore_stored_values",
+                          R"({"held":{"salvek.prayers":"2:5465b825","salvek.trackingStart":"1:00000000"}})");
+  ASSERT_TRUE(first.ok());
+  EXPECT_EQ(first.value()["remove"], (Json{"salvek.trackingStart"}));
+  EXPECT_EQ(first.value()["put"], (Json{{"salvek.config", "{\"city\":\"x\"}"}}));
+  EXPECT_FALSE(first.value().contains("notice")) << "only the main window is told";
+  const auto waiting = call("main", "restore_stored_values", R"({"held":{}})");
+  EXPECT_EQ(waiting.value()["wait"], true);
+  EXPECT_FALSE(waiting.value().contains("notice"));
+  EXPECT_TRUE(call("ring", "restore_stored_values", R"({"held":{},"applied":true})").ok());
+  const auto main = call("main", "restore_stored_values", R"({"held":{}})");
+  EXPECT_FALSE(main.value().contains("wait"));
+  EXPECT_EQ(main.value()["put"], Json::object()) << "later in the session nothing is put back";
   EXPECT_EQ(main.value()["notice"], (Json{{"restored", true}, {"setAside", nullptr}}));
-  // Later in the session the pages' store is the newer one: what differs is written through, never put back.
-  const auto later = call("ring", "restore_stored_values", R"({"held":{"salvek.config":"3:00000000"}})");
-  ASSERT_TRUE(later.ok());
-  EXPECT_EQ(later.value()["put"], Json::object());
-  EXPECT_EQ(later.value()["seed"], (Json{"salvek.config"}));
-  EXPECT_TRUE(call("main", "restore_stored_values", R"({"held":{}})").value()["notice"].is_null()) << "told once";
-  std::filesystem::remove_all(folder);
+  EXPECT_FALSE(call("main", "restore_stored_values", R"({"held":{}})").value().contains("notice")) << "told once";
+  std::filesystem::remove_all(root);
+}
+
+// A page being brought in line that is lost before it says so holds the others back for a grace only.
+TEST(Dispatcher, KeeperSyncOfALostPageIsTakenOverAfterItsGrace) {
+  const auto root = std::filesystem::temp_directory_path() / ("salvek-dispatch-grace-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(root);
+  auto app = salvek::testing::application_app();
+  app->manage_state(std::make_shared<salvek::frame::KeeperState>(root / "keeper", root / "kept"));
+  const auto restore = [&](const char* window) {
+    std::vector<Result<Json>> replies;
+    salvek::shell::CommandRequest request;
+    request.name = "restore_stored_values";
+    request.body = R"({"held":{"salvek.config":"1:00000000"}})";
+    request.window_label = window;
+    request.reply = [&](Result<Json> r) { replies.push_back(std::move(r)); };
+    EXPECT_TRUE(salvek::frame::call_command_dispatcher(app, std::move(request)));
+    app->drain_blocking();
+    return replies.at(0).value();
+  };
+  EXPECT_EQ(restore("main")["seed"], (Json{"salvek.config"}));
+  EXPECT_EQ(restore("ring")["wait"], true);
+  app->steady_now_ms += salvek::frame::kKeeperSyncGraceMs;
+  const auto taken = restore("ring");
+  EXPECT_FALSE(taken.contains("wait"));
+  EXPECT_EQ(taken["seed"], (Json{"salvek.config"}));
+  std::filesystem::remove_all(root);
 }
 
 TEST(Dispatcher, CalendarSaveRepliesFromItsTaskOnly) {

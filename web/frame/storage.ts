@@ -8,10 +8,11 @@
 // storage refuses it, and the pages report their saves as failed. A write that went through is followed
 // by one check of the host a moment later, and a save asks the host first (`confirmStorageKept`).
 //
-// The engine also puts what it took on the disk only seconds later, and drops a store it cannot read. So
-// in the desktop application every write of a user's key also goes to the host's own copy on the disk
-// (`keep_stored_value`, in the order of the writes of that key); a save is announced only once the host
-// has kept it (`writesKept`). At a page's start `restoreKeptStorage` puts back what the engine lost.
+// The engine also puts what it took on the disk only about a minute later, and drops a store it cannot
+// read. So in the desktop application the host's keeper holds the user's keys: every write of one is
+// sent to it at once (`keep_stored_value`; the host keeps the writes of every window in the order they
+// were made), a save is announced only once the keeper has it (`writesKept`), and at the session's first
+// page start `restoreKeptStorage` makes web storage hold what the keeper holds.
 import { hostBridge, invokeCommand, isDesktopApp, type SalvekBridge } from './bridge';
 import { STORAGE_STATE_EVENT } from './events';
 import {
@@ -131,35 +132,30 @@ export function keptDigest(text: string): string {
   return `${bytes.length}:${(hash >>> 0).toString(16).padStart(8, '0')}`;
 }
 
-// Per key, the last write-through sent; a key's writes reach the host one after the other.
-const keyChains = new Map<string, Promise<boolean>>();
-// Keys whose stored text the host is known to hold: writing the same text again sends nothing.
-const inSync = new Set<string>();
+// Per key, the last write sent to the keeper: its outcome is the key's.
+const lastSent = new Map<string, Promise<boolean>>();
 const pendingKeeps = new Set<Promise<boolean>>();
-// Keys whose last write-through failed: the host's copy holds an older text of them.
+// Keys whose last write the keeper could not keep: it holds an older text of them.
 const notKept = new Set<string>();
 
+// Sent at once: the host keeps the writes of every window in the order it gets them, which is the
+// order the pages made them (they share one renderer), so a later write is never overtaken.
 function keepOnHost(key: string, text: string | null) {
-  inSync.delete(key);
-  const previous = keyChains.get(key) ?? Promise.resolve(true);
-  const sent: Promise<boolean> = previous.then(() =>
-    invokeCommand('keep_stored_value', { key, text }).then(
-      () => {
-        notKept.delete(key);
-        if (keyChains.get(key) === sent) inSync.add(key);
-        return true;
-      },
-      () => {
-        notKept.add(key);
-        return false;
-      },
-    ),
+  const sent: Promise<boolean> = invokeCommand('keep_stored_value', { key, text }).then(
+    () => {
+      if (lastSent.get(key) === sent) notKept.delete(key);
+      return true;
+    },
+    () => {
+      if (lastSent.get(key) === sent) notKept.add(key);
+      return false;
+    },
   );
-  keyChains.set(key, sent);
+  lastSent.set(key, sent);
   pendingKeeps.add(sent);
   void sent.finally(() => {
     pendingKeeps.delete(sent);
-    if (keyChains.get(key) === sent) keyChains.delete(key);
+    if (lastSent.get(key) === sent) lastSent.delete(key);
   });
 }
 
@@ -170,9 +166,9 @@ function keepOnHost(key: string, text: string | null) {
  */
 export async function writesKept(): Promise<boolean> {
   if (!isDesktopApp()) return true;
-  // A key the host missed is sent again with its text now.
+  // A key the keeper missed is sent again with its text now.
   for (const key of notKept) {
-    if (keyChains.has(key)) continue;
+    if (lastSent.has(key)) continue;
     try {
       keepOnHost(key, globalThis.localStorage.getItem(key));
     } catch {
@@ -183,10 +179,10 @@ export async function writesKept(): Promise<boolean> {
   return notKept.size === 0;
 }
 
-// After a write of `key`; `unchanged` when the storage held that text already.
+// After a write of `key`; `unchanged` when the storage held that text already (whoever wrote it sent it).
 function writeThrough(key: string, text: string | null, unchanged: boolean) {
   if (!isKeptKey(key)) return;
-  if (unchanged && inSync.has(key) && !keyChains.has(key)) return;
+  if (unchanged && !notKept.has(key)) return;
   keepOnHost(key, text);
 }
 
@@ -224,9 +220,21 @@ export function keptStorageNotice(): KeptNotice | null {
   return keptNotice;
 }
 
-function readRestore(reply: unknown): { put: Record<string, string>; remove: string[]; seed: string[] } | null {
+/** How often a page's start asks again while another page is being brought in line. */
+export const RESTORE_RETRY_MS = 50;
+// The host gives a page that is being brought in line 10 s before another takes over; a little more.
+const RESTORE_WAIT_MS = 12_000;
+
+interface Restore {
+  put: Record<string, string>;
+  remove: string[];
+  seed: string[];
+  wait: boolean;
+}
+
+function readRestore(reply: unknown): Restore | null {
   if (typeof reply !== 'object' || reply === null) return null;
-  const { put, remove, seed, notice } = reply as Record<string, unknown>;
+  const { put, remove, seed, notice, wait } = reply as Record<string, unknown>;
   if (typeof put !== 'object' || put === null || Object.values(put).some((v) => typeof v !== 'string')) return null;
   const texts = (list: unknown) => Array.isArray(list) && list.every((k) => typeof k === 'string');
   if (!texts(remove) || !texts(seed)) return null;
@@ -234,13 +242,28 @@ function readRestore(reply: unknown): { put: Record<string, string>; remove: str
     const { restored, setAside } = notice as Record<string, unknown>;
     keptNotice = { restored: restored === true, setAside: typeof setAside === 'string' ? setAside : null };
   }
-  return { put: put as Record<string, string>, remove: remove as string[], seed: seed as string[] };
+  return {
+    put: put as Record<string, string>,
+    remove: remove as string[],
+    seed: seed as string[],
+    wait: wait === true,
+  };
+}
+
+async function askRestore(held: Record<string, string>): Promise<Restore | null> {
+  const end = performance.now() + RESTORE_WAIT_MS;
+  for (;;) {
+    const restore = readRestore(await invokeCommand('restore_stored_values', { held }));
+    if (!restore?.wait || performance.now() > end) return restore?.wait ? null : restore;
+    await new Promise((resolve) => globalThis.setTimeout(resolve, RESTORE_RETRY_MS));
+  }
 }
 
 /**
- * At a page's start, before its view reads anything: compares the engine's store with the host's copy
- * and puts back what the engine lost (the host's copy holds what was announced as saved); keys the copy
- * does not hold yet are written through. Does nothing outside the desktop application.
+ * At a page's start, before its view reads anything. The session's first page makes web storage hold
+ * what the keeper holds (the keeper's values and removals win; keys it never held are written through)
+ * and then tells the host it is done; a page that starts meanwhile waits for that, and later pages find
+ * the store in line. Does nothing outside the desktop application.
  */
 export async function restoreKeptStorage(): Promise<void> {
   if (!isDesktopApp()) return;
@@ -257,9 +280,9 @@ export async function restoreKeptStorage(): Promise<void> {
     const text = storage.getItem(key);
     if (text !== null) held[key] = keptDigest(text);
   }
-  let restore: ReturnType<typeof readRestore>;
+  let restore: Restore | null;
   try {
-    restore = readRestore(await invokeCommand('restore_stored_values', { held }));
+    restore = await askRestore(held);
   } catch {
     return;
   }
@@ -268,14 +291,14 @@ export async function restoreKeptStorage(): Promise<void> {
     try {
       storage.setItem(key, text);
     } catch {
-      continue;
+      // the store is full: the view reads the older text, and the keeper still holds the kept one
     }
-    inSync.add(key);
   }
   for (const key of restore.remove) storage.removeItem(key);
-  const seeds = new Set(restore.seed);
-  for (const key of Object.keys(held)) if (!seeds.has(key) && !(key in restore.put)) inSync.add(key);
-  for (const key of seeds) keepOnHost(key, storage.getItem(key));
+  for (const key of restore.seed) keepOnHost(key, storage.getItem(key));
+  // The page is in line (the host heeds this from the page it was bringing in line only). The seeds
+  // reach the host before this word, so a new keeper is whole once it has it.
+  void invokeCommand('restore_stored_values', { held: {}, applied: true }).catch(() => undefined);
 }
 
 /** The page's local storage (in the desktop application behind the host's word), or null where the page may not use it. */

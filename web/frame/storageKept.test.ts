@@ -93,19 +93,20 @@ describe('the page storage while the host watches the profile', () => {
   });
 });
 
-describe("the host's copy of the user's keys", () => {
-  // The host's copy as the fake host keeps it: the last text per key, in the order the writes arrive.
+describe("the host's keeper of the user's keys", () => {
+  // The keeper as the host runs it: the last text per key, in the order the writes arrive; the answer
+  // comes once it is kept.
   function hostCopy(answer: (args: Record<string, unknown>) => Promise<void> | void = () => {}) {
     const kept = new Map<string, string | null>();
     bridge.replies.set('keep_stored_value', async (args: Record<string, unknown>) => {
-      await answer(args);
       kept.set(args.key as string, args.text as string | null);
+      await answer(args);
       return null;
     });
     return kept;
   }
 
-  it("writes every user's key through in order, skips unchanged texts and the moment's flags, and says when it is kept", async () => {
+  it("sends every user's key at once in the order written, skips unchanged texts and the moment's flags, and says when it is kept", async () => {
     let release: () => void = () => {};
     const gate = new Promise<void>((resolve) => (release = resolve));
     const kept = hostCopy(async (args) => {
@@ -114,18 +115,22 @@ describe("the host's copy of the user's keys", () => {
     const page = storage.pageStorage()!;
     page.setItem('salvek.config', '"first"');
     page.setItem('salvek.config', '"second"');
+    localStorage.setItem('salvek.trackingStart', '"2026-01-01"');
     page.removeItem('salvek.trackingStart');
+    page.removeItem('salvek.muted');
     page.setItem('salvek.strictPreview', '{}');
     page.setItem('e2e.other', 'x');
     let done: boolean | null = null;
     void storage.writesKept().then((ok) => (done = ok));
     await flush();
+    expect(kept.get('salvek.config'), 'the later write is sent without waiting for the first answer').toBe('"second"');
     expect(done, 'not kept while the first write waits').toBeNull();
     release();
     await flush();
     expect(done).toBe(true);
     expect(kept.get('salvek.config'), 'the later write lands last').toBe('"second"');
     expect(kept.get('salvek.trackingStart')).toBeNull();
+    expect(kept.has('salvek.muted'), 'removing what the store does not hold sends nothing').toBe(false);
     expect(kept.has('salvek.strictPreview')).toBe(false);
     expect(kept.has('e2e.other')).toBe(false);
 
@@ -155,6 +160,10 @@ describe("the host's copy of the user's keys", () => {
     localStorage.setItem('salvek.lastCheckpointError', 'x');
     const kept = hostCopy();
     bridge.replies.set('restore_stored_values', (args: Record<string, unknown>) => {
+      if (args.applied === true) {
+        expect(kept.get('salvek.onboarding.v1'), 'the seeds go before the word that the page is in line').toBe('{}');
+        return { put: {}, remove: [], seed: [] };
+      }
       expect(args.held).toEqual({
         'salvek.config': storage.keptDigest('"old"'),
         'salvek.trackingStart': storage.keptDigest('"2026-01-01"'),
@@ -175,6 +184,28 @@ describe("the host's copy of the user's keys", () => {
     expect(await storage.writesKept()).toBe(true);
     expect(kept.get('salvek.onboarding.v1')).toBe('{}');
     expect(kept.has('salvek.config'), 'what came from the host is not sent back').toBe(false);
+    const restores = bridge.calls.filter((c) => c.name === 'restore_stored_values');
+    expect(restores.map((c) => (c.args as { applied?: boolean }).applied === true)).toEqual([false, true]);
+  });
+
+  it('a page that starts while another is brought in line asks again until the host answers', async () => {
+    localStorage.setItem('salvek.config', '"old"');
+    let asked = 0;
+    bridge.replies.set('restore_stored_values', (args: Record<string, unknown>) => {
+      if (args.applied === true) return { put: {}, remove: [], seed: [] };
+      asked += 1;
+      return asked < 4
+        ? { put: {}, remove: [], seed: [], wait: true }
+        : { put: { 'salvek.config': '"new"' }, remove: [], seed: [] };
+    });
+    let done = false;
+    void storage.restoreKeptStorage().then(() => (done = true));
+    await vi.advanceTimersByTimeAsync(storage.RESTORE_RETRY_MS * 2);
+    expect(done, 'nothing read while the host says wait').toBe(false);
+    expect(localStorage.getItem('salvek.config')).toBe('"old"');
+    await vi.advanceTimersByTimeAsync(storage.RESTORE_RETRY_MS * 2);
+    expect(done).toBe(true);
+    expect(localStorage.getItem('salvek.config')).toBe('"new"');
   });
 
   it('the digest is the host’s: FNV-1a over the UTF-8 bytes with their count', () => {

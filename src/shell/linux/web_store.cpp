@@ -1,5 +1,6 @@
 #include "shell/linux/web_store.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdio>
@@ -45,7 +46,8 @@ std::uint32_t little_endian(const unsigned char* p, int bytes) {
   return v;
 }
 
-// Empty when every record of the manifest checks and there is at least one.
+// Empty when every record of the manifest checks and there is at least one; a record cut by the file's
+// end (a header or its bytes) is the writer's death and ends the log, as the store's reader has it.
 std::string manifest_reason(const std::string& bytes) {
   const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
   std::size_t records = 0;
@@ -57,7 +59,13 @@ std::string manifest_reason(const std::string& bytes) {
       const std::uint32_t length = little_endian(data + at + 4, 2);
       const unsigned char type = data[at + 6];
       if (stored == 0 && length == 0 && type == 0) break;  // zeros to the block's end
-      if (type < 1 || type > 4 || at + kHeaderBytes + length > block_end) return "a manifest record is cut";
+      if (at + kHeaderBytes + length > block_end) {
+        // Past the file's end: the writer died in the middle of its last record, which the store's own
+        // reader takes as the end of the log. Inside the file it is damage.
+        if (block_end == bytes.size()) break;
+        return "a manifest record is cut";
+      }
+      if (type < 1 || type > 4) return "a manifest record has no known type";
       if (store_record_checksum(bytes.data() + at + 6, length + 1) != stored) {
         return "a manifest record does not match its checksum";
       }
@@ -104,6 +112,25 @@ std::string unreadable_store_reason(const fs::path& folder) {
   if (!manifest) return "CURRENT names " + name + ", which is missing";
   if (auto reason = manifest_reason(*manifest); !reason.empty()) return name + ": " + reason;
   return "";
+}
+
+std::vector<std::string> remove_older_set_aside_stores(const fs::path& profile_dir) {
+  static constexpr std::string_view kStem = "Local Storage.unreadable-";
+  std::vector<std::string> names;
+  std::error_code error;
+  for (fs::directory_iterator it(profile_dir, error), end; !error && it != end; it.increment(error)) {
+    const std::string name = it->path().filename().string();
+    if (name.rfind(kStem, 0) == 0) names.push_back(name);
+  }
+  std::sort(names.begin(), names.end());
+  if (!names.empty()) names.pop_back();
+  std::vector<std::string> removed;
+  for (const auto& name : names) {
+    std::error_code failed;
+    fs::remove_all(profile_dir / name, failed);
+    if (!failed) removed.push_back(name);
+  }
+  return removed;
 }
 
 std::optional<fs::path> set_aside_unreadable_store(const fs::path& profile_dir, std::int64_t now_unix_ms) {

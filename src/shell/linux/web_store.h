@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace salvek::shell {
 
@@ -18,6 +19,10 @@ std::string unreadable_store_reason(const std::filesystem::path& leveldb_folder)
 // when nothing was set aside (the reason and any failure go to standard error).
 std::optional<std::filesystem::path> set_aside_unreadable_store(const std::filesystem::path& profile_dir,
                                                                 std::int64_t now_unix_ms);
+
+// Removes every store set aside but the newest ("Local Storage.unreadable-<date>" sorts by its date):
+// what they held is in the keeper, and the newest stays for a look. The names removed.
+std::vector<std::string> remove_older_set_aside_stores(const std::filesystem::path& profile_dir);
 
 // The masked CRC-32C of the store's log records.
 std::uint32_t store_record_checksum(const char* data, std::size_t size);

@@ -310,6 +310,13 @@ Status MemoryApp::spawn_blocking(std::function<void()> job) {
   return {};
 }
 
+Status MemoryApp::spawn_ordered(std::function<void()> job) {
+  if (should_fail("spawn_ordered")) return make_error("the ordered worker is closed");
+  std::lock_guard lock(mutex_);
+  blocking_queue_.push_back(std::move(job));
+  return {};
+}
+
 Status MemoryApp::show_os_notification(const std::string& title, const std::string& body) {
   record("notify " + title + "|" + body);
   if (should_fail("notify")) return make_error("notification service unavailable");

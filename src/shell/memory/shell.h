@@ -125,6 +125,8 @@ class MemoryApp : public App {
   Status run_on_main_thread_after(int64_t delay_ms, std::function<void()> task) override;
   Status spawn_detached_thread(std::function<void()> body) override;
   Status spawn_blocking(std::function<void()> job) override;
+  // Queued with the blocking jobs, which drain_blocking runs in order.
+  Status spawn_ordered(std::function<void()> job) override;
   Status show_os_notification(const std::string& title, const std::string& body) override;
   Result<std::optional<Monitor>> primary_monitor() override;
   // `monitors`, or the primary one alone when that is empty.

@@ -169,8 +169,10 @@ PlatformChoice read_platform_choice(int argc, char** argv) {
 
 }  // namespace
 
-QtApp::QtApp(QtAppOptions options) : options_(std::move(options)), pool_(std::make_unique<QThreadPool>()) {
+QtApp::QtApp(QtAppOptions options)
+    : options_(std::move(options)), pool_(std::make_unique<QThreadPool>()), ordered_(std::make_unique<QThreadPool>()) {
   pool_->setMaxThreadCount(kBlockingThreads);
+  ordered_->setMaxThreadCount(1);
   start_at_login_ = options_.start_at_login ? options_.start_at_login() : nullptr;
   if (!start_at_login_) start_at_login_ = std::make_unique<NoStartAtLogin>();
 }
@@ -300,14 +302,28 @@ Status QtApp::spawn_detached_thread(std::function<void()> body) {
   return {};
 }
 
-Status QtApp::spawn_blocking(std::function<void()> job) {
-  pool_->start([job = std::move(job)] {
+namespace {
+
+void start_job(QThreadPool& pool, std::function<void()> job, const char* kind) {
+  pool.start([job = std::move(job), kind] {
     try {
       job();
     } catch (...) {
-      std::fprintf(stderr, "blocking job failed\n");
+      std::fprintf(stderr, "%s job failed\n", kind);
     }
   });
+}
+
+}  // namespace
+
+Status QtApp::spawn_blocking(std::function<void()> job) {
+  start_job(*pool_, std::move(job), "blocking");
+  return {};
+}
+
+Status QtApp::spawn_ordered(std::function<void()> job) {
+  // One thread and one priority: the pool's queue is first in, first out.
+  start_job(*ordered_, std::move(job), "ordered");
   return {};
 }
 
@@ -619,6 +635,8 @@ int QtApp::exec() {
   const int code = QApplication::exec();
   loop_ended_ = true;
   pool_->waitForDone(2000);
+  // What the pages asked to keep is on the disk before the process ends.
+  ordered_->waitForDone(10000);
   // Pages go before the profile, and the profile before the engine: that order writes web storage out.
   for (auto& [label, window] : windows_) window->release();
   delete scheme_handler_;
@@ -648,8 +666,6 @@ int run_qt_app(int argc, char** argv, QtAppOptions options) {
   }
   start_instant("application");
   int code = 0;
-  bool orderly = false;
-  std::function<void()> after_quit = options.after_quit;
   {
     QApplication application(qt_argc, qt_argv);
     start_instant("application ready");
@@ -679,10 +695,7 @@ int run_qt_app(int argc, char** argv, QtAppOptions options) {
 
     auto app = std::make_shared<QtApp>(std::move(options));
     code = app->exec();
-    orderly = app->orderly_quit();
   }
-  // The engine has shut down with the application: its stores are on the disk.
-  if (orderly && after_quit) after_quit();
   return code;
 }
 

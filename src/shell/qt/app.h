@@ -66,9 +66,6 @@ struct QtAppOptions {
   std::function<std::optional<int>(const AppPtr&)> single_instance;
   // Runs once this process owns the session, before the engine opens the web profile.
   std::function<void(const AppPtr&)> before_profile;
-  // Runs after an orderly quit of the session's owner, once the pages, the profile and the engine have
-  // shut down (web storage written out).
-  std::function<void()> after_quit;
   // The tray service (one icon per spec id); unset: creating a tray fails.
   std::function<Status(const TraySpec& spec, TrayHandlers handlers)> tray;
   // The desktop-notification service.
@@ -112,6 +109,7 @@ class QtApp final : public App, public ShellCommandHost {
   Status run_on_main_thread_after(int64_t delay_ms, std::function<void()> task) override;
   Status spawn_detached_thread(std::function<void()> body) override;
   Status spawn_blocking(std::function<void()> job) override;
+  Status spawn_ordered(std::function<void()> job) override;
   Status show_os_notification(const std::string& title, const std::string& body) override;
   Result<std::optional<Monitor>> primary_monitor() override;
   Result<std::optional<Monitor>> pointer_monitor() override;
@@ -167,6 +165,7 @@ class QtApp final : public App, public ShellCommandHost {
   QtAppOptions options_;
   QObject main_object_;  // lives on the main thread: target of posted closures
   std::unique_ptr<QThreadPool> pool_;
+  std::unique_ptr<QThreadPool> ordered_;  // one thread: its jobs run in the order given
   QWebEngineProfile* profile_ = nullptr;
   QtSchemeHandler* scheme_handler_ = nullptr;
   std::map<std::string, std::shared_ptr<QtWindow>, std::less<>> windows_;
