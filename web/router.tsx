@@ -6,7 +6,7 @@ import { createRoot } from 'react-dom/client';
 
 import { loadDayPageFonts } from './app/day/fonts';
 import { windowLabels, type WindowLabel } from './frame/labels';
-import { restoreKeptStorage } from './frame/storage';
+import { pageStorage, restoreKeptStorage, writesKept } from './frame/storage';
 
 export type RouteFlag = 'goHint' | 'pauseWidget' | 'coaching' | 'checkpoint' | 'ringWidget' | 'strictWidget';
 
@@ -117,7 +117,11 @@ export function viewFor(search: string): Promise<ReactElement> {
 
 export async function mountWindowView(search: string, pageRoot: HTMLElement, mountPoint: HTMLElement): Promise<void> {
   for (const cls of surfaceClasses(search)) pageRoot.classList.add(cls);
-  // What the engine lost is back before the view reads anything.
+  // Web storage holds what the keeper holds before the view reads anything.
   const [view] = await Promise.all([viewFor(search), restoreKeptStorage()]);
+  // End-to-end tests write as the pages do through a flag the test build's page script sets first.
+  if ((globalThis as { __SALVEK_TEST_STORAGE__?: unknown }).__SALVEK_TEST_STORAGE__ === true) {
+    Object.assign(globalThis, { __salvekStorage: { pageStorage, writesKept } });
+  }
   createRoot(mountPoint).render(<StrictMode>{view}</StrictMode>);
 }

@@ -45,6 +45,7 @@ Result<Body> read_check_storage(const AppPtr& app, const CommandRequest&) {
 constexpr std::array kFrameCommands = {
     Command{"check_storage", false, read_check_storage},
     Command{"keep_stored_value", false, read_keep_stored_value, commands::RunsOn::Ordered},
+    Command{"keep_stored_change", false, read_keep_stored_change, commands::RunsOn::Ordered},
     Command{"restore_stored_values", false, read_restore_stored_values, commands::RunsOn::Ordered},
     Command{"quit_app", false, read_quit_app},
     Command{"show_main", false, commands::without_inputs<show_main_window>},

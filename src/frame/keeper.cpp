@@ -26,6 +26,7 @@ namespace {
 
 constexpr std::string_view kKeep = "keep_stored_value";
 constexpr std::string_view kRestore = "restore_stored_values";
+constexpr std::string_view kKeepChange = "keep_stored_change";
 constexpr const char* kStoreFile = "keys.sqlite";
 // Noted once the store holds a whole profile; a store without it takes what it lacks from the first page.
 constexpr std::string_view kWholeNote = "whole";
@@ -37,7 +38,7 @@ std::string joined(const std::vector<std::string>& keys) {
 }
 
 KeptEntry entry_of(const KeyStore::Value& value) {
-  return value ? KeptEntry{false, shell::text_digest(*value)} : KeptEntry{true, ""};
+  return value ? KeptEntry{false, shell::text_digest(*value), value->size()} : KeptEntry{true, "", 0};
 }
 
 Json empty_sync() { return Json{{"put", Json::object()}, {"remove", Json::array()}, {"seed", Json::array()}}; }
@@ -78,11 +79,60 @@ Keeper::Keeper(fs::path folder, fs::path former_folder) : former_folder_(std::mo
   whole_ = whole.value().has_value();
 }
 
-Status Keeper::keep(const std::string& key, const std::optional<std::string>& text) {
+Result<std::uint64_t> Keeper::keep(const std::string& key, const std::optional<std::string>& text) {
   if (!store_) return make_error("the keeper cannot keep anything: " + unavailable_);
-  if (auto written = store_->write({{key, text}}); !written) return written;
+  if (auto written = store_->write({{key, text}}); !written) return make_error(written.error());
   entries_[key] = entry_of(text);
-  return {};
+  return ++versions_[key];
+}
+
+std::map<std::string, std::uint64_t> Keeper::large_versions(const std::map<std::string, std::string>& held,
+                                                            const std::map<std::string, std::string>& put) const {
+  std::map<std::string, std::uint64_t> out;
+  for (const auto& [key, entry] : entries_) {
+    if (entry.removed || entry.bytes < kKeptChangeFromBytes) continue;
+    const auto page = held.find(key);
+    if (put.count(key) || (page != held.end() && page->second == entry.digest)) out[key] = version(key);
+  }
+  return out;
+}
+
+std::uint64_t Keeper::version(const std::string& key) const {
+  const auto found = versions_.find(key);
+  return found == versions_.end() ? 0 : found->second;
+}
+
+Result<std::uint64_t> Keeper::keep_change(const std::string& key, std::uint64_t version, std::size_t at,
+                                          std::size_t remove, const std::string& insert) {
+  if (!store_) return make_error("the keeper cannot keep anything: " + unavailable_);
+  if (this->version(key) != version) return make_error("the keeper's text of " + key + " has changed since");
+  auto current = store_->read(key);
+  if (!current) return make_error(current.error());
+  if (!current.value()) return make_error("the keeper holds no text of " + key);
+  std::string& text = *current.value();
+  const auto from = utf8_offset_of_units(text, at);
+  const auto to = from ? utf8_offset_of_units(std::string_view(text).substr(*from), remove) : std::nullopt;
+  if (!from || !to) return make_error("the change does not fit the keeper's text of " + key);
+  if (text.size() - *to + insert.size() + key.size() > kKeptValueMaxBytes) {
+    return make_error("the value of " + key + " would be more than the " + std::to_string(kKeptValueMaxBytes) +
+                      " bytes that can be kept");
+  }
+  text.replace(*from, *to, insert);
+  return keep(key, std::move(text));
+}
+
+std::optional<std::size_t> utf8_offset_of_units(std::string_view text, std::size_t units) {
+  std::size_t at = 0;
+  while (units > 0) {
+    if (at >= text.size()) return std::nullopt;
+    const auto lead = static_cast<unsigned char>(text[at]);
+    const std::size_t bytes = lead < 0x80 ? 1 : lead >= 0xf0 ? 4 : lead >= 0xe0 ? 3 : 2;
+    const std::size_t count = bytes == 4 ? 2 : 1;  // beyond the first plane: a pair of code units
+    if (count > units || at + bytes > text.size()) return std::nullopt;
+    units -= count;
+    at += bytes;
+  }
+  return at;
 }
 
 void Keeper::fold_in_former(const std::map<std::string, std::string>& held) {
@@ -181,11 +231,40 @@ Result<Body> read_keep_stored_value(const AppPtr& app, const CommandRequest& req
                       std::to_string(kKeptValueMaxBytes) + " that can be kept");
   }
   return Body([state = state.value(), key = std::move(key).value(), text = std::move(text)]() -> Result<Json> {
-    if (auto kept = state->keeper.keep(key, text); !kept) {
+    auto kept = state->keeper.keep(key, text);
+    if (!kept) {
       std::fprintf(stderr, "keeper: %s could not be kept: %s\n", key.c_str(), kept.error().c_str());
       return make_error(kept.error());
     }
-    return Json(nullptr);
+    return Json{{"version", kept.value()}};
+  });
+}
+
+Result<Body> read_keep_stored_change(const AppPtr& app, const CommandRequest& request) {
+  auto state = commands::managed_state<KeeperState>(app, "KeeperState", kKeepChange);
+  if (!state) return make_error(state.error());
+  CommandArgs args(request);
+  auto key = args.text("key");
+  if (!key) return make_error(key.error());
+  if (!is_keeper_key(key.value())) return make_error(args.invalid("key", "not a stored key of the program"));
+  auto version = args.integer("version");
+  if (!version) return make_error(version.error());
+  if (version.value() < 0) return make_error(args.invalid("version", "a count below 0"));
+  auto at = args.integer("at");
+  if (!at) return make_error(at.error());
+  if (at.value() < 0) return make_error(args.invalid("at", "a count below 0"));
+  auto remove = args.integer("remove");
+  if (!remove) return make_error(remove.error());
+  if (remove.value() < 0) return make_error(args.invalid("remove", "a count below 0"));
+  auto insert = args.text("insert");
+  if (!insert) return make_error(insert.error());
+  if (insert.value().size() > kKeptValueMaxBytes) return make_error("the change is more than can be kept");
+  return Body([state = state.value(), key = std::move(key).value(), version = version.value(), at = at.value(),
+               remove = remove.value(), insert = std::move(insert).value()]() -> Result<Json> {
+    auto kept = state->keeper.keep_change(key, static_cast<std::uint64_t>(version), static_cast<std::size_t>(at),
+                                          static_cast<std::size_t>(remove), insert);
+    if (!kept) return make_error(kept.error());
+    return Json{{"version", kept.value()}};
   });
 }
 
@@ -240,6 +319,10 @@ Result<Body> read_restore_stored_values(const AppPtr& app, const CommandRequest&
                      sync.remove.empty() ? "" : "; removed again: ", joined(sync.remove).c_str());
       }
     }
+    // Of the large texts the page holds as the keeper does (or is given now), their versions.
+    std::map<std::string, std::string> given;
+    for (const auto& [key, text] : reply["put"].items()) given.emplace(key, "");
+    reply["versions"] = state->keeper.large_versions(held, given);
     if (!applied && window == labels::kMain && !state->told && (state->restored || state->set_aside)) {
       state->told = true;
       reply["notice"] = Json{{"restored", state->restored},

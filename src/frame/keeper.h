@@ -36,6 +36,7 @@ bool is_keeper_key(std::string_view key);
 struct KeptEntry {
   bool removed = false;
   std::string digest;
+  std::size_t bytes = 0;
 };
 
 // What a page does to its web storage at its start, and the keys it writes through.
@@ -44,6 +45,13 @@ struct KeeperSync {
   std::vector<std::string> remove;
   std::vector<std::string> seed;
 };
+
+// Texts from this size on are changed through `keep_stored_change` once a page knows their version.
+inline constexpr std::size_t kKeptChangeFromBytes = 64u * 1024u;
+
+// The UTF-8 byte offset of `units` UTF-16 code units into `text`; nullopt past its end or inside a
+// character's bytes (a code unit offset between the two halves of a pair, too).
+std::optional<std::size_t> utf8_offset_of_units(std::string_view text, std::size_t units);
 
 class Keeper {
  public:
@@ -54,8 +62,19 @@ class Keeper {
   // Why nothing can be kept, or empty.
   const std::string& unavailable() const { return unavailable_; }
 
-  // Keeps one key's text (nullopt: its removal), on the disk when it returns.
-  shell::Status keep(const std::string& key, const std::optional<std::string>& text);
+  // Keeps one key's text (nullopt: its removal), on the disk when it returns; the key's new version.
+  shell::Result<std::uint64_t> keep(const std::string& key, const std::optional<std::string>& text);
+  // Keeps a change of a key's text made by a page that holds the text of `version`: `remove` code units
+  // (UTF-16, as the pages count) from `at` replaced by `insert`. Refused, changing nothing, when the
+  // keeper's text is not of that version any more or the change does not fit it.
+  shell::Result<std::uint64_t> keep_change(const std::string& key, std::uint64_t version, std::size_t at,
+                                           std::size_t remove, const std::string& insert);
+  // The version of each key's text in this session (0 until the session's first write of it).
+  std::uint64_t version(const std::string& key) const;
+  // The versions of the texts large enough to be changed through `keep_change` that the page holds as
+  // the keeper does (`held`: key -> digest) or is given now (`put`).
+  std::map<std::string, std::uint64_t> large_versions(const std::map<std::string, std::string>& held,
+                                                      const std::map<std::string, std::string>& put) const;
 
   // The changes that bring a page's store (key -> digest of its text) in line with the keeper. At the
   // session's first start of a new store the previous copy is folded in first, by its own rule.
@@ -72,6 +91,7 @@ class Keeper {
   std::unique_ptr<shell::KeyStore> store_;
   std::string unavailable_;
   std::map<std::string, KeptEntry> entries_;
+  std::map<std::string, std::uint64_t> versions_;
   bool whole_ = false;  // the store holds a whole profile (a new one holds none until its first sync)
   bool former_after_quit_ = false;
 };
@@ -99,6 +119,7 @@ void prepare_keeper(const shell::AppPtr& app, const std::filesystem::path& profi
 bool keeper_keeps(const shell::AppPtr& app);
 
 shell::Result<commands::Body> read_keep_stored_value(const shell::AppPtr& app, const shell::CommandRequest& request);
+shell::Result<commands::Body> read_keep_stored_change(const shell::AppPtr& app, const shell::CommandRequest& request);
 shell::Result<commands::Body> read_restore_stored_values(const shell::AppPtr& app,
                                                          const shell::CommandRequest& request);
 

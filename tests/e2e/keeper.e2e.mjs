@@ -1,6 +1,6 @@
 // The keeper of the user's keys in the real program, in the orders of events that lost or brought back data
 // when two stores were reconciled by notes: windows writing one key close together and a kill; a kill, then
-// a start ended at once, then a start; a save, a full disk and an orderly quit; a manifest cut by a kill in
+// a start ended as it begins, then a start; a save, a full disk and an orderly quit; a manifest cut by a kill in
 // the middle of a record being appended; values too large or without a text; a keeper folder open to others; and
 // rounds of mixed writes from several windows, each ended by a kill at a random moment.
 //
@@ -12,7 +12,7 @@ import fs from "node:fs";
 import path from "node:path";
 import { describe, test } from "node:test";
 
-import { makeEnvironmentDirs, start } from "./lib/harness.mjs";
+import { makeEnvironmentDirs, start, waitFor } from "./lib/harness.mjs";
 
 const IDENTIFIER = "local.salvek.companion";
 const KEY = "salvek.e2eKeeperList";
@@ -43,23 +43,30 @@ function write(app, label, key, text) {
   );
 }
 
-// Appends `entry` to the list under KEY as a page does (read, change, write), answered by the host.
+// The test build's page script: the tour counts as done (as the harness has it), and the pages' own
+// storage path is reachable (`__salvekStorage`).
+const STORAGE_SCRIPT =
+  "try { if (!localStorage.getItem('salvek.onboarding.v1')) localStorage.setItem('salvek.onboarding.v1', " +
+  "JSON.stringify({ status: 'skipped', at: 0 })); } catch (e) {} window.__SALVEK_TEST_STORAGE__ = true;";
+const withStorage = (dirs) =>
+  start({ dirs, env: { SALVEK_TEST_PAGE_SCRIPT: STORAGE_SCRIPT } });
+
+// Appends `entry` to the list under KEY through the pages' own storage (read, change, write: sent to the
+// host at once); `answered` waits for the window's word that all it wrote is kept.
 function append(app, label, entry) {
   return app.evaluate(
     label,
-    async ([k, e]) => {
-      const list = JSON.parse(localStorage.getItem(k) ?? "[]");
+    ([k, e]) => {
+      const storage = window.__salvekStorage.pageStorage();
+      const list = JSON.parse(storage.getItem(k) ?? "[]");
       list.push(e);
-      const text = JSON.stringify(list);
-      localStorage.setItem(k, text);
-      await window.__SALVEK_BRIDGE__.invoke(
-        "keep_stored_value",
-        JSON.stringify({ key: k, text }),
-      );
+      storage.setItem(k, JSON.stringify(list));
     },
     [KEY, entry],
   );
 }
+const answered = (app, label) =>
+  app.evaluate(label, () => window.__salvekStorage.writesKept());
 
 const read = (app, key) =>
   app.evaluate("main", (k) => localStorage.getItem(k), key);
@@ -73,8 +80,15 @@ async function stopQuietly(app) {
 describe("one keeper, one order", () => {
   test("two windows appending to one key 300 times in close pairs, then a kill: every entry there, in order", async () => {
     const dirs = makeEnvironmentDirs();
-    let app = await start({ dirs });
+    let app = await withStorage(dirs);
     try {
+      await waitFor("the pages' storage", async () => {
+        for (const label of ["main", "ring"]) {
+          if (!(await app.evaluate(label, () => !!window.__salvekStorage)))
+            return false;
+        }
+        return true;
+      });
       const expected = [];
       for (let i = 0; i < 300; i += 1) {
         await Promise.all([
@@ -82,6 +96,7 @@ describe("one keeper, one order", () => {
           append(app, "ring", `r${i}`),
         ]);
       }
+      assert.ok((await answered(app, "main")) && (await answered(app, "ring")));
       const written = JSON.parse(await read(app, KEY));
       assert.equal(
         written.length,
@@ -97,20 +112,27 @@ describe("one keeper, one order", () => {
     }
   });
 
-  test("a kill, then a start ended at once, then a start: the kept value is there", async () => {
+  test("a kill, then a start ended 0 to 600 ms after it began, then a start: the kept value is there", async () => {
     const dirs = makeEnvironmentDirs();
     let app = await start({ dirs });
     try {
-      assert.equal(
-        await write(app, "main", KEY, '"kept before the kill"'),
-        "kept",
-      );
-      await app.stop({ keepDirs: true, signal: "SIGKILL" });
-      // Ended by the session at once, before its pages could do anything.
-      app = await start({ dirs, waitForPages: false });
-      await app.stop({ keepDirs: true, signal: "SIGTERM" });
-      app = await start({ dirs });
-      assert.equal(await read(app, KEY), '"kept before the kill"');
+      for (const delay of [0, 150, 300, 600]) {
+        const text = JSON.stringify(
+          `kept before the kill, then a stop after ${delay} ms`,
+        );
+        assert.equal(await write(app, "main", KEY, text), "kept");
+        await app.stop({ keepDirs: true, signal: "SIGKILL" });
+        // Ended in an orderly way by the session, before or while its pages start.
+        app = await start({ dirs, devtools: false });
+        await sleep(delay);
+        await app.stop({ keepDirs: true, signal: "SIGTERM" });
+        app = await start({ dirs });
+        assert.equal(
+          await read(app, KEY),
+          text,
+          `a stop ${delay} ms after the start`,
+        );
+      }
     } finally {
       await stopQuietly(app);
     }

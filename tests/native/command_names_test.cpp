@@ -36,8 +36,8 @@ std::set<std::string> quoted_command_names(const std::string& text) {
   return names;
 }
 
-TEST(CommandNames, TwentyFiveUniqueNamesAcrossTheTables) {
-  EXPECT_EQ(salvek::frame::command_table().size(), 25u);
+TEST(CommandNames, TwentySixUniqueNamesAcrossTheTables) {
+  EXPECT_EQ(salvek::frame::command_table().size(), 26u);
   EXPECT_EQ(table_names().size(), salvek::frame::command_table().size()) << "a name is listed twice";
 }
 

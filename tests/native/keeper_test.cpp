@@ -181,6 +181,47 @@ TEST(Keeper, TakesAnEarlierCopyIntoANewStoreByItsRuleOnce) {
   }
 }
 
+// A change sent alone applies to the text of its version only, counted in the pages' code units.
+TEST(Keeper, KeepsAChangeOfTheVersionItWasMadeOn) {
+  Scratch scratch("keeper-change");
+  salvek::frame::Keeper keeper(scratch.dir / "keeper", scratch.dir / "kept");
+  const std::string key = "salvek.prayers";
+  ASSERT_EQ(keeper.keep(key, std::string("{\"a\":\"\xd8\xb5\"}")).value(), 1u);  // {"a":"ص"}
+  // After the Arabic letter (one code unit, two bytes): ,"b":1 before the closing brace.
+  const auto changed = keeper.keep_change(key, 1, 8, 0, ",\"b\":1");
+  ASSERT_TRUE(changed.ok()) << changed.error();
+  EXPECT_EQ(changed.value(), 2u);
+  const auto sync = keeper.sync_for({});
+  EXPECT_EQ(sync.put.at(key), "{\"a\":\"\xd8\xb5\",\"b\":1}");
+
+  struct Refusal {
+    const char* what;
+    std::uint64_t version;
+    std::size_t at, remove;
+    const char* error;
+  };
+  const Refusal refusals[] = {
+      {"an older version", 1, 0, 0, "has changed since"},
+      {"past the text's end", 2, 16, 0, "does not fit"},
+      {"a removal past the end", 2, 10, 9, "does not fit"},
+  };
+  for (const auto& r : refusals) {
+    const auto refused = keeper.keep_change(key, r.version, r.at, r.remove, "x");
+    ASSERT_FALSE(refused.ok()) << r.what;
+    EXPECT_NE(refused.error().find(r.error), std::string::npos) << r.what << ": " << refused.error();
+  }
+  EXPECT_EQ(keeper.version(key), 2u) << "a refused change changes nothing";
+
+  // Code units to bytes: one unit for ASCII and the first plane (2 or 3 bytes), a pair beyond it.
+  const std::string text = "a\xd8\xb5\xe2\x82\xac\xf0\x9f\x98\x80z";  // a ص € 😀 z
+  EXPECT_EQ(salvek::frame::utf8_offset_of_units(text, 0), 0u);
+  EXPECT_EQ(salvek::frame::utf8_offset_of_units(text, 3), 6u);
+  EXPECT_EQ(salvek::frame::utf8_offset_of_units(text, 5), 10u);
+  EXPECT_EQ(salvek::frame::utf8_offset_of_units(text, 4), std::nullopt) << "between the halves of a pair";
+  EXPECT_EQ(salvek::frame::utf8_offset_of_units(text, 6), 11u);
+  EXPECT_EQ(salvek::frame::utf8_offset_of_units(text, 7), std::nullopt);
+}
+
 TEST(Keeper, AFolderOpenToOthersOrNotWritableKeepsNothing) {
   Scratch scratch("keeper-closed");
   const fs::path open_folder = scratch.dir / "open";

@@ -7,6 +7,7 @@ export const commandNames = Object.freeze([
   'hide_main',
   'check_storage',
   'keep_stored_value',
+  'keep_stored_change',
   'restore_stored_values',
   'show_widget',
   'hide_widget',

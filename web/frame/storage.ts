@@ -138,16 +138,75 @@ const pendingKeeps = new Set<Promise<boolean>>();
 // Keys whose last write the keeper could not keep: it holds an older text of them.
 const notKept = new Set<string>();
 
+/** From this length on, a text the keeper is known to hold is changed by sending the change alone. */
+export const CHANGE_FROM_LENGTH = 64 * 1024;
+// Per key, a large text the keeper holds and its version there (the host's word, or its answer).
+const keptLarge = new Map<string, { text: string; version: number }>();
+
+const isHighHalf = (unit: number) => unit >= 0xd800 && unit <= 0xdbff;
+const isLowHalf = (unit: number) => unit >= 0xdc00 && unit <= 0xdfff;
+
+/**
+ * The one stretch in which `after` differs from `before`, in UTF-16 code units, never inside a pair.
+ * The shared start and end are found by halving over slices, which the engine compares whole: a loop
+ * over the characters of a text of ten years of records takes some 50 ms, this about one.
+ */
+export function changeBetween(before: string, after: string): { at: number; remove: number; insert: string } {
+  const most = Math.min(before.length, after.length);
+  let low = 0;
+  let high = most;
+  while (low < high) {
+    const mid = (low + high + 1) >> 1;
+    if (before.slice(0, mid) === after.slice(0, mid)) low = mid;
+    else high = mid - 1;
+  }
+  let at = low;
+  if (at > 0 && isHighHalf(before.charCodeAt(at - 1))) at -= 1;
+  low = 0;
+  high = most - at;
+  while (low < high) {
+    const mid = (low + high + 1) >> 1;
+    if (before.slice(before.length - mid) === after.slice(after.length - mid)) low = mid;
+    else high = mid - 1;
+  }
+  let same = low;
+  if (same > 0 && isLowHalf(before.charCodeAt(before.length - same))) same -= 1;
+  return { at, remove: before.length - at - same, insert: after.slice(at, after.length - same) };
+}
+
+function readVersion(reply: unknown): number | null {
+  const version = (reply as { version?: unknown } | null)?.version;
+  return typeof version === 'number' && Number.isSafeInteger(version) ? version : null;
+}
+
+// A large text over one the keeper holds goes as its change; refused (the keeper's text moved on), whole.
+function sendKeep(key: string, text: string | null, before: string | null): Promise<unknown> {
+  const base = keptLarge.get(key);
+  if (text === null || text.length < CHANGE_FROM_LENGTH || !base || before !== base.text) {
+    return invokeCommand('keep_stored_value', { key, text });
+  }
+  const change = changeBetween(before, text);
+  return invokeCommand('keep_stored_change', { key, version: base.version, ...change }).catch(() =>
+    invokeCommand('keep_stored_value', { key, text }),
+  );
+}
+
 // Sent at once: the host keeps the writes of every window in the order it gets them, which is the
 // order the pages made them (they share one renderer), so a later write is never overtaken.
-function keepOnHost(key: string, text: string | null) {
-  const sent: Promise<boolean> = invokeCommand('keep_stored_value', { key, text }).then(
-    () => {
-      if (lastSent.get(key) === sent) notKept.delete(key);
+function keepOnHost(key: string, text: string | null, before: string | null = null) {
+  const sent: Promise<boolean> = sendKeep(key, text, before).then(
+    (reply) => {
+      if (lastSent.get(key) !== sent) return true;
+      notKept.delete(key);
+      const version = readVersion(reply);
+      if (text !== null && text.length >= CHANGE_FROM_LENGTH && version !== null) keptLarge.set(key, { text, version });
+      else keptLarge.delete(key);
       return true;
     },
     () => {
-      if (lastSent.get(key) === sent) notKept.add(key);
+      if (lastSent.get(key) !== sent) return false;
+      notKept.add(key);
+      keptLarge.delete(key);
       return false;
     },
   );
@@ -179,11 +238,12 @@ export async function writesKept(): Promise<boolean> {
   return notKept.size === 0;
 }
 
-// After a write of `key`; `unchanged` when the storage held that text already (whoever wrote it sent it).
-function writeThrough(key: string, text: string | null, unchanged: boolean) {
+// After a write of `key` over `before`; nothing when the storage held that text already (whoever wrote it
+// sent it).
+function writeThrough(key: string, text: string | null, before: string | null) {
   if (!isKeptKey(key)) return;
-  if (unchanged && !notKept.has(key)) return;
-  keepOnHost(key, text);
+  if (before === text && !notKept.has(key)) return;
+  keepOnHost(key, text, before);
 }
 
 /** `storage` whose writes are refused while the host says the profile cannot keep them. */
@@ -192,16 +252,16 @@ export function gatedStorage(storage: Storage): KeyValueStorage {
     getItem: (key) => storage.getItem(key),
     setItem: (key, value) => {
       refuseWhileNotKept();
-      const unchanged = storage.getItem(key) === value;
+      const before = storage.getItem(key);
       storage.setItem(key, value);
-      writeThrough(key, value, unchanged);
+      writeThrough(key, value, before);
       checkAfterWrite();
     },
     removeItem: (key) => {
       refuseWhileNotKept();
-      const unchanged = storage.getItem(key) === null;
+      const before = storage.getItem(key);
       storage.removeItem(key);
-      writeThrough(key, null, unchanged);
+      writeThrough(key, null, before);
       checkAfterWrite();
     },
   };
@@ -229,12 +289,13 @@ interface Restore {
   put: Record<string, string>;
   remove: string[];
   seed: string[];
+  versions: Record<string, number>;
   wait: boolean;
 }
 
 function readRestore(reply: unknown): Restore | null {
   if (typeof reply !== 'object' || reply === null) return null;
-  const { put, remove, seed, notice, wait } = reply as Record<string, unknown>;
+  const { put, remove, seed, notice, wait, versions } = reply as Record<string, unknown>;
   if (typeof put !== 'object' || put === null || Object.values(put).some((v) => typeof v !== 'string')) return null;
   const texts = (list: unknown) => Array.isArray(list) && list.every((k) => typeof k === 'string');
   if (!texts(remove) || !texts(seed)) return null;
@@ -242,10 +303,17 @@ function readRestore(reply: unknown): Restore | null {
     const { restored, setAside } = notice as Record<string, unknown>;
     keptNotice = { restored: restored === true, setAside: typeof setAside === 'string' ? setAside : null };
   }
+  const known: Record<string, number> = {};
+  if (typeof versions === 'object' && versions !== null) {
+    for (const [key, version] of Object.entries(versions)) {
+      if (typeof version === 'number' && Number.isSafeInteger(version)) known[key] = version;
+    }
+  }
   return {
     put: put as Record<string, string>,
     remove: remove as string[],
     seed: seed as string[],
+    versions: known,
     wait: wait === true,
   };
 }
@@ -287,12 +355,18 @@ export async function restoreKeptStorage(): Promise<void> {
     return;
   }
   if (!restore) return;
+  const notPut = new Set<string>();
   for (const [key, text] of Object.entries(restore.put)) {
     try {
       storage.setItem(key, text);
     } catch {
       // the store is full: the view reads the older text, and the keeper still holds the kept one
+      notPut.add(key);
     }
+  }
+  for (const [key, version] of Object.entries(restore.versions)) {
+    const text = storage.getItem(key);
+    if (!notPut.has(key) && text !== null) keptLarge.set(key, { text, version });
   }
   for (const key of restore.remove) storage.removeItem(key);
   for (const key of restore.seed) keepOnHost(key, storage.getItem(key));

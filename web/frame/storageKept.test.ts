@@ -208,6 +208,72 @@ describe("the host's keeper of the user's keys", () => {
     expect(localStorage.getItem('salvek.config')).toBe('"new"');
   });
 
+  it('a large text the keeper holds is changed by sending the change alone; refused, it goes whole', async () => {
+    const big = 'r'.repeat(storage.CHANGE_FROM_LENGTH);
+    localStorage.setItem('salvek.prayers', `{"a":"${big}"}`);
+    let version = 7;
+    let refuse = false;
+    const kept = hostCopy();
+    bridge.replies.set('restore_stored_values', () => ({
+      put: {},
+      remove: [],
+      seed: [],
+      versions: { 'salvek.prayers': 7 },
+    }));
+    bridge.replies.set('keep_stored_value', (args: Record<string, unknown>) => {
+      kept.set(args.key as string, args.text as string);
+      return { version: (version += 1) };
+    });
+    bridge.replies.set('keep_stored_change', (args: Record<string, unknown>) => {
+      if (refuse || args.version !== version) throw new Error("the keeper's text of salvek.prayers has changed since");
+      const before = kept.get('salvek.prayers') ?? localStorage.getItem('salvek.prayers')!;
+      const at = args.at as number;
+      kept.set(
+        'salvek.prayers',
+        before.slice(0, at) + (args.insert as string) + before.slice(at + (args.remove as number)),
+      );
+      return { version: (version += 1) };
+    });
+    await storage.restoreKeptStorage();
+    const page = storage.pageStorage()!;
+    const changes = () => bridge.calls.filter((c) => c.name === 'keep_stored_change');
+    const wholes = () => bridge.calls.filter((c) => c.name === 'keep_stored_value');
+
+    page.setItem('salvek.prayers', `{"a":"${big}","b":1}`);
+    expect(await storage.writesKept()).toBe(true);
+    expect(changes().map((c) => c.args)).toEqual([
+      { key: 'salvek.prayers', version: 7, at: big.length + 7, remove: 0, insert: ',"b":1' },
+    ]);
+    page.setItem('salvek.prayers', `{"a":"${big}","b":2}`);
+    expect(await storage.writesKept()).toBe(true);
+    expect(changes()[1].args).toMatchObject({ version: 8, remove: 1, insert: '2' });
+    expect(wholes()).toHaveLength(0);
+
+    refuse = true;
+    page.setItem('salvek.prayers', `{"a":"${big}","b":3}`);
+    expect(await storage.writesKept()).toBe(true);
+    expect(
+      wholes().map((c) => c.args.text),
+      'refused, the whole text',
+    ).toEqual([`{"a":"${big}","b":3}`]);
+    expect(kept.get('salvek.prayers')).toBe(`{"a":"${big}","b":3}`);
+  });
+
+  it.each([
+    ['an entry added at the end', '{"a":1}', '{"a":1,"b":2}', { at: 6, remove: 0, insert: ',"b":2' }],
+    ['a value changed in the middle', '{"a":1,"b":2}', '{"a":5,"b":2}', { at: 5, remove: 1, insert: '5' }],
+    ['a repeated character', 'aaaa', 'aaaaa', { at: 4, remove: 0, insert: 'a' }],
+    ['everything', 'abc', 'xyz', { at: 0, remove: 3, insert: 'xyz' }],
+    ['the same text', 'abc', 'abc', { at: 3, remove: 0, insert: '' }],
+    // 😀 is \ud83d\ude00, 😁 \ud83d\ude01: the change takes the whole pair
+    ['inside a pair of halves', 'x😀y', 'x😁y', { at: 1, remove: 2, insert: '😁' }],
+    ['a pair after a shared high half', '😀', '😀😀', { at: 2, remove: 0, insert: '😀' }],
+  ])('the change between two texts: %s', (_what, before, after, change) => {
+    expect(storage.changeBetween(before, after)).toEqual(change);
+    const { at, remove, insert } = storage.changeBetween(before, after);
+    expect(before.slice(0, at) + insert + before.slice(at + remove)).toBe(after);
+  });
+
   it('the digest is the host’s: FNV-1a over the UTF-8 bytes with their count', () => {
     expect(storage.keptDigest('')).toBe('0:811c9dc5');
     expect(storage.keptDigest('a')).toBe('1:e40c292c');

@@ -62,6 +62,11 @@ export function setAsideWrite(storage: KeyValueStorage | null, backupKey: string
   return { key: backupKey, text: JSON.stringify([...kept, text]) };
 }
 
+// Per key, the last text written through `guardedWrites` (a text the program itself made, which every
+// reader takes whole): a later write over that same text need not read it again, which at ten years of
+// records is most of a save's time.
+const soundTexts = new Map<string, string>();
+
 /**
  * The writes that replace a key's stored text: first, when the current text is one a reader
  * would refuse or partly drop, that text goes to the backup key.
@@ -75,10 +80,12 @@ export function guardedWrites(
 ): StoredWrite[] {
   const writes: StoredWrite[] = [];
   const current = readStoredText(storage, key);
-  if (current !== null && current !== text && losesData(current)) {
+  if (current !== null && current !== text && current !== soundTexts.get(key) && losesData(current)) {
     const backup = setAsideWrite(storage, backupKey, current);
     if (backup) writes.push(backup);
   }
+  if (text === null) soundTexts.delete(key);
+  else soundTexts.set(key, text);
   writes.push({ key, text });
   return writes;
 }
