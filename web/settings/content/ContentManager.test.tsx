@@ -4,6 +4,7 @@
 import { act } from 'react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { FINAL_BLOCKING_EVENT } from '../../strict/prayer-screen/StrictFinalController';
+import { installFakeBridge, removeFakeBridge } from '../../frame/test-support/bridge.fake';
 import { CONTENT_CHANGED_EVENT, contentLibraryKey, readContentLibrary } from '../../prayer/content/library';
 import { openContentManager } from './ContentManager';
 import { managerTexts as t } from './texts';
@@ -249,4 +250,57 @@ describe('content manager', () => {
     expect(document.activeElement).toBe(dialog());
     expect(byName<HTMLTextAreaElement>(t.textLabel).value).toBe('باقٍ');
   });
+});
+
+describe('the content manager in the desktop application', () => {
+  afterEach(() => removeFakeBridge());
+
+  // The host's answers to each keep, given when the test lets it; `refuse` fails them as a full disk does.
+  function host(refuse: boolean) {
+    const waiting: (() => void)[] = [];
+    installFakeBridge('main').replies.set(
+      'keep_stored_value',
+      () =>
+        new Promise((resolve, reject) =>
+          waiting.push(() => (refuse ? reject(new Error('No space left on device')) : resolve(null))),
+        ),
+    );
+    return async () => {
+      while (waiting.length > 0) await act(async () => waiting.splice(0).forEach((answer) => answer()));
+    };
+  }
+
+  it.each([
+    ['keeps', false],
+    ['refuses', true],
+  ])(
+    'a save the host %s waits for it: the dialog closes and the page hears of it only once it is kept',
+    async (_what, refuse) => {
+      const answer = host(refuse);
+      const changed = vi.fn();
+      window.addEventListener(CONTENT_CHANGED_EVENT, changed);
+      try {
+        await open('coaching');
+        await press(t.add);
+        await typeInto(t.textLabel, 'نص جديد');
+        await press(t.save);
+        await press(t.save);
+        expect(dialog(), 'open while the host keeps it').not.toBeNull();
+        expect(changed).not.toHaveBeenCalled();
+        await answer();
+        if (refuse) {
+          expect(status()).toBe(t.saveFailed);
+          expect(byName<HTMLTextAreaElement>(t.textLabel).value).toBe('نص جديد');
+          expect(localStorage.getItem(contentLibraryKey('coaching')), 'the page shows what the host holds').toBeNull();
+          expect(changed).not.toHaveBeenCalled();
+        } else {
+          expect(dialog()).toBeNull();
+          expect(readContentLibrary('coaching').custom.map((item) => item.text)).toEqual(['نص جديد']);
+          expect(changed).toHaveBeenCalledTimes(1);
+        }
+      } finally {
+        window.removeEventListener(CONTENT_CHANGED_EVENT, changed);
+      }
+    },
+  );
 });
