@@ -262,6 +262,44 @@ describe('the root’s saves with a storage that cannot keep them', () => {
     expect(storedCity()).not.toBe('الإسماعيلية');
   });
 
+  it.each([
+    ['keeps', false],
+    ['refuses', true],
+  ])('a missed mark the host %s is shown and announced only once it is kept', async (_what, refuse) => {
+    await mount();
+    await act(async () => container.querySelectorAll<HTMLElement>('header nav a')[1].click());
+    await click('button.history-cell[data-record-key="2026-01-14:fajr"]');
+    const waiting: (() => void)[] = [];
+    bridge.replies.set(
+      'keep_stored_value',
+      () =>
+        new Promise((resolve, reject) =>
+          waiting.push(() => (refuse ? reject(new Error('Read-only file system')) : resolve(null))),
+        ),
+    );
+    const missed = [...container.querySelectorAll<HTMLButtonElement>('[role="dialog"] button')].find(
+      (b) => b.textContent === 'لم أُصلِّها',
+    )!;
+    await act(async () => missed.click());
+    await advance(0);
+    const toast = () => text('[role="status"].toast') ?? '';
+    const marked = () => container.querySelector('[data-record-key="2026-01-14:fajr"]')!.className;
+    expect(toast(), 'nothing is said while the host keeps it').toBe('');
+    const before = marked();
+    while (waiting.length > 0) {
+      waiting.splice(0).forEach((answer) => answer());
+      await advance(0);
+    }
+    if (refuse) {
+      expect(toast()).toBe('تعذر الحفظ المحلي؛ صدّر إعداداتك.');
+      expect(marked(), 'the cell stays as it was').toBe(before);
+    } else {
+      expect(toast()).toBe('حفظنا اختيارك؛ يمكنك تسجيل قضاءها لاحقًا.');
+      expect(marked()).not.toBe(before);
+      expect(Object.keys(JSON.parse(localStorage.getItem('salvek.missedPrayers')!))).toEqual(['2026-01-14:fajr']);
+    }
+  });
+
   it('the host’s word shows the storage warning, and what could not be kept is written once it can', async () => {
     await mount();
     bridge.replies.set('check_storage', { writable: false });
