@@ -5,6 +5,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import '../frame/event';
 import { installFakeBridge, removeFakeBridge, type FakeBridge } from '../frame/test-support/bridge.fake';
 import { HostRefusal } from '../frame/test-support/bridge.fake';
+import { holdKeeps } from '../frame/test-support/heldKeeps';
 import { copyOfDefaultConfig } from '../prayer/config/model';
 import { buildDayPlans, type DayPlan } from '../prayer/plans';
 import { SETTINGS_REFUSED_TEXT } from '../prayer/config/texts';
@@ -269,14 +270,7 @@ describe('the root’s saves with a storage that cannot keep them', () => {
     await mount();
     await act(async () => container.querySelectorAll<HTMLElement>('header nav a')[1].click());
     await click('button.history-cell[data-record-key="2026-01-14:fajr"]');
-    const waiting: (() => void)[] = [];
-    bridge.replies.set(
-      'keep_stored_value',
-      () =>
-        new Promise((resolve, reject) =>
-          waiting.push(() => (refuse ? reject(new Error('Read-only file system')) : resolve(null))),
-        ),
-    );
+    const keeps = holdKeeps(bridge, refuse);
     const missed = [...container.querySelectorAll<HTMLButtonElement>('[role="dialog"] button')].find(
       (b) => b.textContent === 'لم أُصلِّها',
     )!;
@@ -286,10 +280,7 @@ describe('the root’s saves with a storage that cannot keep them', () => {
     const marked = () => container.querySelector('[data-record-key="2026-01-14:fajr"]')!.className;
     expect(toast(), 'nothing is said while the host keeps it').toBe('');
     const before = marked();
-    while (waiting.length > 0) {
-      waiting.splice(0).forEach((answer) => answer());
-      await advance(0);
-    }
+    while (keeps.answer()) await advance(0);
     if (refuse) {
       expect(toast()).toBe('تعذر الحفظ المحلي؛ صدّر إعداداتك.');
       expect(marked(), 'the cell stays as it was').toBe(before);

@@ -5,6 +5,7 @@ import { act } from 'react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { FINAL_BLOCKING_EVENT } from '../../strict/prayer-screen/StrictFinalController';
 import { installFakeBridge, removeFakeBridge } from '../../frame/test-support/bridge.fake';
+import { holdKeeps } from '../../frame/test-support/heldKeeps';
 import { CONTENT_CHANGED_EVENT, contentLibraryKey, readContentLibrary } from '../../prayer/content/library';
 import { openContentManager } from './ContentManager';
 import { managerTexts as t } from './texts';
@@ -255,18 +256,11 @@ describe('content manager', () => {
 describe('the content manager in the desktop application', () => {
   afterEach(() => removeFakeBridge());
 
-  // The host's answers to each keep, given when the test lets it; `refuse` fails them as a full disk does.
+  // Answers the keeps, once the test lets it, until none is left.
   function host(refuse: boolean) {
-    const waiting: (() => void)[] = [];
-    installFakeBridge('main').replies.set(
-      'keep_stored_value',
-      () =>
-        new Promise((resolve, reject) =>
-          waiting.push(() => (refuse ? reject(new Error('No space left on device')) : resolve(null))),
-        ),
-    );
+    const keeps = holdKeeps(installFakeBridge('main'), refuse);
     return async () => {
-      while (waiting.length > 0) await act(async () => waiting.splice(0).forEach((answer) => answer()));
+      while (await act(async () => keeps.answer()));
     };
   }
 

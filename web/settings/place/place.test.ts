@@ -3,6 +3,7 @@
 // stand-in root stores a place the way the main window's root does.
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 import { installFakeBridge, removeFakeBridge, type FakeBridge } from '../../frame/test-support/bridge.fake';
+import { holdKeeps } from '../../frame/test-support/heldKeeps';
 
 import { pageStorage } from '../../frame/storage';
 import { copyOfDefaultConfig } from '../../prayer/config/model';
@@ -342,14 +343,9 @@ describe('a change of the saved places in the desktop application', () => {
   it.each(changes)('%s is announced only once the host has kept it', async (...change) => {
     const [, stored, run, , done] = change;
     localStorage.setItem(savedPlacesKey, stored);
-    // The host answers each keep once the test lets it.
-    const waiting: (() => void)[] = [];
-    bridge.replies.set('keep_stored_value', () => new Promise((resolve) => waiting.push(() => resolve(null))));
+    const keeps = holdKeeps(bridge, false);
     const keep = async () => {
-      while (waiting.length > 0) {
-        waiting.splice(0).forEach((answer) => answer());
-        await settled();
-      }
+      while (keeps.answer()) await settled();
     };
     mount();
     run();

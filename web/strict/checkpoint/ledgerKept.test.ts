@@ -5,6 +5,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { KeyValueStorage } from '../../frame/storage';
 import { MemoryStorage } from '../../frame/test-support/memoryStorage';
 import { installFakeBridge, removeFakeBridge, type FakeBridge } from '../../frame/test-support/bridge.fake';
+import { holdKeeps, type HeldKeeps } from '../../frame/test-support/heldKeeps';
 import { copyOfDefaultConfig } from '../../prayer/config/model';
 import { LAST_CHECKPOINT_ERROR_KEY } from '../../frame/keys';
 import { SESSIONS_KEY, USAGE_KEY } from '../prayer-screen/session';
@@ -25,17 +26,10 @@ const shown = { key: '2026-01-15:dhuhr', end: NOON + 60 * MIN, shownAt: NOON - M
 
 let bridge: FakeBridge;
 let hides: number;
-// The host's answers to the keeps, given when a test lets them.
-let waiting: (() => void)[];
+let keeps: HeldKeeps;
 
 function host(refuse: boolean) {
-  bridge.replies.set(
-    'keep_stored_value',
-    () =>
-      new Promise((resolve, reject) =>
-        waiting.push(() => (refuse ? reject(new Error('Read-only file system')) : resolve(null))),
-      ),
-  );
+  keeps = holdKeeps(bridge, refuse);
 }
 
 // Answers every keep asked until `run` settles.
@@ -43,7 +37,7 @@ async function answeringKeeps<T>(run: Promise<T>): Promise<T> {
   let settled = false;
   void run.finally(() => (settled = true)).catch(() => undefined);
   while (!settled) {
-    waiting.splice(0).forEach((answer) => answer());
+    keeps.answer();
     await new Promise((resolve) => setTimeout(resolve, 0));
   }
   return run;
@@ -118,14 +112,8 @@ beforeEach(async () => {
   checkpoint = await import('./checkpoint');
   bridge = installFakeBridge('main');
   hides = 0;
-  waiting = [];
 });
-// The keeps still asked (a put-back's, for one) are answered: a key's later writes wait for them.
-afterEach(async () => {
-  await answeringKeeps(new Promise((resolve) => setTimeout(resolve, 0)));
-  while (waiting.length > 0) await answeringKeeps(new Promise((resolve) => setTimeout(resolve, 0)));
-  removeFakeBridge();
-});
+afterEach(() => removeFakeBridge());
 
 describe('what the ledger and the checkpoint write waits for the host', () => {
   const initial = {
