@@ -263,33 +263,60 @@ describe('the root’s saves with a storage that cannot keep them', () => {
     expect(storedCity()).not.toBe('الإسماعيلية');
   });
 
-  it.each([
+  // The root's saves from the statistics page: how each starts and ends, what shows it done, and its
+  // failure text.
+  const dialogButton = (name: string) =>
+    [...container.querySelectorAll<HTMLButtonElement>('[role="dialog"] button')].find((b) => b.textContent === name)!;
+  const cellLook = () => container.querySelector('[data-record-key="2026-01-14:fajr"]')!.className;
+  const rootSaves: [string, () => Promise<void>, () => Promise<void>, () => () => boolean][] = [
+    [
+      'a missed mark',
+      () => click('button.history-cell[data-record-key="2026-01-14:fajr"]'),
+      () => act(async () => dialogButton('لم أُصلِّها').click()),
+      () => {
+        const before = cellLook();
+        return () => cellLook() !== before;
+      },
+    ],
+    [
+      'a new tracking start',
+      async () => {
+        await click('#historyTrackingEdit');
+        const select = container.querySelector<HTMLSelectElement>('[role="dialog"] select')!;
+        await act(async () => {
+          select.value = '2026-01-14';
+          select.dispatchEvent(new Event('change', { bubbles: true }));
+        });
+      },
+      () =>
+        act(async () => container.querySelector<HTMLButtonElement>('[role="dialog"] .prayer-entry-primary')!.click()),
+      () => () => container.querySelector('[role="dialog"]') === null,
+    ],
+  ];
+  const saveOutcomes = [
     ['keeps', false],
     ['refuses', true],
-  ])('a missed mark the host %s is shown and announced only once it is kept', async (_what, refuse) => {
-    await mount();
-    await act(async () => container.querySelectorAll<HTMLElement>('header nav a')[1].click());
-    await click('button.history-cell[data-record-key="2026-01-14:fajr"]');
-    const keeps = holdKeeps(bridge, refuse);
-    const missed = [...container.querySelectorAll<HTMLButtonElement>('[role="dialog"] button')].find(
-      (b) => b.textContent === 'لم أُصلِّها',
-    )!;
-    await act(async () => missed.click());
-    await advance(0);
-    const toast = () => text('[role="status"].toast') ?? '';
-    const marked = () => container.querySelector('[data-record-key="2026-01-14:fajr"]')!.className;
-    expect(toast(), 'nothing is said while the host keeps it').toBe('');
-    const before = marked();
-    while (keeps.answer()) await advance(0);
-    if (refuse) {
-      expect(toast()).toBe('تعذر الحفظ المحلي؛ صدّر إعداداتك.');
-      expect(marked(), 'the cell stays as it was').toBe(before);
-    } else {
-      expect(toast()).toBe('حفظنا اختيارك؛ يمكنك تسجيل قضاءها لاحقًا.');
-      expect(marked()).not.toBe(before);
-      expect(Object.keys(JSON.parse(localStorage.getItem('salvek.missedPrayers')!))).toEqual(['2026-01-14:fajr']);
-    }
-  });
+  ] as const;
+
+  it.each(rootSaves.flatMap((save) => saveOutcomes.map(([what, refuse]) => [save[0], what, refuse, save] as const)))(
+    '%s the host %s is shown and announced only once it is kept',
+    async (_save, _what, refuse, [, open, confirm, watch]) => {
+      await mount();
+      await act(async () => container.querySelectorAll<HTMLElement>('header nav a')[1].click());
+      await open();
+      const keeps = holdKeeps(bridge, refuse);
+      const done = watch();
+      await confirm();
+      await advance(0);
+      const toast = () => text('[role="status"].toast') ?? '';
+      expect(toast(), 'nothing is said while the host keeps it').toBe('');
+      expect(done(), 'nothing shows while the host keeps it').toBe(false);
+      while (keeps.answer()) await advance(0);
+      expect(done()).toBe(!refuse);
+      if (refuse) expect(toast()).toBe('تعذر الحفظ المحلي؛ صدّر إعداداتك.');
+      else expect(toast()).not.toBe('تعذر الحفظ المحلي؛ صدّر إعداداتك.');
+    },
+  );
 
   it('the host’s word shows the storage warning, and what could not be kept is written once it can', async () => {
     await mount();

@@ -370,11 +370,20 @@ export default function AppRoot() {
     saveLocation,
     markMissed,
     editTrackingStart: () => setTrackingEditorOpen(true),
+    // The editor closes on a new start only once it is kept; one the host cannot keep leaves it open.
     changeTrackingStart: (key: string) => {
-      if (isAllowedTrackingStart(key, trackingStart, todayKey)) {
+      if (!isAllowedTrackingStart(key, trackingStart, todayKey)) {
+        setMessage(rootTexts.trackingStartRefused);
+        return;
+      }
+      void storeKept({ trackingStart: key }).then((kept) => {
+        if (!kept) {
+          setMessage(statusTexts.storageFailed);
+          return;
+        }
         setTrackingStart(key);
         setTrackingEditorOpen(false);
-      } else setMessage(rootTexts.trackingStartRefused);
+      });
     },
     changeRouteAssumptions: (value: RouteAssumptions) => {
       if (value.distanceMeters === null || isDistance(value.distanceMeters)) setRouteAssumptions(value);
