@@ -5,6 +5,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import '../frame/event';
 import { installFakeBridge, removeFakeBridge, type FakeBridge } from '../frame/test-support/bridge.fake';
 import { HostRefusal } from '../frame/test-support/bridge.fake';
+import { holdKeeps } from '../frame/test-support/heldKeeps';
 import { copyOfDefaultConfig } from '../prayer/config/model';
 import { buildDayPlans, type DayPlan } from '../prayer/plans';
 import { SETTINGS_REFUSED_TEXT } from '../prayer/config/texts';
@@ -261,6 +262,61 @@ describe('the root’s saves with a storage that cannot keep them', () => {
     await click('#saveLocation');
     expect(storedCity()).not.toBe('الإسماعيلية');
   });
+
+  // The root's saves from the statistics page: how each starts and ends, what shows it done, and its
+  // failure text.
+  const dialogButton = (name: string) =>
+    [...container.querySelectorAll<HTMLButtonElement>('[role="dialog"] button')].find((b) => b.textContent === name)!;
+  const cellLook = () => container.querySelector('[data-record-key="2026-01-14:fajr"]')!.className;
+  const rootSaves: [string, () => Promise<void>, () => Promise<void>, () => () => boolean][] = [
+    [
+      'a missed mark',
+      () => click('button.history-cell[data-record-key="2026-01-14:fajr"]'),
+      () => act(async () => dialogButton('لم أُصلِّها').click()),
+      () => {
+        const before = cellLook();
+        return () => cellLook() !== before;
+      },
+    ],
+    [
+      'a new tracking start',
+      async () => {
+        await click('#historyTrackingEdit');
+        const select = container.querySelector<HTMLSelectElement>('[role="dialog"] select')!;
+        await act(async () => {
+          select.value = '2026-01-14';
+          select.dispatchEvent(new Event('change', { bubbles: true }));
+        });
+      },
+      () =>
+        act(async () => container.querySelector<HTMLButtonElement>('[role="dialog"] .prayer-entry-primary')!.click()),
+      () => () => container.querySelector('[role="dialog"]') === null,
+    ],
+  ];
+  const saveOutcomes = [
+    ['keeps', false],
+    ['refuses', true],
+  ] as const;
+
+  it.each(rootSaves.flatMap((save) => saveOutcomes.map(([what, refuse]) => [save[0], what, refuse, save] as const)))(
+    '%s the host %s is shown and announced only once it is kept',
+    async (_save, _what, refuse, [, open, confirm, watch]) => {
+      await mount();
+      await act(async () => container.querySelectorAll<HTMLElement>('header nav a')[1].click());
+      await open();
+      const keeps = holdKeeps(bridge, refuse);
+      const done = watch();
+      await confirm();
+      await advance(0);
+      const toast = () => text('[role="status"].toast') ?? '';
+      expect(toast(), 'nothing is said while the host keeps it').toBe('');
+      expect(done(), 'nothing shows while the host keeps it').toBe(false);
+      while (keeps.answer()) await advance(0);
+      expect(done()).toBe(!refuse);
+      if (refuse) expect(toast()).toBe('تعذر الحفظ المحلي؛ صدّر إعداداتك.');
+      else expect(toast()).not.toBe('تعذر الحفظ المحلي؛ صدّر إعداداتك.');
+    },
+  );
 
   it('the host’s word shows the storage warning, and what could not be kept is written once it can', async () => {
     await mount();

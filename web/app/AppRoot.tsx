@@ -42,7 +42,7 @@ import {
   type RouteAssumptions,
   type WrittenState,
 } from './root/stored';
-import { keptNoticeText, rootTexts } from './day/texts';
+import { keptNoticeText, rootTexts, statusTexts } from './day/texts';
 import { SETTINGS_IMPORTED_TEXT } from '../prayer/config/texts';
 import { TrackingStartDialog } from './statistics/TrackingStartDialog';
 import {
@@ -255,12 +255,20 @@ export default function AppRoot() {
       },
     });
 
+  // The root's state written by a save before it is shown, and kept by the host before it is announced.
+  const storeKept = async (change: Partial<WrittenState>) =>
+    (await confirmStorageKept()) && storeState(change) && (await writesKept());
+
+  // A mark is shown and announced once it is kept; a failed one leaves the marks as they were.
   const markMissed = (key: string) => {
     const plan = planOf(key);
     if (!plan || plan.dateKey >= todayKey || Object.prototype.hasOwnProperty.call(records, key)) return;
     // (the clock's instant may be a minute old on the day page)
-    setMissedMarks((marks) => ({ ...marks, [key]: { at: Date.now() } }));
-    setMessage(rootTexts.missedSaved);
+    const marks = { ...missedMarks, [key]: { at: Date.now() } };
+    void storeKept({ missedMarks: marks }).then((kept) => {
+      if (kept) setMissedMarks(() => marks);
+      setMessage(kept ? rootTexts.missedSaved : statusTexts.storageFailed);
+    });
   };
 
   const recordFlow = useRecordFlow({
@@ -276,10 +284,7 @@ export default function AppRoot() {
     responses,
     markMissed,
     setMessage,
-    storeRecords: async (next, marks) =>
-      (await confirmStorageKept()) &&
-      storeState(marks ? { records: next, missedMarks: marks } : { records: next }) &&
-      (await writesKept()),
+    storeRecords: (next, marks) => storeKept(marks ? { records: next, missedMarks: marks } : { records: next }),
   });
 
   // On the day page only the countdown counts the seconds, and it turns them itself (day/page.ts): there the
@@ -365,11 +370,20 @@ export default function AppRoot() {
     saveLocation,
     markMissed,
     editTrackingStart: () => setTrackingEditorOpen(true),
+    // The editor closes on a new start only once it is kept; one the host cannot keep leaves it open.
     changeTrackingStart: (key: string) => {
-      if (isAllowedTrackingStart(key, trackingStart, todayKey)) {
+      if (!isAllowedTrackingStart(key, trackingStart, todayKey)) {
+        setMessage(rootTexts.trackingStartRefused);
+        return;
+      }
+      void storeKept({ trackingStart: key }).then((kept) => {
+        if (!kept) {
+          setMessage(statusTexts.storageFailed);
+          return;
+        }
         setTrackingStart(key);
         setTrackingEditorOpen(false);
-      } else setMessage(rootTexts.trackingStartRefused);
+      });
     },
     changeRouteAssumptions: (value: RouteAssumptions) => {
       if (value.distanceMeters === null || isDistance(value.distanceMeters)) setRouteAssumptions(value);

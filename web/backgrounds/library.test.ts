@@ -2,6 +2,9 @@
 import { readFileSync } from 'node:fs';
 import { describe, expect, it } from 'vitest';
 import { MemoryStorage } from '../frame/test-support/memoryStorage';
+import { installFakeBridge, removeFakeBridge } from '../frame/test-support/bridge.fake';
+import { holdKeeps } from '../frame/test-support/heldKeeps';
+import { gatedStorage } from '../frame/storage';
 import {
   addUploadedBackgrounds,
   auroraImage,
@@ -240,6 +243,28 @@ describe('addUploadedBackgrounds', () => {
       },
     };
     expect(await addUploadedBackgrounds([file('image/png', 5)], tools, new MemoryStorage())).toBe(UPLOAD_TEXTS.failed);
+  });
+
+  it.each([
+    ['keeps', false],
+    ['refuses', true],
+  ])('in the desktop application a picture is added only once the host %s it', async (_what, refuse) => {
+    const keeps = holdKeeps(installFakeBridge('main'), refuse);
+    try {
+      const memory = stored([record(1)]);
+      const page = gatedStorage(memory as unknown as Storage);
+      const adding = addUploadedBackgrounds([file('image/png', 5, 'a.png')], picture, page);
+      let status: string | null = null;
+      void adding.then((text) => (status = text));
+      while (status === null) {
+        keeps.answer();
+        await new Promise((resolve) => setTimeout(resolve, 0));
+      }
+      expect(status).toBe(refuse ? UPLOAD_TEXTS.failed : UPLOAD_TEXTS.added);
+      expect(readUploadedBackgrounds(memory).map((r) => r.name)).toEqual(refuse ? ['p1'] : ['p1', 'a']);
+    } finally {
+      removeFakeBridge();
+    }
   });
 });
 

@@ -1,6 +1,7 @@
 // The background library: the built-in looks and pictures, and the pictures the user uploads, kept in the
 // local storage every window shares.
 import { pageStorage, readStoredText, storeTextOrThrow, type KeyValueStorage } from '../frame/storage';
+import { saveKept } from '../frame/keptSave';
 import arch16Swatch from './pictures/arch16-swatch.webp?inline';
 import arch16 from './pictures/arch16.webp?inline';
 import aurora from './pictures/aurora.webp?inline';
@@ -267,7 +268,13 @@ export async function addUploadedBackgrounds(
       if (!acceptedTypes.includes(file.type) || file.size > MAX_FILE_BYTES) return UPLOAD_TEXTS.wrongType;
       const image = await prepareUploadedImage(file, tools);
       const list = readUploadedBackgrounds(storage);
-      writeUploadedBackgrounds([...list, { id: newUploadId(), name: uploadName(file.name), image }], storage);
+      const entry = { id: newUploadId(), name: uploadName(file.name), image };
+      // Each picture is added only once the host has kept the list.
+      const kept = await saveKept(storage, [UPLOADED_BACKGROUNDS_KEY], () => {
+        writeUploadedBackgrounds([...list, entry], storage);
+        return true;
+      });
+      if (!kept) return UPLOAD_TEXTS.failed;
     }
     return UPLOAD_TEXTS.added;
   } catch (error) {

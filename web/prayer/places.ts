@@ -9,6 +9,7 @@ import { migrateConfig } from './config/migrate';
 import { type AppConfig, isBuiltInMethodId } from './config/model';
 import { configWrites } from './config/storage';
 import { pageStorage, readStoredText, type KeyValueStorage } from '../frame/storage';
+import { saveKept } from '../frame/keptSave';
 import { cloneJson, isFiniteNumber, isJsonObject, own, parseJson } from './plain';
 import {
   guardedWrites,
@@ -166,6 +167,26 @@ export function writeSavedPlaces(storage: KeyValueStorage | null, places: readon
     : { ok: false, message: LOCATION_WRITE_FAILED_TEXT };
 }
 
+// The keys a write of the list touches: the list and the texts kept apart from it.
+const PLACES_KEYS = [savedPlacesKey, UNREADABLE_PLACES_BACKUP_KEY];
+
+// `write`'s outcome once the host has kept it; a write the host could not keep fails as a refused write.
+async function keptOutcome<T extends { ok: boolean }>(storage: KeyValueStorage | null, write: () => T) {
+  let outcome: T | null = null;
+  const kept = await saveKept(storage, PLACES_KEYS, () => {
+    outcome = write();
+    return outcome.ok;
+  });
+  const done = outcome as T | null;
+  if (kept && done) return done;
+  return done && !done.ok ? done : ({ ok: false, message: LOCATION_WRITE_FAILED_TEXT } as const);
+}
+
+/** `writeSavedPlaces`, announced only once the host has kept the list. */
+export function keepSavedPlaces(storage: KeyValueStorage | null, places: readonly SavedPlace[]): Promise<WriteOutcome> {
+  return keptOutcome(storage, () => writeSavedPlaces(storage, places));
+}
+
 export type LocationDraft = Pick<
   AppConfig,
   'city' | 'latitude' | 'longitude' | 'timeZone' | 'method' | 'hanafi' | 'offsets'
@@ -261,6 +282,11 @@ export function recoverSetAsidePlaces(
       left: found.length - room > 0 ? found.length - room : 0,
     },
   };
+}
+
+/** `recoverSetAsidePlaces`, announced only once the host has kept the list. */
+export function keepRecoveredPlaces(storage: KeyValueStorage | null = pageStorage()) {
+  return keptOutcome(storage, () => recoverSetAsidePlaces(storage));
 }
 
 export { savedPlacesKey };

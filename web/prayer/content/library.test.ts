@@ -85,14 +85,14 @@ describe('visibleContentItems', () => {
 describe('saveContentLibrary', () => {
   afterEach(() => vi.unstubAllGlobals());
 
-  it('stores the library so that it reads back, then announces the change', () => {
+  it('stores the library so that it reads back, then announces the change', async () => {
     const target = new EventTarget();
     const heard = vi.fn();
     target.addEventListener(CONTENT_CHANGED_EVENT, heard);
     vi.stubGlobal('window', target);
     const storage = new MemoryStorage();
     const library = { disabled: ['coach:near:0'], custom: [{ id: 'custom:1', group: 'near', text: 'احفظ' }] };
-    saveContentLibrary('coaching', library, storage);
+    await saveContentLibrary('coaching', library, storage);
     expect(readContentLibrary('coaching', storage)).toEqual({
       disabled: ['coach:near:0'],
       custom: [{ id: 'custom:1', group: 'near', text: 'احفظ', custom: true }],
@@ -100,16 +100,16 @@ describe('saveContentLibrary', () => {
     expect(heard).toHaveBeenCalledTimes(1);
   });
 
-  it('lets a storage failure reach the caller and announces nothing', () => {
+  it('lets a storage failure reach the caller and announces nothing', async () => {
     const target = new EventTarget();
     const heard = vi.fn();
     target.addEventListener(CONTENT_CHANGED_EVENT, heard);
     vi.stubGlobal('window', target);
     const storage = new MemoryStorage({ [contentLibraryKey('coaching')]: '{"disabled":["coach:move:1"]}' });
     storage.refusedKeys.add(contentLibraryKey('coaching'));
-    expect(() => saveContentLibrary('coaching', { disabled: [], custom: [] }, storage)).toThrow();
+    await expect(saveContentLibrary('coaching', { disabled: [], custom: [] }, storage)).rejects.toThrow();
     expect(readContentLibrary('coaching', storage).disabled).toEqual(['coach:move:1']);
-    expect(() => saveContentLibrary('coaching', { disabled: [], custom: [] }, null)).toThrow();
+    await expect(saveContentLibrary('coaching', { disabled: [], custom: [] }, null)).rejects.toThrow();
     expect(heard).not.toHaveBeenCalled();
   });
 });

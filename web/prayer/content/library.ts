@@ -3,6 +3,7 @@
 // "salvek.contentLibrary.<kind>"; everything read is checked and cut to the limits, so a damaged or
 // oversized value never reaches a view.
 import { pageStorage, readStoredJsonOrNull, type KeyValueStorage } from '../../frame/storage';
+import { saveKept } from '../../frame/keptSave';
 import { isJsonObject, own } from '../plain';
 import { CONTENT_LIBRARY_PREFIX } from '../../frame/keys';
 
@@ -105,15 +106,28 @@ export function visibleContentItems(
 }
 
 /**
- * Stores the library and tells the page (the main window redraws on the event). A storage failure is
- * thrown to the caller, which keeps its draft.
+ * Stores the library and, once the host has kept it, tells the page (the main window redraws on the
+ * event). A write the storage refused or the host could not keep rejects, and the caller keeps its draft.
  */
-export function saveContentLibrary(
+export async function saveContentLibrary(
   kind: ContentKind,
   library: ContentLibrary,
   storage: KeyValueStorage | null = pageStorage(),
-): void {
+): Promise<void> {
   if (!storage) throw new Error('local storage is not available');
-  storage.setItem(contentLibraryKey(kind), JSON.stringify({ disabled: library.disabled, custom: library.custom }));
+  const key = contentLibraryKey(kind);
+  const text = JSON.stringify({ disabled: library.disabled, custom: library.custom });
+  let refusal: unknown = null;
+  const kept = await saveKept(storage, [key], () => {
+    try {
+      storage.setItem(key, text);
+      return true;
+    } catch (error) {
+      refusal = error;
+      return false;
+    }
+  });
+  if (refusal !== null) throw refusal;
+  if (!kept) throw new Error('the library could not be kept');
   globalThis.window?.dispatchEvent(new Event(CONTENT_CHANGED_EVENT));
 }

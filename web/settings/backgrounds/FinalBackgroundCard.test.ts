@@ -5,6 +5,8 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { FINAL_BACKGROUND_KEY } from '../../backgrounds/finalBackground';
 import { cssUrl, photoBackgrounds, swatchTools, UPLOADED_BACKGROUNDS_KEY } from '../../backgrounds/library';
 import { CARD_TEXTS as t } from '../../backgrounds/texts';
+import { installFakeBridge, removeFakeBridge } from '../../frame/test-support/bridge.fake';
+import { holdKeeps } from '../../frame/test-support/heldKeeps';
 import { buildFinalBackgroundCard } from './FinalBackgroundCard';
 
 const upload = (n: number) => ({ id: `upload-${n}`, name: `p${n}`, image: 'data:image/webp;base64,QQ' });
@@ -29,6 +31,11 @@ function card(config: object = {}) {
     change: (el: HTMLInputElement | HTMLSelectElement) => el.dispatchEvent(new Event('change')),
   };
 }
+
+// A change is shown once it is kept: a moment later even where nobody keeps a copy.
+const settle = async () => {
+  for (let i = 0; i < 4; i += 1) await new Promise((resolve) => setTimeout(resolve, 0));
+};
 
 let realSetItem: Storage['setItem'];
 beforeEach(() => {
@@ -85,17 +92,21 @@ describe('the background card', () => {
     expect(stored()).toBeNull();
   });
 
-  it('stores choice, motion and pool at once with their text', () => {
+  it('stores choice, motion and pool at once with their text', async () => {
     const c = card();
     (c.tile('arch16').querySelector('button') as HTMLButtonElement).click();
+    await settle();
     expect(stored()).toMatchObject({ choice: 'arch16' });
     expect(c.status()).toBe(t.saved);
     c.select.value = 'rotate';
     c.change(c.select);
+    await settle();
     c.motion.checked = false;
     c.change(c.motion);
+    await settle();
     c.pool('sage').checked = false;
     c.change(c.pool('sage'));
+    await settle();
     expect(stored()).toEqual({
       choice: 'rotate',
       pool: ['cream', 'sunrise', 'aurora18', 'soft8', 'arch16', 'horizon17', 'steps19'],
@@ -104,38 +115,42 @@ describe('the background card', () => {
     });
   });
 
-  it('unticking the last pool box ticks it again and stores nothing', () => {
+  it('unticking the last pool box ticks it again and stores nothing', async () => {
     localStorage.setItem(FINAL_BACKGROUND_KEY, JSON.stringify({ choice: 'rotate', pool: ['soft8'], motion: true }));
     const c = card();
     const before = localStorage.getItem(FINAL_BACKGROUND_KEY);
     c.pool('soft8').checked = false;
     c.change(c.pool('soft8'));
+    await settle();
     expect(c.pool('soft8').checked).toBe(true);
     expect(c.status()).toBe(t.poolNeedsOne);
     expect(localStorage.getItem(FINAL_BACKGROUND_KEY)).toBe(before);
   });
 
-  it('a failed save keeps the setting in force and shows it', () => {
+  it('a failed save keeps the setting in force and shows it', async () => {
     const c = card();
     refuseKey(FINAL_BACKGROUND_KEY);
     c.select.value = 'soft8';
     c.change(c.select);
+    await settle();
     expect(c.status()).toBe(t.saveFailed);
     expect(c.select.value).toBe('aurora18');
   });
 
-  it('deleting the chosen, only pooled upload falls back to sage; undo restores setting and list order', () => {
+  it('deleting the chosen, only pooled upload falls back to sage; undo restores setting and list order', async () => {
     localStorage.setItem(UPLOADED_BACKGROUNDS_KEY, JSON.stringify([upload(1), upload(2), upload(3)]));
     const setting = { choice: 'upload-2', pool: ['upload-2'], motion: true, forceMotion: true };
     localStorage.setItem(FINAL_BACKGROUND_KEY, JSON.stringify(setting));
     const c = card();
     (c.tile('upload-2').querySelector('.background-library-delete') as HTMLButtonElement).click();
+    await settle();
     expect(uploads()).toEqual(['upload-1', 'upload-3']);
     expect(stored()).toEqual({ choice: 'sage', pool: ['sage'], motion: true, forceMotion: true });
     expect(c.status()).toBe(t.deleted);
     expect(c.undo.hidden).toBe(false);
     expect(document.querySelector('[data-final-background="upload-2"]')).toBeNull();
     c.undo.click();
+    await settle();
     expect(uploads()).toEqual(['upload-1', 'upload-3', 'upload-2']);
     expect(stored()).toEqual(setting);
     expect(c.status()).toBe(t.restored);
@@ -143,24 +158,27 @@ describe('the background card', () => {
     expect(c.select.value).toBe('upload-2');
   });
 
-  it('a deletion whose setting write fails puts the list back', () => {
+  it('a deletion whose setting write fails puts the list back', async () => {
     localStorage.setItem(UPLOADED_BACKGROUNDS_KEY, JSON.stringify([upload(1)]));
     const c = card();
     refuseKey(FINAL_BACKGROUND_KEY);
     (c.tile('upload-1').querySelector('.background-library-delete') as HTMLButtonElement).click();
+    await settle();
     expect(uploads()).toEqual(['upload-1']);
     expect(c.status()).toBe(t.deleteFailed);
     expect(c.undo.hidden).toBe(true);
   });
 
-  it('undo never pushes the library past 12: with the list full again it is refused and nothing changes', () => {
+  it('undo never pushes the library past 12: with the list full again it is refused and nothing changes', async () => {
     localStorage.setItem(UPLOADED_BACKGROUNDS_KEY, JSON.stringify([upload(1)]));
     const c = card();
     (c.tile('upload-1').querySelector('.background-library-delete') as HTMLButtonElement).click();
+    await settle();
     const full = Array.from({ length: 12 }, (_, i) => upload(100 + i));
     localStorage.setItem(UPLOADED_BACKGROUNDS_KEY, JSON.stringify(full));
     const setting = localStorage.getItem(FINAL_BACKGROUND_KEY);
     c.undo.click();
+    await settle();
     expect(uploads()).toHaveLength(12);
     expect(uploads()).not.toContain('upload-1');
     expect(localStorage.getItem(FINAL_BACKGROUND_KEY)).toBe(setting);
@@ -175,5 +193,44 @@ describe('the background card', () => {
     const c = card();
     expect(c.tile('upload-1').querySelector('img')).toBeNull();
     expect(c.tile('upload-1').textContent).toContain('<img src=x onerror=alert(1)>');
+  });
+});
+
+describe('the background card in the desktop application', () => {
+  afterEach(() => removeFakeBridge());
+
+  // Each change: what it does on the card, its text once kept and its failure text.
+  const changes: [string, (c: ReturnType<typeof card>) => void, string, string][] = [
+    [
+      'a choice',
+      (c) => {
+        c.select.value = 'soft8';
+        c.change(c.select);
+      },
+      t.saved,
+      t.saveFailed,
+    ],
+    [
+      'a deletion',
+      (c) => (c.tile('upload-2').querySelector('.background-library-delete') as HTMLButtonElement).click(),
+      t.deleted,
+      t.deleteFailed,
+    ],
+  ];
+
+  it.each(changes)('%s is announced only once the host keeps it', async (_what, run, saved, failed) => {
+    for (const refuse of [true, false]) {
+      localStorage.clear();
+      localStorage.setItem(UPLOADED_BACKGROUNDS_KEY, JSON.stringify([upload(1), upload(2)]));
+      const keeps = holdKeeps(installFakeBridge('main'), refuse);
+      const c = card();
+      run(c);
+      await settle();
+      expect(c.status(), 'nothing is said while the host keeps it').toBe('');
+      while (keeps.answer()) await settle();
+      expect(c.status()).toBe(refuse ? failed : saved);
+      expect(stored() !== null, 'the page holds what the host holds').toBe(!refuse);
+      expect(uploads()).toEqual(refuse || saved === t.saved ? ['upload-1', 'upload-2'] : ['upload-1']);
+    }
   });
 });

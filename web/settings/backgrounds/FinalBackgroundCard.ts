@@ -18,6 +18,9 @@ import {
   type UploadedBackground,
 } from '../../backgrounds/library';
 import { CARD_TEXTS as t } from '../../backgrounds/texts';
+import { saveKept } from '../../frame/keptSave';
+import { pageStorage } from '../../frame/storage';
+import { FINAL_BACKGROUND_KEY, UPLOADED_BACKGROUNDS_KEY } from '../../frame/keys';
 import { el, setHidden, setText } from '../../frame/ui/elements';
 
 interface UndoSlot {
@@ -26,6 +29,21 @@ interface UndoSlot {
 }
 
 // The uploads' swatch copies, made once a page by the upload's id (an upload's picture never changes).
+const FINAL_KEYS = [FINAL_BACKGROUND_KEY];
+const BOTH_KEYS = [UPLOADED_BACKGROUNDS_KEY, FINAL_BACKGROUND_KEY];
+
+// The card's writes (which throw when the storage refuses them); true once the host has kept them.
+function keptWrites(keys: readonly string[], write: () => void): Promise<boolean> {
+  return saveKept(pageStorage(), keys, () => {
+    try {
+      write();
+      return true;
+    } catch {
+      return false;
+    }
+  });
+}
+
 const uploadSwatches = new Map<string, Promise<string>>();
 
 /** Shows an upload's small copy in its swatch once it is made; the picture itself where it cannot be. */
@@ -141,66 +159,70 @@ export function buildFinalBackgroundCard(
     setHidden(undo, slot === null);
   };
 
+  // A change shows as saved only once the host has kept it; the next change builds on it meanwhile, and a
+  // change the host refused gives way to what was there before it.
   const save = (next: FinalBackgroundSetting) => {
-    try {
-      writeFinalBackgroundLibrary(next);
-      current = next;
-      setText(status, t.saved);
-    } catch {
-      setText(status, t.saveFailed);
-    }
+    const before = current;
+    current = next;
     render();
+    void keptWrites(FINAL_KEYS, () => writeFinalBackgroundLibrary(next)).then((kept) => {
+      if (!kept && current === next) current = before;
+      setText(status, kept ? t.saved : t.saveFailed);
+      render();
+    });
   };
 
   const deleteUpload = (id: string) => {
     const list = readUploadedBackgrounds();
     const record = list.find((r) => r.id === id);
-    try {
+    const before = current;
+    const pool = current.pool.filter((p) => p !== id);
+    const next = {
+      ...current,
+      choice: current.choice === id ? 'sage' : current.choice,
+      pool: pool.length ? pool : ['sage'],
+    };
+    void keptWrites(BOTH_KEYS, () => {
       if (!record) throw new Error('gone');
       writeUploadedBackgrounds(list.filter((r) => r.id !== id));
-      const pool = current.pool.filter((p) => p !== id);
-      const next = {
-        ...current,
-        choice: current.choice === id ? 'sage' : current.choice,
-        pool: pool.length ? pool : ['sage'],
-      };
       try {
         writeFinalBackgroundLibrary(next);
       } catch (error) {
         writeUploadedBackgrounds(list);
         throw error;
       }
-      slot = { record, before: current };
-      current = next;
+    }).then((kept) => {
+      if (kept && record) {
+        slot = { record, before };
+        current = next;
+      }
       render();
-      setText(status, t.deleted);
-    } catch {
-      render();
-      setText(status, t.deleteFailed);
-    }
+      setText(status, kept ? t.deleted : t.deleteFailed);
+    });
   };
 
   undo.addEventListener('click', () => {
     if (!slot) return;
     const list = readUploadedBackgrounds();
-    try {
+    const { record, before } = slot;
+    void keptWrites(BOTH_KEYS, () => {
       // Never past the library's limit: a list that has filled up again keeps its twelve.
       if (list.length >= UPLOAD_LIMIT) throw new Error('full');
-      writeUploadedBackgrounds([...list, slot.record]);
+      writeUploadedBackgrounds([...list, record]);
       try {
-        writeFinalBackgroundLibrary(slot.before);
+        writeFinalBackgroundLibrary(before);
       } catch (error) {
         writeUploadedBackgrounds(list);
         throw error;
       }
-      current = slot.before;
-      slot = null;
+    }).then((kept) => {
+      if (kept) {
+        current = before;
+        slot = null;
+      }
       render();
-      setText(status, t.restored);
-    } catch {
-      render();
-      setText(status, t.restoreFailed);
-    }
+      setText(status, kept ? t.restored : t.restoreFailed);
+    });
   });
 
   select.addEventListener('change', () => save({ ...current, choice: select.value }));

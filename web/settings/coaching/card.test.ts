@@ -5,6 +5,8 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { COACHING_APPEARANCE_KEY } from '../../strict/coaching/bubble';
 import { COACHING_PREFERENCES_KEY, readCoachingPreferences } from '../../strict/coaching/preferences';
 import { AUDIO_SELECTION_KEY, AUDIO_SIZE_TEXT, validateAudioFile, type AudioTrack } from '../../strict/audio/store';
+import { installFakeBridge, removeFakeBridge } from '../../frame/test-support/bridge.fake';
+import { holdKeeps } from '../../frame/test-support/heldKeeps';
 import { buildCoachingSettings, type AudioLibraryStore } from './card';
 import { audioTexts, coachingTexts } from './texts';
 
@@ -18,16 +20,18 @@ const $ = <T extends HTMLElement>(id: string) => {
 const status = () => $('coachingSettingsStatus').textContent;
 const stored = () => JSON.parse(localStorage.getItem(COACHING_PREFERENCES_KEY) ?? 'null');
 
-function change(id: string, value: string | boolean) {
+const settle = async () => {
+  for (let i = 0; i < 6; i += 1) await new Promise((resolve) => setTimeout(resolve, 0));
+};
+
+// A change is stored at once; its status shows once the store is kept (a moment later without a host).
+async function change(id: string, value: string | boolean) {
   const control = $<HTMLInputElement>(id);
   if (typeof value === 'boolean') control.checked = value;
   else control.value = value;
   control.dispatchEvent(new Event('change', { bubbles: true }));
+  await settle();
 }
-
-const settle = async () => {
-  for (let i = 0; i < 6; i += 1) await new Promise((resolve) => setTimeout(resolve, 0));
-};
 
 /** A stand-in of the audio database that keeps tracks in a map, in insertion order. */
 function memoryStore(initial: AudioTrack[] = []) {
@@ -88,16 +92,16 @@ describe('coaching preferences', () => {
     ['0.5 minutes', '0.5', 30],
     ['15 minutes', '15', 900],
     ['an emptied box', '', 0],
-  ])('stores %s as %s seconds', (_name, text, seconds) => {
+  ])('stores %s as %s seconds', async (_name, text, seconds) => {
     mount();
-    change('coachingInterval', text);
+    await change('coachingInterval', text);
     expect(stored()).toEqual({ enabled: true, mode: 'repeat', interval: seconds, duration: 6 });
     expect(status()).toBe(coachingTexts.saved);
   });
 
-  it('reads an emptied interval back as the default', () => {
+  it('reads an emptied interval back as the default', async () => {
     mount();
-    change('coachingInterval', '');
+    await change('coachingInterval', '');
     expect(readCoachingPreferences().interval).toBe(180);
   });
 
@@ -106,53 +110,53 @@ describe('coaching preferences', () => {
     ['an interval over its range', 'coachingInterval', '16'],
     ['a duration under its range', 'coachingDuration', '3'],
     ['a duration that is not whole', 'coachingDuration', '4.5'],
-  ])('refuses %s and stores nothing', (_name, id, text) => {
+  ])('refuses %s and stores nothing', async (_name, id, text) => {
     mount();
-    change(id, text);
+    await change(id, text);
     expect(status()).toBe(coachingTexts.rangeRefused);
     expect(localStorage.getItem(COACHING_PREFERENCES_KEY)).toBeNull();
   });
 
-  it('stage mode hides the interval and keeps its value', () => {
+  it('stage mode hides the interval and keeps its value', async () => {
     mount();
-    change('coachingInterval', '4');
-    change('coachingMode', 'stage');
+    await change('coachingInterval', '4');
+    await change('coachingMode', 'stage');
     expect(stored()).toEqual({ enabled: true, mode: 'stage', interval: 240, duration: 6 });
     expect($<HTMLInputElement>('coachingInterval').disabled).toBe(true);
     expect($<HTMLInputElement>('coachingInterval').closest('label')?.hidden).toBe(true);
   });
 
-  it('turning coaching off disables the three controls and still stores their values', () => {
+  it('turning coaching off disables the three controls and still stores their values', async () => {
     mount();
-    change('coachingDuration', '8');
-    change('coachingInterval', '2.5');
-    change('coachingEnabled', false);
+    await change('coachingDuration', '8');
+    await change('coachingInterval', '2.5');
+    await change('coachingEnabled', false);
     expect(
       ['coachingMode', 'coachingInterval', 'coachingDuration'].map((id) => $<HTMLInputElement>(id).disabled),
     ).toEqual([true, true, true]);
     expect(stored()).toEqual({ enabled: false, mode: 'repeat', interval: 150, duration: 8 });
     // A disabled box is no longer held to its range.
     $<HTMLInputElement>('coachingInterval').value = '2.25';
-    change('coachingMode', 'stage');
+    await change('coachingMode', 'stage');
     expect(stored()).toEqual({ enabled: false, mode: 'stage', interval: 135, duration: 8 });
   });
 
-  it('a storage that refuses leaves the status line with its failure', () => {
+  it('a storage that refuses leaves the status line with its failure', async () => {
     mount();
     vi.spyOn(Storage.prototype, 'setItem').mockImplementation(() => {
       throw new Error('quota');
     });
-    change('coachingMode', 'stage');
+    await change('coachingMode', 'stage');
     expect(status()).toBe(coachingTexts.saveFailed);
-    change('bubbleShape', 'strip');
+    await change('bubbleShape', 'strip');
     expect(status()).toBe(coachingTexts.lookFailed);
   });
 
-  it('stores the bubble look whole on a change of either choice', () => {
+  it('stores the bubble look whole on a change of either choice', async () => {
     localStorage.setItem(COACHING_APPEARANCE_KEY, JSON.stringify({ shape: 'speech', motion: 'reveal' }));
     mount();
     expect($<HTMLSelectElement>('bubbleShape').value).toBe('speech');
-    change('bubbleMotion', 'side');
+    await change('bubbleMotion', 'side');
     expect(JSON.parse(localStorage.getItem(COACHING_APPEARANCE_KEY) ?? '')).toEqual({
       shape: 'speech',
       motion: 'side',
@@ -161,8 +165,9 @@ describe('coaching preferences', () => {
   });
 });
 
+const track = (id: string, name: string): AudioTrack => ({ id, name, blob: new Blob(['x'], { type: 'audio/wav' }) });
+
 describe('personal audio library', () => {
-  const track = (id: string, name: string): AudioTrack => ({ id, name, blob: new Blob(['x'], { type: 'audio/wav' }) });
   const options = () => [...$<HTMLSelectElement>('personalAudioSelection').options].map((o) => [o.value, o.text]);
 
   it('lists the tracks after "none" and selects the stored one; a stale id selects nothing', async () => {
@@ -191,12 +196,12 @@ describe('personal audio library', () => {
     const { store, tracks } = memoryStore([track('a', 'one.mp3')]);
     mount(store);
     await settle();
-    change('personalAudioSelection', 'a');
+    await change('personalAudioSelection', 'a');
     expect(localStorage.getItem(AUDIO_SELECTION_KEY)).toBe('a');
     expect(status()).toBe(audioTexts.chosen);
-    change('personalAudioSelection', '');
+    await change('personalAudioSelection', '');
     expect(localStorage.getItem(AUDIO_SELECTION_KEY)).toBe('');
-    change('personalAudioSelection', 'a');
+    await change('personalAudioSelection', 'a');
     $<HTMLButtonElement>('personalAudioDelete').click();
     await settle();
     expect(tracks.has('a')).toBe(false);
@@ -255,7 +260,7 @@ describe('personal audio library', () => {
     await settle();
     expect(play).toHaveBeenCalledTimes(1);
     expect(status()).toBe(audioTexts.playFailed);
-    change('personalAudioSelection', '');
+    await change('personalAudioSelection', '');
     expect(player.hidden).toBe(true);
     expect(URL.revokeObjectURL).toHaveBeenCalled();
   });
@@ -282,5 +287,56 @@ describe('personal audio library', () => {
     mount(store);
     await settle();
     expect(status()).toBe(audioTexts.openFailed);
+  });
+});
+
+describe('the cards in the desktop application', () => {
+  afterEach(() => removeFakeBridge());
+
+  // Each change: the control, its value, the key it stores, its text once kept and its failure text.
+  const changes: [string, string, string, string, string, string][] = [
+    [
+      'the preferences',
+      'coachingMode',
+      'stage',
+      COACHING_PREFERENCES_KEY,
+      coachingTexts.saved,
+      coachingTexts.saveFailed,
+    ],
+    [
+      'the bubble look',
+      'bubbleShape',
+      'strip',
+      COACHING_APPEARANCE_KEY,
+      coachingTexts.lookSaved,
+      coachingTexts.lookFailed,
+    ],
+    [
+      'the track choice',
+      'personalAudioSelection',
+      'a',
+      AUDIO_SELECTION_KEY,
+      audioTexts.chosen,
+      audioTexts.chooseFailed,
+    ],
+  ];
+
+  it.each(changes)('a change of %s is announced only once the host keeps it', async (...change) => {
+    const [, id, value, key, saved, failed] = change;
+    for (const refuse of [true, false]) {
+      localStorage.clear();
+      const keeps = holdKeeps(installFakeBridge('main'), refuse);
+      mount(memoryStore([track('a', 'one.mp3')]).store);
+      await settle();
+      const control = $<HTMLSelectElement>(id);
+      control.value = value;
+      control.dispatchEvent(new Event('change', { bubbles: true }));
+      await settle();
+      expect(status(), 'nothing is said while the host keeps it').toBe('');
+      while (keeps.answer()) await settle();
+      expect(status()).toBe(refuse ? failed : saved);
+      expect(localStorage.getItem(key) !== null, 'the page holds what the host holds').toBe(!refuse);
+      container.remove();
+    }
   });
 });

@@ -2,6 +2,7 @@
 // fields, everything here is stored at once on each change: the preferences and the bubble's look in web
 // storage, the tracks in the audio database. The widgets read them on their next tick.
 import { pageStorage, type KeyValueStorage } from '../../frame/storage';
+import { saveKept } from '../../frame/keptSave';
 import {
   bubbleMotionLabels,
   bubbleShapeLabels,
@@ -79,9 +80,16 @@ function choice(id: string, options: ReadonlyArray<readonly [string, string]>): 
   return select;
 }
 
-function storeOrThrow(storage: KeyValueStorage | null, key: string, text: string): void {
-  if (!storage) throw new Error('local storage is not available');
-  storage.setItem(key, text);
+/** Stores a text; resolves true once the host has kept it, false when the storage or the host refused it. */
+function keepText(storage: KeyValueStorage | null, key: string, text: string): Promise<boolean> {
+  return saveKept(storage, [key], () => {
+    try {
+      storage?.setItem(key, text);
+      return true;
+    } catch {
+      return false;
+    }
+  });
 }
 
 function timerMessagesCard(storage: KeyValueStorage | null, status: HTMLElement): HTMLElement {
@@ -128,32 +136,26 @@ function timerMessagesCard(storage: KeyValueStorage | null, status: HTMLElement)
       availability();
       return;
     }
-    try {
-      storeOrThrow(
-        storage,
-        COACHING_PREFERENCES_KEY,
-        JSON.stringify({
-          enabled: enabled.checked,
-          mode: mode.value as CoachingMode,
-          interval: Number(interval.value) * 60,
-          duration: Number(duration.value),
-        }),
-      );
-      setText(status, coachingTexts.saved);
-      availability();
-    } catch {
-      setText(status, coachingTexts.saveFailed);
-    }
+    void keepText(
+      storage,
+      COACHING_PREFERENCES_KEY,
+      JSON.stringify({
+        enabled: enabled.checked,
+        mode: mode.value as CoachingMode,
+        interval: Number(interval.value) * 60,
+        duration: Number(duration.value),
+      }),
+    ).then((kept) => {
+      setText(status, kept ? coachingTexts.saved : coachingTexts.saveFailed);
+      if (kept) availability();
+    });
   };
   for (const control of [enabled, mode, interval, duration]) control.addEventListener('change', savePreferences);
 
   const saveAppearance = () => {
-    try {
-      storeOrThrow(storage, COACHING_APPEARANCE_KEY, JSON.stringify({ shape: shape.value, motion: motion.value }));
-      setText(status, coachingTexts.lookSaved);
-    } catch {
-      setText(status, coachingTexts.lookFailed);
-    }
+    void keepText(storage, COACHING_APPEARANCE_KEY, JSON.stringify({ shape: shape.value, motion: motion.value })).then(
+      (kept) => setText(status, kept ? coachingTexts.lookSaved : coachingTexts.lookFailed),
+    );
   };
   shape.addEventListener('change', saveAppearance);
   motion.addEventListener('change', saveAppearance);
@@ -236,12 +238,9 @@ function audioLibraryCard(storage: KeyValueStorage | null, store: AudioLibrarySt
   selection.addEventListener('change', () => {
     stopPlayback();
     buttons();
-    try {
-      storeOrThrow(storage, AUDIO_SELECTION_KEY, chosen());
-      setText(status, audioTexts.chosen);
-    } catch {
-      setText(status, audioTexts.chooseFailed);
-    }
+    void keepText(storage, AUDIO_SELECTION_KEY, chosen()).then((kept) =>
+      setText(status, kept ? audioTexts.chosen : audioTexts.chooseFailed),
+    );
   });
 
   upload.addEventListener('change', () => {
@@ -252,12 +251,7 @@ function audioLibraryCard(storage: KeyValueStorage | null, store: AudioLibrarySt
     void (async () => {
       try {
         const track = await store.add(file);
-        let chosenStored = true;
-        try {
-          storeOrThrow(storage, AUDIO_SELECTION_KEY, track.id);
-        } catch {
-          chosenStored = false;
-        }
+        const chosenStored = await keepText(storage, AUDIO_SELECTION_KEY, track.id);
         await fill();
         setText(status, chosenStored ? audioTexts.added : audioTexts.chooseFailed);
       } catch (error) {

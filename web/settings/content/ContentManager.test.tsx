@@ -4,6 +4,8 @@
 import { act } from 'react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { FINAL_BLOCKING_EVENT } from '../../strict/prayer-screen/StrictFinalController';
+import { installFakeBridge, removeFakeBridge } from '../../frame/test-support/bridge.fake';
+import { holdKeeps } from '../../frame/test-support/heldKeeps';
 import { CONTENT_CHANGED_EVENT, contentLibraryKey, readContentLibrary } from '../../prayer/content/library';
 import { openContentManager } from './ContentManager';
 import { managerTexts as t } from './texts';
@@ -249,4 +251,50 @@ describe('content manager', () => {
     expect(document.activeElement).toBe(dialog());
     expect(byName<HTMLTextAreaElement>(t.textLabel).value).toBe('باقٍ');
   });
+});
+
+describe('the content manager in the desktop application', () => {
+  afterEach(() => removeFakeBridge());
+
+  // Answers the keeps, once the test lets it, until none is left.
+  function host(refuse: boolean) {
+    const keeps = holdKeeps(installFakeBridge('main'), refuse);
+    return async () => {
+      while (await act(async () => keeps.answer()));
+    };
+  }
+
+  it.each([
+    ['keeps', false],
+    ['refuses', true],
+  ])(
+    'a save the host %s waits for it: the dialog closes and the page hears of it only once it is kept',
+    async (_what, refuse) => {
+      const answer = host(refuse);
+      const changed = vi.fn();
+      window.addEventListener(CONTENT_CHANGED_EVENT, changed);
+      try {
+        await open('coaching');
+        await press(t.add);
+        await typeInto(t.textLabel, 'نص جديد');
+        await press(t.save);
+        await press(t.save);
+        expect(dialog(), 'open while the host keeps it').not.toBeNull();
+        expect(changed).not.toHaveBeenCalled();
+        await answer();
+        if (refuse) {
+          expect(status()).toBe(t.saveFailed);
+          expect(byName<HTMLTextAreaElement>(t.textLabel).value).toBe('نص جديد');
+          expect(localStorage.getItem(contentLibraryKey('coaching')), 'the page shows what the host holds').toBeNull();
+          expect(changed).not.toHaveBeenCalled();
+        } else {
+          expect(dialog()).toBeNull();
+          expect(readContentLibrary('coaching').custom.map((item) => item.text)).toEqual(['نص جديد']);
+          expect(changed).toHaveBeenCalledTimes(1);
+        }
+      } finally {
+        window.removeEventListener(CONTENT_CHANGED_EVENT, changed);
+      }
+    },
+  );
 });

@@ -53,6 +53,8 @@ export function ContentManager({ kind, hold, opener, onClose }: ContentManagerPr
   const [selectedId, setSelectedId] = useState<string | null>(null);
   const [status, setStatus] = useState('');
   const [blocked, setBlocked] = useState(false);
+  // The dialog closes only once the host has kept the library; meanwhile another save waits.
+  const [saving, setSaving] = useState(false);
   const box = useRef<HTMLElement>(null);
   const textBox = useRef<HTMLTextAreaElement>(null);
   const sourceBox = useRef<HTMLInputElement>(null);
@@ -145,19 +147,21 @@ export function ContentManager({ kind, hold, opener, onClose }: ContentManagerPr
   };
 
   const save = () => {
+    if (saving) return;
     const checked = checkSelected();
     if (!checked) return;
     if (checked.custom.some((item) => itemProblem(kind, item) !== null)) {
       setStatus(t.incomplete);
       return;
     }
-    try {
-      saveContentLibrary(kind, checked);
-    } catch {
-      setStatus(t.saveFailed);
-      return;
-    }
-    onClose();
+    setSaving(true);
+    saveContentLibrary(kind, checked).then(
+      () => onClose(),
+      () => {
+        setSaving(false);
+        setStatus(t.saveFailed);
+      },
+    );
   };
 
   return (

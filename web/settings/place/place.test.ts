@@ -2,6 +2,8 @@
 // The place card's ready cities, pasted coordinates, saved places and place review, on a page whose
 // stand-in root stores a place the way the main window's root does.
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
+import { installFakeBridge, removeFakeBridge, type FakeBridge } from '../../frame/test-support/bridge.fake';
+import { holdKeeps } from '../../frame/test-support/heldKeeps';
 
 import { pageStorage } from '../../frame/storage';
 import { copyOfDefaultConfig } from '../../prayer/config/model';
@@ -35,6 +37,9 @@ const place = (id: string, name: string, extra: Partial<SavedPlace> = {}): Saved
 function storePlaces(places: unknown) {
   localStorage.setItem(savedPlacesKey, JSON.stringify(places));
 }
+
+// A change of the list shows once it is kept: a moment later even where nobody keeps a copy.
+const settled = () => new Promise((resolve) => setTimeout(resolve, 0));
 
 function choose(selector: string, value: string) {
   const select = page.$<HTMLSelectElement>(selector);
@@ -111,7 +116,7 @@ describe('lines that say the place is not saved yet', () => {
     expect(page.$('#coordinatePasteStatus').textContent).toBe('تم تجهيز الإحداثيات للمراجعة فقط؛ لم تُحفظ بعد.');
     page.$<HTMLInputElement>('#placeName').value = 'الرياض';
     page.$('#saveLocation').click();
-    await new Promise((r) => setTimeout(r, 0));
+    await settled();
     expect(page.$('.city-location-status').textContent).toBe('تم حفظ المكان والمواقيت.');
     for (const line of ['#coordinatePasteStatus', '#location-ready .ready-city-status', '.city-search-status']) {
       expect(page.$(line).textContent, line).toBe('');
@@ -128,7 +133,7 @@ describe('lines that say the place is not saved yet', () => {
     });
     page.type('#coordinatePaste', '24.7136, 46.6753');
     page.$('#saveLocation').click();
-    await new Promise((r) => setTimeout(r, 0));
+    await settled();
     expect(page.$('#coordinatePasteStatus').textContent).toBe('تم تجهيز الإحداثيات للمراجعة فقط؛ لم تُحفظ بعد.');
   });
 });
@@ -159,7 +164,7 @@ describe('saved places', () => {
     expect(section.hidden).toBe(true);
     page.$<HTMLInputElement>('#placeName').value = ' البيت ';
     page.$('#saveLocation').click();
-    await new Promise((r) => setTimeout(r, 0));
+    await settled();
     expect(page.$('.city-location-status').textContent).toBe('تم حفظ المكان والمواقيت.');
     expect(section.hidden).toBe(false);
     const read = readSavedPlaces();
@@ -177,7 +182,7 @@ describe('saved places', () => {
     const config = page.props.config;
     page.$<HTMLInputElement>('#placeName').value = 'مكة';
     page.$('#saveLocation').click();
-    await new Promise((r) => setTimeout(r, 0));
+    await settled();
     expect(page.$('.city-location-status').textContent).toBe('الاسم ده موجود في أماكنك؛ اختار اسمًا مختلفًا.');
     expect(localStorage.getItem(savedPlacesKey)).toBe(before);
     expect(page.props.config).toBe(config);
@@ -206,7 +211,7 @@ describe('saved places', () => {
     expect(page.$('.saved-place-actions').hidden).toBe(true);
   });
 
-  it("renames: refuses another place's name in other letter case, accepts its own in other case", () => {
+  it("renames: refuses another place's name in other letter case, accepts its own in other case", async () => {
     storePlaces([place('a', 'Home'), place('b', 'Work')]);
     mount();
     choose('#savedPlaces', 'b');
@@ -222,6 +227,7 @@ describe('saved places', () => {
     expect(page.$('#savedPlacesStatus').textContent).toBe('اكتب اسمًا صالحًا.');
     input.value = ' WORK ';
     page.$('#confirmRenamePlace').click();
+    await settled();
     const read = readSavedPlaces();
     expect(read.ok && read.value.map((p) => p.name)).toEqual(['Home', 'WORK']);
     expect(page.$('.saved-place-rename').hidden).toBe(true);
@@ -229,7 +235,7 @@ describe('saved places', () => {
     expect(page.props.draft.city).toBe('WORK');
   });
 
-  it('deleting the selected place leaves the draft and the settings as they were', () => {
+  it('deleting the selected place leaves the draft and the settings as they were', async () => {
     storePlaces([place('a', 'مكة'), place('b', 'Home')]);
     mount();
     choose('#savedPlaces', 'a');
@@ -237,6 +243,7 @@ describe('saved places', () => {
     page.$('#removePlace').click();
     expect(page.$('.saved-place-remove').hidden).toBe(false);
     page.$('#confirmRemovePlace').click();
+    await settled();
     const read = readSavedPlaces();
     expect(read.ok && read.value.map((p) => p.id)).toEqual(['b']);
     expect(page.props.draft).toEqual(draft);
@@ -254,7 +261,7 @@ describe('saved places', () => {
     expect(page.root.querySelector('.saved-places > button')?.hasAttribute('hidden')).toBe(true);
   });
 
-  it('the valid places of an unreadable list can be brought back; its text is kept apart', () => {
+  it('the valid places of an unreadable list can be brought back; its text is kept apart', async () => {
     const stored = JSON.stringify([{ id: 'x' }, place('a', 'مكة')]);
     localStorage.setItem(savedPlacesKey, stored);
     mount();
@@ -263,12 +270,90 @@ describe('saved places', () => {
     );
     expect(recover?.hidden).toBe(false);
     recover?.click();
+    await settled();
     const read = readSavedPlaces();
     expect(read.ok && read.value.map((p) => p.name)).toEqual(['مكة']);
     expect(JSON.parse(localStorage.getItem('salvek.unreadableSavedPlaces') ?? 'null')).toEqual([stored]);
     expect(page.$<HTMLSelectElement>('#savedPlaces').disabled).toBe(false);
     expect(page.$('#savedPlacesStatus').textContent).toBe('استعدنا أماكنك المحفوظة سابقًا.');
     expect(recover?.hidden).toBe(true);
+  });
+});
+
+describe('a change of the saved places in the desktop application', () => {
+  let bridge: FakeBridge;
+  beforeEach(() => {
+    bridge = installFakeBridge('main');
+  });
+  afterEach(() => removeFakeBridge());
+
+  const shownList = () => [...page.$<HTMLSelectElement>('#savedPlaces').options].map((o) => o.textContent);
+  const recoverButton = () =>
+    [...page.root.querySelectorAll<HTMLButtonElement>('.saved-places button')].find(
+      (b) => b.textContent === 'استعادة أماكني السابقة',
+    )!;
+  // Each change: the stored text before it, the clicks, its failure text and what shows it done.
+  const changes: [string, string, () => void, string, () => boolean][] = [
+    [
+      'a rename',
+      JSON.stringify([place('a', 'مكة'), place('b', 'Home')]),
+      () => {
+        choose('#savedPlaces', 'b');
+        page.$('#renamePlace').click();
+        page.$<HTMLInputElement>('#renamePlaceInput').value = 'Office';
+        page.$('#confirmRenamePlace').click();
+      },
+      'تعذر حفظ المكان؛ حاول مجددًا.',
+      () => page.props.draft.city === 'Office' && shownList().includes('Office'),
+    ],
+    [
+      'a removal',
+      JSON.stringify([place('a', 'مكة'), place('b', 'Home')]),
+      () => {
+        choose('#savedPlaces', 'a');
+        page.$('#removePlace').click();
+        page.$('#confirmRemovePlace').click();
+      },
+      'تعذر حذف المكان.',
+      () => page.$('#savedPlacesStatus').textContent === 'اتحذف من أماكني؛ المكان الحالي وسجل الصلاة زي ما هم.',
+    ],
+    [
+      'bringing places back',
+      JSON.stringify([{ id: 'x' }, place('a', 'مكة')]),
+      () => recoverButton().click(),
+      'تعذر حفظ المكان؛ حاول مجددًا.',
+      () => page.$('#savedPlacesStatus').textContent === 'استعدنا أماكنك المحفوظة سابقًا.',
+    ],
+  ];
+
+  it.each(changes)('%s the host cannot keep is refused with its own text and leaves the list', async (...change) => {
+    const [, stored, run, failure, done] = change;
+    localStorage.setItem(savedPlacesKey, stored);
+    bridge.replies.set('keep_stored_value', () => {
+      throw new Error('the kept copy could not be written: Read-only file system');
+    });
+    mount();
+    run();
+    await settled();
+    expect(page.$('#savedPlacesStatus').textContent).toBe(failure);
+    expect(done()).toBe(false);
+    expect(localStorage.getItem(savedPlacesKey), 'the page shows what the host holds').toBe(stored);
+  });
+
+  it.each(changes)('%s is announced only once the host has kept it', async (...change) => {
+    const [, stored, run, , done] = change;
+    localStorage.setItem(savedPlacesKey, stored);
+    const keeps = holdKeeps(bridge, false);
+    const keep = async () => {
+      while (keeps.answer()) await settled();
+    };
+    mount();
+    run();
+    await settled();
+    expect(done(), 'not while the host keeps it').toBe(false);
+    await keep();
+    expect(done()).toBe(true);
+    expect(localStorage.getItem(savedPlacesKey)).not.toBe(stored);
   });
 });
 

@@ -5,11 +5,11 @@ import { pageStorage } from '../../frame/storage';
 import { PLACES_RECOVERED_TEXT } from '../../prayer/notices';
 import {
   countRecoverablePlaces,
+  keepRecoveredPlaces,
+  keepSavedPlaces,
   MAX_PLACE_NAME_LENGTH,
   readSavedPlaces,
-  recoverSetAsidePlaces,
   savedPlaceConfigFields,
-  writeSavedPlaces,
   type SavedPlace,
 } from '../../prayer/places';
 import { el, messageOf, setHidden, setText } from '../../frame/ui/elements';
@@ -165,61 +165,85 @@ export function buildSavedPlacesCard(block: PlaceBlock, review: HTMLElement, nam
     }
   });
   cancelRename.addEventListener('click', () => setHidden(renameBox, true));
-  confirmRename.addEventListener('click', () => {
+  // A change of the list is shown only once the host has kept it; until then no other change starts.
+  let saving = false;
+  const keptChange = (body: () => Promise<void>) => {
+    if (!saving) void body();
+  };
+  const keepList = async <T>(keep: () => Promise<T>): Promise<T> => {
+    saving = true;
     try {
-      const places = readPlaces();
-      const place = places.find((entry) => entry.id === select.value);
-      if (!place) return;
-      const name = renameInput.value.trim();
-      if (name === '' || name.length > MAX_PLACE_NAME_LENGTH) {
-        setStatus(NAME_INVALID);
-        return;
-      }
-      const lower = name.toLocaleLowerCase();
-      if (places.some((entry) => entry.id !== place.id && entry.name.toLocaleLowerCase() === lower)) {
-        setStatus(NAME_TAKEN);
-        return;
-      }
-      const renamed = { ...place, name };
-      const written = writeSavedPlaces(
-        pageStorage(),
-        places.map((entry) => (entry.id === place.id ? renamed : entry)),
-      );
-      if (!written.ok) throw new Error(written.message);
-      setHidden(renameBox, true);
-      apply(renamed);
-      refresh(renamed.id);
-    } catch (error) {
-      setStatus(messageOf(error, RENAME_FAILED));
+      return await keep();
+    } finally {
+      saving = false;
     }
-  });
+  };
+
+  confirmRename.addEventListener('click', () =>
+    keptChange(async () => {
+      try {
+        const places = readPlaces();
+        const place = places.find((entry) => entry.id === select.value);
+        if (!place) return;
+        const name = renameInput.value.trim();
+        if (name === '' || name.length > MAX_PLACE_NAME_LENGTH) {
+          setStatus(NAME_INVALID);
+          return;
+        }
+        const lower = name.toLocaleLowerCase();
+        if (places.some((entry) => entry.id !== place.id && entry.name.toLocaleLowerCase() === lower)) {
+          setStatus(NAME_TAKEN);
+          return;
+        }
+        const renamed = { ...place, name };
+        const written = await keepList(() =>
+          keepSavedPlaces(
+            pageStorage(),
+            places.map((entry) => (entry.id === place.id ? renamed : entry)),
+          ),
+        );
+        if (!written.ok) throw new Error(written.message);
+        setHidden(renameBox, true);
+        apply(renamed);
+        refresh(renamed.id);
+      } catch (error) {
+        setStatus(messageOf(error, RENAME_FAILED));
+      }
+    }),
+  );
 
   remove.addEventListener('click', () => {
     setHidden(renameBox, true);
     setHidden(removeBox, false);
   });
   cancelRemove.addEventListener('click', () => setHidden(removeBox, true));
-  confirmRemove.addEventListener('click', () => {
-    try {
-      const places = readPlaces();
-      const written = writeSavedPlaces(
-        pageStorage(),
-        places.filter((entry) => entry.id !== select.value),
-      );
-      if (!written.ok) throw new Error(written.message);
-      setHidden(removeBox, true);
-      refresh();
-      setStatus(REMOVED);
-    } catch {
-      setStatus(REMOVE_FAILED);
-    }
-  });
+  confirmRemove.addEventListener('click', () =>
+    keptChange(async () => {
+      try {
+        const places = readPlaces();
+        const written = await keepList(() =>
+          keepSavedPlaces(
+            pageStorage(),
+            places.filter((entry) => entry.id !== select.value),
+          ),
+        );
+        if (!written.ok) throw new Error(written.message);
+        setHidden(removeBox, true);
+        refresh();
+        setStatus(REMOVED);
+      } catch {
+        setStatus(REMOVE_FAILED);
+      }
+    }),
+  );
 
-  recover.addEventListener('click', () => {
-    const outcome = recoverSetAsidePlaces();
-    refresh();
-    setStatus(outcome.ok ? PLACES_RECOVERED_TEXT : outcome.message);
-  });
+  recover.addEventListener('click', () =>
+    keptChange(async () => {
+      const outcome = await keepList(() => keepRecoveredPlaces());
+      refresh();
+      setStatus(outcome.ok ? PLACES_RECOVERED_TEXT : outcome.message);
+    }),
+  );
 
   const sync = () => {
     if (select.value === '') return;

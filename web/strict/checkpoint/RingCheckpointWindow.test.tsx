@@ -55,7 +55,13 @@ beforeEach(async () => {
   localStorage.setItem('salvek.strictPreview', JSON.stringify(preview));
   localStorage.setItem('salvek.config', JSON.stringify(config));
   bridge = installFakeBridge('checkpoint');
-  for (const name of ['plugin:event|emit', 'set_ring_checkpoint', 'set_coaching_bubble', 'plugin:window|set_size'])
+  for (const name of [
+    'plugin:event|emit',
+    'set_ring_checkpoint',
+    'set_coaching_bubble',
+    'plugin:window|set_size',
+    'keep_stored_value',
+  ])
     bridge.replies.set(name, null);
   bridge.replies.set('plugin:window|scale_factor', 1.5);
   bridge.replies.set('plugin:window|inner_size', { width: 795, height: 420 });

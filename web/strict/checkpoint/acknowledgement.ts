@@ -1,6 +1,7 @@
 // The one answer record of the ring checkpoint ("salvek.ringAcknowledgement"), overwritten by every answer.
 // A countdown counts as answered when the record's `key` equals its start; nothing else of it is checked.
 import { pageStorage, readStoredJsonOrNull, type KeyValueStorage } from '../../frame/storage';
+import { saveKept } from '../../frame/keptSave';
 import { isJsonObject, own } from '../../prayer/plain';
 import { RING_ACKNOWLEDGEMENT_KEY } from '../../frame/keys';
 
@@ -24,13 +25,17 @@ export function acknowledgedKey(storage: KeyValueStorage | null = pageStorage())
   return readRingAcknowledgement(storage)?.key;
 }
 
-/** Stores an answer; throws when storage refuses it. */
-export function writeRingAcknowledgement(
+/** Stores an answer; rejects when storage refuses it or the host cannot keep it. */
+export async function writeRingAcknowledgement(
   answer: { key: number; kind: AcknowledgementKind; at: number },
   storage: KeyValueStorage | null = pageStorage(),
-): void {
+): Promise<void> {
   if (!storage) throw new Error('local storage is not available');
-  storage.setItem(RING_ACKNOWLEDGEMENT_KEY, JSON.stringify(answer));
+  const written = await saveKept(storage, [RING_ACKNOWLEDGEMENT_KEY], () => {
+    storage.setItem(RING_ACKNOWLEDGEMENT_KEY, JSON.stringify(answer));
+    return true;
+  });
+  if (!written) throw new Error('the answer could not be kept');
 }
 
 export { RING_ACKNOWLEDGEMENT_KEY };

@@ -161,7 +161,7 @@ export async function answerCheckpoint(
   try {
     if (kind === 'emergency') await deps.charge(source.start, now, deps.config, preview);
     stage = 'save';
-    writeRingAcknowledgement({ key: source.start, kind, at: now }, deps.storage);
+    await writeRingAcknowledgement({ key: source.start, kind, at: now }, deps.storage);
     stage = 'native';
     if (kind === 'going') {
       try {
@@ -201,7 +201,7 @@ export async function confirmGoing(
   deps: Pick<AnswerDeps, 'now' | 'storage' | 'invoke'>,
 ): Promise<void> {
   if (!source || !preparation) return;
-  writeRingAcknowledgement({ key: source.start, kind: 'going', at: deps.now() }, deps.storage);
+  await writeRingAcknowledgement({ key: source.start, kind: 'going', at: deps.now() }, deps.storage);
   await deps.invoke(SET_RING_CHECKPOINT, { visible: false }).catch(() => undefined);
 }
 

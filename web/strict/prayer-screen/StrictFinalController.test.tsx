@@ -52,7 +52,8 @@ beforeEach(() => {
   failSync = false;
   Object.values(calls).forEach((f) => f.mockReset());
   bridge = installFakeBridge();
-  for (const name of ['plugin:event|listen', 'plugin:event|unlisten']) bridge.replies.set(name, null);
+  for (const name of ['plugin:event|listen', 'plugin:event|unlisten', 'keep_stored_value'])
+    bridge.replies.set(name, null);
   bridge.replies.set('sync_final_focus', () => {
     if (failSync) throw new Error('main window not found');
     return null;

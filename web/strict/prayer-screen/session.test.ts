@@ -332,7 +332,8 @@ describe('charging an emergency exit', () => {
     } finally {
       vi.unstubAllGlobals();
     }
-    expect(seen).toEqual([[USAGE_KEY], [USAGE_KEY], [USAGE_KEY]]);
+    expect(seen.length).toBeGreaterThanOrEqual(3);
+    expect(seen.every((holders) => holders.length === 1 && holders[0] === USAGE_KEY)).toBe(true);
     expect(readStrictFinalUsage(storage)).toHaveLength(3);
   });
 });

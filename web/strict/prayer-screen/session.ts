@@ -5,6 +5,7 @@
 // Everything lives in the web storage that all windows share; instants are ms since the Unix epoch.
 import { westernDigits } from '../../frame/digits';
 import { pageStorage, readStoredJson, readStoredText, type KeyValueStorage } from '../../frame/storage';
+import { saveKept } from '../../frame/keptSave';
 import type { AppConfig, StrictFinalMethod } from '../../prayer/config/model';
 import { addDaysToDateKey, dateKeyInZone } from '../../prayer/dates';
 import { isFiniteNumber, isJsonObject, own, setOwn } from '../../prayer/plain';
@@ -247,8 +248,8 @@ export type GrantOutcome =
 /**
  * A temporary unlock for the host's current session. Outside a preview the ledger is read afresh (an
  * exit the checkpoint charged since counts), and the ledger and the sessions are written in that order
- * under the ledger's lock; when the sessions cannot be written the ledger gets its previous text back,
- * so an unlock that did not happen never costs the day's allowance.
+ * under the ledger's lock; when the sessions cannot be written, or the host cannot keep the two, the
+ * ledger gets its previous text back, so an unlock that did not happen never costs the day's allowance.
  */
 export async function grantTemporaryUnlock(input: GrantInput): Promise<GrantOutcome> {
   const { session, plan, now, settings, zone } = input;
@@ -264,23 +265,27 @@ export async function grantTemporaryUnlock(input: GrantInput): Promise<GrantOutc
   }
 
   const storage = input.storage === undefined ? pageStorage() : input.storage;
-  return withLedgerLock((): GrantOutcome => {
+  return withLedgerLock(async (): Promise<GrantOutcome> => {
     const fresh = readStrictFinalUsage(storage);
     if (unlocksUsedToday(fresh, now, zone) >= settings.limit) return { kind: 'spent', usage: fresh };
     if (!storage) return { kind: 'failed', message: GRANT_WRITE_FAILED_TEXT };
     const usage = usageToStore([...fresh, entry], now);
     const sessions: SessionMap = { ...input.sessions };
     setOwn(sessions, plan.key, next);
-    const previousLedger = readStoredText(storage, USAGE_KEY);
-    try {
-      storage.setItem(USAGE_KEY, JSON.stringify(usage));
-    } catch {
-      return { kind: 'failed', message: GRANT_WRITE_FAILED_TEXT };
-    }
-    if (!writeStrictFinalSessions(sessions, now, zone, storage)) {
+    // The screen lets go only once the host has kept both: an unlock the day's ledger might lose after a
+    // crash is not granted, and both keys get their previous texts back.
+    const kept = await saveKept(storage, [USAGE_KEY, SESSIONS_KEY], () => {
+      const previousLedger = readStoredText(storage, USAGE_KEY);
+      try {
+        storage.setItem(USAGE_KEY, JSON.stringify(usage));
+      } catch {
+        return false;
+      }
+      if (writeStrictFinalSessions(sessions, now, zone, storage)) return true;
       restoreText(storage, USAGE_KEY, previousLedger);
-      return { kind: 'failed', message: GRANT_WRITE_FAILED_TEXT };
-    }
+      return false;
+    });
+    if (!kept) return { kind: 'failed', message: GRANT_WRITE_FAILED_TEXT };
     return { kind: 'granted', session: next, usage, sessions };
   });
 }
@@ -288,7 +293,8 @@ export async function grantTemporaryUnlock(input: GrantInput): Promise<GrantOutc
 /**
  * Charges a ring-checkpoint emergency exit of the countdown that started at `start` to the daily
  * allowance (a widget preview's to its own ledger). Charging the same countdown again is free.
- * Rejects with a message when the ledger cannot be read, the allowance is spent or the write fails.
+ * Rejects with a message when the ledger cannot be read, the allowance is spent, or the write fails or
+ * is not kept by the host.
  */
 export function chargeCheckpointUnlock(
   start: number,
@@ -299,7 +305,7 @@ export function chargeCheckpointUnlock(
 ): Promise<void> {
   const ledgerKey = preview ? CHECKPOINT_PREVIEW_USAGE_KEY : USAGE_KEY;
   const entryKey = `checkpoint:${start}`;
-  return withLedgerLock(() => {
+  return withLedgerLock(async () => {
     if (!storage) throw new Error(LEDGER_UNREADABLE_TEXT);
     const text = storage.getItem(ledgerKey) ?? '[]';
     const parsed: unknown = JSON.parse(text);
@@ -312,7 +318,13 @@ export function chargeCheckpointUnlock(
     if (preview) allowance = Math.max(1, allowance);
     if (unlocksUsedToday(kept, at, zone) >= allowance) throw new Error(EXITS_SPENT_TEXT);
     const entry: UnlockUsageEntry = { at, key: entryKey, method: 'confirm', minutes: 0 };
-    storage.setItem(ledgerKey, JSON.stringify(usageToStore([...kept, entry], at)));
+    const charge = JSON.stringify(usageToStore([...kept, entry], at));
+    // An exit is charged once the host has kept the entry; otherwise the ledger gets its previous text back.
+    const charged = await saveKept(storage, [ledgerKey], () => {
+      storage.setItem(ledgerKey, charge);
+      return true;
+    });
+    if (!charged) throw new Error('the exit could not be kept');
   });
 }
 
