@@ -28,13 +28,13 @@ Result<fs::path> validate_and_save_calendar(const fs::path& downloads, std::stri
     case shell::NewFileOutcome::Saved:
       return saved.path;
     case shell::NewFileOutcome::FolderUnavailable:
-      return make_error(kDownloadsUnavailableText);
+      return make_error(shell::with_file_error_cause(kDownloadsUnavailableText, saved.error));
     case shell::NewFileOutcome::NoFreeName:
       return make_error(kTooManyFilesText);
     case shell::NewFileOutcome::CouldNotSave:
       break;
   }
-  return make_error(kCouldNotSaveText);
+  return make_error(shell::with_file_error_cause(kCouldNotSaveText, saved.error));
 }
 
 bool open_containing_folder(const fs::path& file, const FolderOpener& opener) {

@@ -27,8 +27,9 @@ using shell::system_file_ops;
 // The file name of try `attempt` (1 to 1000); the dates must already be valid export dates.
 std::string calendar_file_name(std::string_view start_date, std::string_view end_date, int attempt);
 
-// Checks the dates and the text, then saves it; the full path of the new file, or the error text.
-// Nothing on disk is touched before every check has passed.
+// Checks the dates and the text, then saves it; the full path of the new file, or the error text (a failed
+// folder or save names its cause after a colon: "Could not save calendar: full", see
+// `shell::file_error_cause`). Nothing on disk is touched before every check has passed.
 shell::Result<std::filesystem::path> validate_and_save_calendar(const std::filesystem::path& downloads,
                                                                 std::string_view start_date, std::string_view end_date,
                                                                 std::string_view content,

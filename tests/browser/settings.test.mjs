@@ -204,6 +204,11 @@ describe("the settings page at each width", () => {
         document.querySelector(".city-search-status").textContent ===
         "النتائج الجاهزة متاحة؛ تعذر جلب نتائج الإنترنت.",
     );
+    // The failure reads like the page's other messages: larger than the hints, in the warning colour.
+    assert.deepEqual(
+      await style(".city-search-status", "font-size", "color", "font-weight"),
+      { "font-size": "12px", color: "rgb(138, 79, 13)", "font-weight": "600" },
+    );
     const list = await page.evaluate(() => {
       const el = document.querySelector("#citySearchResults");
       const box = document

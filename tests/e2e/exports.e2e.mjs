@@ -7,9 +7,7 @@ import path from "node:path";
 import { after, before, describe, test } from "node:test";
 
 import { start, waitFor } from "./lib/harness.mjs";
-import { openSettings, press, text } from "./lib/settings.mjs";
-
-const DATA_TAB = 4;
+import { openDataTab, press, text } from "./lib/settings.mjs";
 
 let app;
 
@@ -21,17 +19,6 @@ before(async () => {
 after(async () => {
   await app?.stop();
 });
-
-async function openDataTab() {
-  await openSettings(app);
-  await press(app, `#settings-tab-${DATA_TAB}`);
-  await waitFor("the calendar card", () =>
-    app.evaluate("main", () => {
-      const b = document.querySelector("#exportPrayerCalendar");
-      return b !== null && !b.disabled && b.checkVisibility();
-    }),
-  );
-}
 
 /**
  * Records the arguments the page hands to save_prayer_calendar. The bridge object is frozen, so the
@@ -90,7 +77,7 @@ async function exportOnce(count) {
 
 describe("calendar export card", () => {
   test("exports into the download folder, never over a file, and opens the folder", async () => {
-    await openDataTab();
+    await openDataTab(app);
     await recordSaves();
     // The folder must exist: the host never makes it (a missing one is "Downloads folder is unavailable").
     const downloads = path.join(app.dirs.home, "Downloads");

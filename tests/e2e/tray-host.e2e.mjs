@@ -74,3 +74,73 @@ test("without a tray host the close minimizes; a tray host that comes later gets
     await app.stop();
   }
 });
+
+/** Waits for the process to end; its exit code, or "still running" after 15 s. */
+const ended = (app) =>
+  Promise.race([
+    app.exited,
+    new Promise((r) => setTimeout(() => r("still running"), 15000)),
+  ]);
+
+const quitShown = (app) =>
+  app.evaluate("main", () => {
+    const b = document.querySelector("#quitWithoutTray");
+    return b !== null && !b.hidden && b.getBoundingClientRect().width > 0;
+  });
+
+test("without a tray host the app bar's quit ends the program, and the start-up card says so", async () => {
+  const app = await start({});
+  try {
+    await app.waitForMappedWindow(MAIN);
+    await waitFor("the quit button in the app bar", () => quitShown(app));
+    // The settings page's start-up card names the way out, and the package as one unbroken run.
+    await app.evaluate("main", () =>
+      document.querySelector(".header-context > button").click(),
+    );
+    await waitFor("the settings page", () =>
+      app.evaluate("main", () => !!document.querySelector("#settings-tab-3")),
+    );
+    await app.evaluate("main", () =>
+      document.querySelector("#settings-tab-3").click(),
+    );
+    const card = await waitFor("the start-up card's notice", () =>
+      app.evaluate("main", () => {
+        const name = document.querySelector(
+          "#settingsStartup .settings-package-name",
+        );
+        if (!name || name.getClientRects().length === 0) return null;
+        return {
+          hint: document.querySelector("#settingsStartup .settings-hint")
+            .textContent,
+          lines: name.getClientRects().length,
+          quit: !document.querySelector("#quitWithoutTray").hidden,
+        };
+      }),
+    );
+    assert.match(card.hint, /لإنهائه اضغط «خروج» أعلى الصفحة أو Ctrl\+Q\.$/);
+    assert.equal(card.lines, 1, "the package name stays on one line");
+    assert.equal(card.quit, true, "the quit button on the settings page too");
+    // The process may end before the click returns.
+    app
+      .evaluate("main", () =>
+        document.querySelector("#quitWithoutTray").click(),
+      )
+      .catch(() => {});
+    assert.equal(await ended(app), 0);
+  } finally {
+    await app.stop();
+  }
+});
+
+test("without a tray host Ctrl+Q in the main window ends the program", async () => {
+  const app = await start({});
+  try {
+    const id = await app.waitForMappedWindow(MAIN);
+    await waitFor("the quit button in the app bar", () => quitShown(app));
+    await app.x("xdotool", "windowactivate", "--sync", String(id));
+    await app.x("xdotool", "key", "--window", String(id), "ctrl+q");
+    assert.equal(await ended(app), 0);
+  } finally {
+    await app.stop();
+  }
+});

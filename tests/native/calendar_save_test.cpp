@@ -117,8 +117,8 @@ TEST_F(CalendarSave, RefusalsTouchNothing) {
       // The dates are checked before the folder, the folder after the text.
       {dir_ / "missing", "2025-03-01", "2025-03-0", kCalendar, "Invalid export dates"},
       {dir_ / "missing", "2025-03-01", "2025-03-07", "x", "Invalid prayer calendar export"},
-      {dir_ / "missing", "2025-03-01", "2025-03-07", kCalendar, "Downloads folder is unavailable"},
-      {file, "2025-03-01", "2025-03-07", kCalendar, "Downloads folder is unavailable"},
+      {dir_ / "missing", "2025-03-01", "2025-03-07", kCalendar, "Downloads folder is unavailable: missing"},
+      {file, "2025-03-01", "2025-03-07", kCalendar, "Downloads folder is unavailable: not a folder"},
   };
   for (const auto& c : cases) {
     auto saved = validate_and_save_calendar(c.folder, c.start, c.end, c.content);
@@ -137,11 +137,13 @@ TEST_F(CalendarSave, AFolderReachedThroughALinkIsUsed) {
   EXPECT_EQ(read(dir_ / "real" / kPlain), kCalendar);
 }
 
-// A read-only or full disk, a failing flush: an error, and no file (half written or empty) is left.
-TEST_F(CalendarSave, FailuresLeaveNoFile) {
+// A read-only or full disk, a failing flush: an error that names the cause the system gave, and no file
+// (half written or empty) is left.
+TEST_F(CalendarSave, FailuresLeaveNoFileAndNameTheirCause) {
   struct Case {
     const char* what;
     FileOps ops;
+    const char* error;
   };
   const FileOps real = system_file_ops();
   int creates = 0;
@@ -156,13 +158,26 @@ TEST_F(CalendarSave, FailuresLeaveNoFile) {
     errno = ENOSPC;
     return false;
   };
+  FileOps flush_full = real;
+  flush_full.sync = [](int) {
+    errno = EDQUOT;
+    return false;
+  };
   FileOps no_flush = real;
   no_flush.sync = [](int) { return false; };
-  const Case cases[] = {{"read-only", read_only}, {"full", full}, {"flush fails", no_flush}};
+  FileOps rename_refused = real;
+  rename_refused.rename_new = [](int, const std::string&, int, const std::string&) { return -EACCES; };
+  const Case cases[] = {
+      {"read-only", read_only, "Could not save calendar: read-only"},
+      {"full", full, "Could not save calendar: full"},
+      {"over the quota at the flush", flush_full, "Could not save calendar: full"},
+      {"flush fails without a cause", no_flush, "Could not save calendar"},
+      {"the name refused", rename_refused, "Could not save calendar: read-only"},
+  };
   for (const auto& c : cases) {
     auto saved = save(c.ops);
     ASSERT_FALSE(saved.ok()) << c.what;
-    EXPECT_EQ(saved.error(), "Could not save calendar") << c.what;
+    EXPECT_EQ(saved.error(), c.error) << c.what;
     EXPECT_TRUE(names_in(dir_).empty()) << c.what;
   }
   EXPECT_EQ(creates, 1) << "a failure other than an existing name ends the tries";

@@ -175,16 +175,37 @@ TEST(MoveIntoNewFile, AFailedCopyLeavesNothingInTheFolderAndKeepsTheSource) {
   int writes = 0;
   const auto system_write = ops.write_all;
   // The disk fills after the first chunk.
-  ops.write_all = [&](int fd, std::string_view data) { return ++writes == 1 && system_write(fd, data); };
+  ops.write_all = [&](int fd, std::string_view data) {
+    if (++writes == 1) return system_write(fd, data);
+    errno = ENOSPC;
+    return false;
+  };
   const NewFile moved = move_into_new_file(
       scratch.dir / "downloads", [](int attempt) { return numbered_file_name("big", ".bin", attempt); }, source, ops);
   EXPECT_EQ(moved.outcome, NewFileOutcome::CouldNotSave);
+  EXPECT_EQ(with_file_error_cause("Could not save the file", moved.error), "Could not save the file: full");
   EXPECT_TRUE(fs::is_empty(scratch.dir / "downloads"));
   EXPECT_TRUE(read_all(source) == content);
-  EXPECT_EQ(move_into_new_file(
-                scratch.dir / "missing", [](int) { return std::string("x"); }, source)
-                .outcome,
-            NewFileOutcome::FolderUnavailable);
+  const NewFile missing = move_into_new_file(
+      scratch.dir / "missing", [](int) { return std::string("x"); }, source);
+  EXPECT_EQ(missing.outcome, NewFileOutcome::FolderUnavailable);
+  EXPECT_EQ(with_file_error_cause("Downloads folder is unavailable", missing.error),
+            "Downloads folder is unavailable: missing");
+}
+
+// The download folder's own failures, as the pages read them: the folder, then the cause where the system
+// gave one they know.
+TEST(EnsureDownloadFolder, NamesTheCauseOfAFolderThatCannotBeMade) {
+  Scratch scratch("ensure");
+  std::ofstream(scratch.dir / "a-file") << "x";
+  const auto not_folder = ensure_download_folder(scratch.dir / "a-file");
+  ASSERT_FALSE(not_folder.ok());
+  EXPECT_EQ(not_folder.error(), (scratch.dir / "a-file").string() + ": not a folder");
+  const auto under_file = ensure_download_folder(scratch.dir / "a-file" / "Downloads");
+  ASSERT_FALSE(under_file.ok());
+  EXPECT_EQ(under_file.error(), (scratch.dir / "a-file" / "Downloads").string() + ": not a folder");
+  EXPECT_TRUE(ensure_download_folder(scratch.dir / "made" / "Downloads").ok());
+  EXPECT_TRUE(fs::is_directory(scratch.dir / "made" / "Downloads"));
 }
 
 // While the bytes are written (where a kill or a full disk can stop them), nothing has the final name:

@@ -12,6 +12,7 @@ import { SETTINGS_REFUSED_TEXT } from '../prayer/config/texts';
 import AppRoot from './AppRoot';
 import { rootTexts } from './day/texts';
 import { saveSettings, startWidgetPreview, STRICT_PREVIEW_KEY } from './root/actions';
+import { noteTrayHost } from '../settings/startup/trayHost';
 
 (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
 
@@ -484,5 +485,54 @@ describe('the root while the window is hidden', () => {
     await advance(1_000);
     expect([prompt(), screen()]).toEqual([dhuhr.key, true]);
     expect(bridge.calls.filter((c) => c.name === 'sync_final_focus').at(-1)?.args).toMatchObject({ pauseUntilMs: 0 });
+  });
+});
+
+describe('the way out without a tray icon', () => {
+  const quits = () => bridge.calls.filter((c) => c.name === 'quit_app').length;
+  const quitButton = () => container.querySelector<HTMLButtonElement>('#quitWithoutTray');
+  const pressCtrlQ = () =>
+    act(() => {
+      // The Q key of an Arabic layout: the key's place counts, not its letter.
+      window.dispatchEvent(new KeyboardEvent('keydown', { code: 'KeyQ', key: 'ض', ctrlKey: true, bubbles: true }));
+    });
+  const status = (trayHost: boolean) => ({ enabled: false, registeredHere: false, temporary: false, trayHost });
+
+  beforeEach(() => bridge.replies.set('quit_app', null));
+  afterEach(() => noteTrayHost({ trayHost: true }));
+
+  it('shows a quit button in the app bar of every page, and Ctrl+Q quits too', async () => {
+    bridge.replies.set('startup_status', status(false));
+    await mount();
+    await vi.waitFor(() => expect(quitButton()?.hidden).toBe(false));
+    expect(quitButton()?.textContent).toContain('خروج');
+    await act(async () => quitButton()?.click());
+    expect(quits()).toBe(1);
+    await pressCtrlQ();
+    expect(quits()).toBe(2);
+    await act(async () => container.querySelector<HTMLElement>('.header-context > button')?.click());
+    expect(container.querySelector('#settings-panel-0')).not.toBeNull();
+    expect(quitButton()?.hidden).toBe(false);
+  });
+
+  it('with a tray icon nothing changes: no button, and Ctrl+Q does nothing', async () => {
+    bridge.replies.set('startup_status', status(true));
+    await mount();
+    await vi.waitFor(() => expect(bridge.calls.map((c) => c.name)).toContain('startup_status'));
+    await advance(0);
+    expect(quitButton()?.hidden).toBe(true);
+    await pressCtrlQ();
+    expect(quits()).toBe(0);
+  });
+
+  it('a tray host that comes up later takes the way out back at the next focus of the window', async () => {
+    bridge.replies.set('startup_status', status(false));
+    await mount();
+    await vi.waitFor(() => expect(quitButton()?.hidden).toBe(false));
+    bridge.replies.set('startup_status', status(true));
+    await act(async () => window.dispatchEvent(new Event('focus')));
+    await vi.waitFor(() => expect(quitButton()?.hidden).toBe(true));
+    await pressCtrlQ();
+    expect(quits()).toBe(0);
   });
 });

@@ -32,6 +32,7 @@ import { formatCountdown, rootClockChangesAt, rootClockKey, shownPlan, upcomingP
 import { saveSettings, startWidgetPreview, storeLocation } from './root/actions';
 import { enableStartup, startupCheckNotice } from './startup/startup';
 import OnboardingTour from './tour/OnboardingTour';
+import { useQuitWithoutTray } from './root/quit';
 import { isDesktopApp } from '../frame/bridge';
 import {
   isDistance,
@@ -92,6 +93,7 @@ export default function AppRoot() {
   const [storageError, setStorageError] = useState(false);
   // Reported by the prayer-screen host.
   const [blocking, setBlocking] = useState(false);
+  const trayHost = useQuitWithoutTray(blocking);
   const [finalPreviewActive, setFinalPreviewActive] = useState(false);
   const [widgetPreviewActive, setWidgetPreviewActive] = useState(false);
   const [trackingEditorOpen, setTrackingEditorOpen] = useState(false);
@@ -412,6 +414,7 @@ export default function AppRoot() {
         navigate={setTab}
         suspended={blocking || finalPreviewActive || widgetPreviewActive || recordFlow.open || trackingEditorOpen}
         startup={{ saved: config.launchAtLogin, enable: enableStartAtLogin }}
+        trayHost={trayHost}
       />
       {tab !== 'day' && message !== '' ? (
         <div role="status" className="toast">

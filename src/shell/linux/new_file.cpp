@@ -54,6 +54,12 @@ int rename_to_new_name(int from_fd, const std::string& from, int to_fd, const st
   return 0;
 }
 
+// The cause the pages know for an errno, else the system's own text.
+std::string reason_of(int error) {
+  const auto cause = file_error_cause(error);
+  return cause.empty() ? std::string(std::strerror(error)) : std::string(cause);
+}
+
 // An opened folder, for the *at calls.
 class FolderHandle : public Descriptor {
  public:
@@ -106,22 +112,30 @@ std::string staged_name() {
 }
 
 // Writes the whole file under a hidden owner-only name in the folder, flushed to the disk; the name, or
-// nullopt with nothing left behind.
-std::optional<std::string> stage_in_folder(int folder_fd, const FileOps& ops, const std::function<bool(int)>& fill) {
+// nullopt with nothing left behind and `error` set to the failed step's errno (0 when it gave none).
+std::optional<std::string> stage_in_folder(int folder_fd, const FileOps& ops, const std::function<bool(int)>& fill,
+                                           int& error) {
   for (int tries = 0; tries < 100; ++tries) {
     const std::string name = staged_name();
     const int fd = ops.create(folder_fd, name);
     if (fd == -EEXIST) continue;
-    if (fd < 0) return std::nullopt;
+    if (fd < 0) {
+      error = -fd;
+      return std::nullopt;
+    }
+    errno = 0;
     const bool written = fill(fd) && ops.sync(fd) && ::fchmod(fd, published_mode()) == 0;
+    error = written ? 0 : errno;
     // A close can report a late write error (network file systems): it counts as a failed write.
     const bool closed = ::close(fd) == 0;
+    if (written && !closed) error = errno;
     if (!written || !closed) {
       (void)::unlinkat(folder_fd, name.c_str(), 0);
       return std::nullopt;
     }
     return name;
   }
+  error = EEXIST;
   return std::nullopt;
 }
 
@@ -129,22 +143,49 @@ std::optional<std::string> stage_in_folder(int folder_fd, const FileOps& ops, co
 NewFile publish_staged(int folder_fd, const fs::path& folder, const std::string& staged,
                        const std::function<std::string(int)>& name_of_try, const FileOps& ops) {
   NewFileOutcome outcome = NewFileOutcome::NoFreeName;
+  int error = 0;
   for (int attempt = 1; attempt <= kMaxNameTries; ++attempt) {
     const std::string name = name_of_try(attempt);
     const int renamed = ops.rename_new(folder_fd, staged, folder_fd, name);
     if (renamed == -EEXIST) continue;
     if (renamed != 0) {
       outcome = NewFileOutcome::CouldNotSave;
+      error = -renamed;
       break;
     }
     sync_folder(folder_fd);
     return {NewFileOutcome::Saved, folder / name};
   }
   (void)::unlinkat(folder_fd, staged.c_str(), 0);
-  return {outcome, {}};
+  return {outcome, {}, error};
 }
 
 }  // namespace
+
+std::string_view file_error_cause(int error) {
+  switch (error) {
+    case EROFS:
+    case EACCES:
+    case EPERM:
+      return "read-only";
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+      return "full";
+    case ENOTDIR:
+      return "not a folder";
+    case ENOENT:
+      return "missing";
+    default:
+      return {};
+  }
+}
+
+std::string with_file_error_cause(std::string_view text, int error) {
+  std::string out(text);
+  if (const auto cause = file_error_cause(error); !cause.empty()) out.append(": ").append(cause);
+  return out;
+}
 
 FileOps system_file_ops() { return {create_new_file, write_all_bytes, sync_file, rename_to_new_name}; }
 
@@ -158,16 +199,18 @@ std::string numbered_file_name(std::string_view stem, std::string_view extension
 NewFile save_new_file(const fs::path& folder, const std::function<std::string(int)>& name_of_try,
                       std::string_view content, const FileOps& ops) {
   FolderHandle dir(folder);
-  if (dir.fd() < 0) return {NewFileOutcome::FolderUnavailable, {}};
-  const auto staged = stage_in_folder(dir.fd(), ops, [&](int fd) { return ops.write_all(fd, content); });
-  if (!staged) return {NewFileOutcome::CouldNotSave, {}};
+  if (dir.fd() < 0) return {NewFileOutcome::FolderUnavailable, {}, errno};
+  int error = 0;
+  const auto staged = stage_in_folder(
+      dir.fd(), ops, [&](int fd) { return ops.write_all(fd, content); }, error);
+  if (!staged) return {NewFileOutcome::CouldNotSave, {}, error};
   return publish_staged(dir.fd(), folder, *staged, name_of_try, ops);
 }
 
 NewFile move_into_new_file(const fs::path& folder, const std::function<std::string(int)>& name_of_try,
                            const fs::path& source, const FileOps& ops) {
   FolderHandle dir(folder);
-  if (dir.fd() < 0) return {NewFileOutcome::FolderUnavailable, {}};
+  if (dir.fd() < 0) return {NewFileOutcome::FolderUnavailable, {}, errno};
   FolderHandle source_dir(source.parent_path().empty() ? fs::path(".") : source.parent_path());
   const std::string source_name = source.filename().string();
   if (source_dir.fd() < 0 || source_name.empty()) return {NewFileOutcome::CouldNotSave, {}};
@@ -187,14 +230,16 @@ NewFile move_into_new_file(const fs::path& folder, const std::function<std::stri
       renamable = false;
       continue;
     }
-    return {NewFileOutcome::CouldNotSave, {}};
+    return {NewFileOutcome::CouldNotSave, {}, -renamed};
   }
   if (renamable) return {NewFileOutcome::NoFreeName, {}};
 
   Descriptor in(::openat(source_dir.fd(), source_name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
   if (in.fd() < 0) return {NewFileOutcome::CouldNotSave, {}};
-  const auto staged = stage_in_folder(dir.fd(), ops, [&](int fd) { return copy_in_chunks(in.fd(), fd, ops); });
-  if (!staged) return {NewFileOutcome::CouldNotSave, {}};
+  int error = 0;
+  const auto staged = stage_in_folder(
+      dir.fd(), ops, [&](int fd) { return copy_in_chunks(in.fd(), fd, ops); }, error);
+  if (!staged) return {NewFileOutcome::CouldNotSave, {}, error};
   // Within the folder's file system now: published by a rename that cannot cross it.
   const FileOps local = {ops.create, ops.write_all, ops.sync, rename_to_new_name};
   NewFile saved = publish_staged(dir.fd(), folder, *staged, name_of_try, local);
@@ -205,8 +250,13 @@ NewFile move_into_new_file(const fs::path& folder, const std::function<std::stri
 Status ensure_download_folder(const fs::path& folder) {
   std::error_code error;
   if (fs::is_directory(folder, error)) return {};
-  if (fs::exists(fs::symlink_status(folder, error))) return make_error(folder.string() + ": " + std::strerror(ENOTDIR));
-  if (!fs::create_directories(folder, error) && error) return make_error(folder.string() + ": " + error.message());
+  if (fs::exists(fs::symlink_status(folder, error))) return make_error(folder.string() + ": " + reason_of(ENOTDIR));
+  if (!fs::create_directories(folder, error) && error) {
+    const std::string reason = error.category() == std::generic_category() || error.category() == std::system_category()
+                                   ? reason_of(error.value())
+                                   : error.message();
+    return make_error(folder.string() + ": " + reason);
+  }
   std::fprintf(stderr, "downloads: made the missing download folder %s\n", folder.c_str());
   return {};
 }

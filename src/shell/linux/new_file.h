@@ -46,7 +46,15 @@ enum class NewFileOutcome { Saved, FolderUnavailable, CouldNotSave, NoFreeName }
 struct NewFile {
   NewFileOutcome outcome = NewFileOutcome::CouldNotSave;
   std::filesystem::path path;  // set when saved
+  int error = 0;               // the failed step's errno, 0 when the system gave none
 };
+
+// What the user can be told about a failed step's errno: "read-only", "full", "not a folder" or
+// "missing"; empty for any other (or no) errno.
+std::string_view file_error_cause(int error);
+
+// `text` with the cause of `error` after a colon ("Could not save the file: full"), or `text` alone.
+std::string with_file_error_cause(std::string_view text, int error);
 
 // Writes `content` under the first free name of `name_of_try` (called with 1, 2, ... 1000) in `folder`.
 NewFile save_new_file(const std::filesystem::path& folder, const std::function<std::string(int)>& name_of_try,
@@ -67,7 +75,8 @@ NewFile move_into_new_file(const std::filesystem::path& folder, const std::funct
 // with its parents); the error text names the folder and the system's reason.
 Status ensure_download_folder(const std::filesystem::path& folder);
 
-// "Downloads folder is unavailable: <folder>: <reason>", the text the pages read the folder and reason from.
+// "Downloads folder is unavailable: <folder>: <reason>", the text the pages read the folder and reason from;
+// the reason is the cause of `file_error_cause` where there is one, else the system's text.
 std::string download_folder_error(const std::string& problem);
 
 // Removes the staged files (hidden, ours, not yet renamed) a killed run left in `folder`.

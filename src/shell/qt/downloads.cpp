@@ -69,13 +69,13 @@ Json save_download(App& app, const std::string& temporary_file, const std::strin
       payload["path"] = path_text(saved.path);
       break;
     case NewFileOutcome::FolderUnavailable:
-      payload["error"] = "Downloads folder is unavailable";
+      payload["error"] = with_file_error_cause("Downloads folder is unavailable", saved.error);
       break;
     case NewFileOutcome::NoFreeName:
       payload["error"] = "Too many files with this name";
       break;
     case NewFileOutcome::CouldNotSave:
-      payload["error"] = "Could not save the file";
+      payload["error"] = with_file_error_cause("Could not save the file", saved.error);
       break;
   }
   return payload;

@@ -272,6 +272,8 @@ export function desktopEnvironment(dirs, display) {
  *   dirs: the `dirs` of an earlier run to start again on the same data (see stop({ keepDirs }))
  *   hideDirs: folders made empty for the program only (a private mount namespace; needs root)
  *   readOnlyDirs: folders made read-only for the program only (the same namespace; needs root)
+ *   fullDirs: folders made empty and full for the program only: a 64 KiB tmpfs filled up (the same
+ *     namespace; needs root)
  *   waitForPages: default true: resolves once all seven pages have loaded
  *   reminders: true to let the schedule ticker present due reminders from the start (default: held until
  *     a test sends "__test_hold_reminders" {held: false})
@@ -428,11 +430,16 @@ export async function start(opts = {}) {
   };
   let command = program;
   let args = opts.args ?? [];
-  if (opts.hideDirs?.length || opts.readOnlyDirs?.length) {
-    // A private mount namespace, for this process only: an empty tmpfs over each hidden folder, and each
-    // read-only folder bound onto itself read-only (root cannot write there either).
+  if (
+    opts.hideDirs?.length ||
+    opts.readOnlyDirs?.length ||
+    opts.fullDirs?.length
+  ) {
+    // A private mount namespace, for this process only: an empty tmpfs over each hidden folder, each
+    // read-only folder bound onto itself read-only (root cannot write there either), and a small tmpfs
+    // over each full folder, filled until no block is left.
     const script =
-      'for d in "$@"; do case "$d" in --) shift; break;; ro:*) p="${d#ro:}"; mount --bind "$p" "$p" && mount -o remount,bind,ro "$p";; *) mount -t tmpfs none "$d";; esac; shift; done; exec "$@"';
+      'for d in "$@"; do case "$d" in --) shift; break;; ro:*) p="${d#ro:}"; mount --bind "$p" "$p" && mount -o remount,bind,ro "$p";; full:*) p="${d#full:}"; mount -t tmpfs -o size=64k none "$p" && { dd if=/dev/zero of="$p/.filler" bs=4096 2>/dev/null; true; };; *) mount -t tmpfs none "$d";; esac; shift; done; exec "$@"';
     args = [
       "--mount",
       "--",
@@ -442,6 +449,7 @@ export async function start(opts = {}) {
       "sh",
       ...(opts.hideDirs ?? []),
       ...(opts.readOnlyDirs ?? []).map((d) => `ro:${d}`),
+      ...(opts.fullDirs ?? []).map((d) => `full:${d}`),
       "--",
       program,
       ...args,

@@ -80,6 +80,18 @@ export async function openSettings(app) {
   await present(app, "#settings-panel-0");
 }
 
+// The settings page's data tab, once its calendar card takes an export.
+export async function openDataTab(app) {
+  await openSettings(app);
+  await press(app, "#settings-tab-4");
+  await waitUntil("the calendar card", () =>
+    app.evaluate("main", () => {
+      const b = document.querySelector("#exportPrayerCalendar");
+      return b !== null && !b.disabled && b.checkVisibility();
+    }),
+  );
+}
+
 export async function onSettings(app) {
   const there = await app.evaluate(
     "main",

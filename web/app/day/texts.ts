@@ -42,6 +42,12 @@ export const dayTexts = Object.freeze({
   stageLabels: ['تقفيل الشغل', 'التجهيز والطريق', 'انتظار الإقامة', 'الصلاة جماعة', 'العودة'],
 });
 
+/** The app bar's way out on a desktop without a tray icon (the tray menu's own word). */
+export const appBarTexts = Object.freeze({
+  quit: 'خروج',
+  quitTitle: 'إنهاء ولسك تمامًا (Ctrl+Q)',
+});
+
 export const footerTexts = Object.freeze({
   about: 'عن ولسك',
   feedback: 'شاركنا رأيك',

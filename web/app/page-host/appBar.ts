@@ -3,8 +3,9 @@ import { isDesktopApp } from '../../frame/bridge';
 import { externalLink } from '../../frame/links';
 import { loadOpenerModule } from '../../frame/loaders';
 import { wallClockAsUtcMs } from '../../prayer/tz';
-import { footerTexts } from '../day/texts';
+import { appBarTexts, footerTexts } from '../day/texts';
 import { make, setTextIfChanged } from '../../frame/ui/dom';
+import { quitProgram, trayHostKnown } from '../../settings/startup/trayHost';
 import type { PageHostProps, Tab } from './props';
 import { NOTIFICATIONS_TAB, rememberSettingsTab } from '../../settings/frame/tabs';
 
@@ -62,10 +63,27 @@ export function wireAppBar(container: HTMLElement, tab: Tab, getProps: () => Pag
     dayLink.classList.add('text-stone-500');
   }
   if (tab === 'settings') settingsButton?.setAttribute('aria-current', 'page');
+  header?.querySelector('.header-context')?.append(quitButton());
   if (tab === 'activity' && statsLink) {
     statsLink.classList.add('history-active');
     statsLink.setAttribute('aria-current', 'page');
   }
+}
+
+export const QUIT_BUTTON_ID = 'quitWithoutTray';
+
+// The way out where the desktop shows no tray icon to quit from; shown only while it shows none.
+function quitButton(): HTMLButtonElement {
+  const button = make('button', 'header-quit');
+  button.type = 'button';
+  button.id = QUIT_BUTTON_ID;
+  button.title = appBarTexts.quitTitle;
+  const symbol = make('span', 'material-symbols-outlined', 'logout');
+  symbol.setAttribute('aria-hidden', 'true');
+  button.append(symbol, make('span', '', appBarTexts.quit));
+  button.hidden = trayHostKnown() !== false;
+  button.addEventListener('click', quitProgram);
+  return button;
 }
 
 /** The footer's links: About, a separator, the feedback form and a status line for a failed open. */
@@ -136,4 +154,7 @@ export function refreshAppBar(container: HTMLElement, props: PageHostProps): voi
   setTextIfChanged(container.querySelector('#headerHijri'), hijri);
   setTextIfChanged(container.querySelector('#headerGregorian'), gregorian);
   setTextIfChanged(container.querySelector('#headerLocation'), props.config.city);
+  const quit = container.querySelector<HTMLElement>(`#${QUIT_BUTTON_ID}`);
+  const withoutTray = trayHostKnown() === false;
+  if (quit && quit.hidden === withoutTray) quit.hidden = !withoutTray;
 }

@@ -1,13 +1,24 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { defaultConfig } from '../../prayer/config/model';
 import { MemoryStorage } from '../../frame/test-support/memoryStorage';
-import { jsonFileText, MAX_SETTINGS_FILE_BYTES, restoreSettingsFile } from './files';
+import {
+  downloadReportText,
+  jsonFileText,
+  MAX_SETTINGS_FILE_BYTES,
+  restoreSettingsFile,
+  SETTINGS_FILE_MISSING_TEXT,
+  SETTINGS_FILE_UNREADABLE_TEXT,
+} from './files';
 
 const INVALID = 'ملف الإعدادات غير صالح.';
 const SIZE = 'اختر ملف إعدادات غير فارغ لا يتجاوز ٢٥٦ كيلوبايت.';
 const settings = () => structuredClone(defaultConfig) as unknown as Record<string, unknown>;
 const file = (content: string | Uint8Array<ArrayBuffer>) => new Blob([content]);
 const json = (value: unknown) => file(JSON.stringify(value));
+
+// A chosen file whose bytes the engine cannot read, failing as the engine's file reader does.
+const unreadable = (name: string) =>
+  Object.assign(json(settings()), { arrayBuffer: () => Promise.reject(new DOMException('read failed', name)) });
 
 // A value `levels` levels below the member that holds it.
 function nested(levels: number): unknown {
@@ -45,6 +56,9 @@ describe('importing a settings file', () => {
     ['"constructor" deep inside a list', () => json({ ...settings(), extra: [{ a: [{ constructor: 1 }] }] }), INVALID],
     ['settings the model refuses', () => json({ ...settings(), latitude: 95 }), INVALID],
     ['an object that is no configuration', () => json({ hello: 'world' }), INVALID],
+    // The engine reads a chosen file only now: it may have gone since, or be closed to the program.
+    ['a file gone since it was chosen', () => unreadable('NotFoundError'), SETTINGS_FILE_MISSING_TEXT],
+    ['a file the system will not let us read', () => unreadable('NotReadableError'), SETTINGS_FILE_UNREADABLE_TEXT],
   ])('refuses %s', async (_name, make, text) => {
     expect(await restoreSettingsFile(make())).toEqual({ ok: false, message: text });
   });
@@ -90,5 +104,23 @@ describe('the exported text', () => {
     expect(jsonFileText({ b: 1, a: { c: [1, 2] } })).toBe(
       '{\n  "b": 1,\n  "a": {\n    "c": [\n      1,\n      2\n    ]\n  }\n}',
     );
+  });
+});
+
+describe('the report of a saved or failed download', () => {
+  it.each([
+    [{ fileName: 'a.json', path: '/home/u/Downloads/a.json' }, 'حُفظ الملف في مجلد التنزيلات: /home/u/Downloads/a.json'],
+    [
+      { fileName: 'a.json', error: 'Could not save the file: full' },
+      'تعذر حفظ الملف في مجلد التنزيلات. السبب: القرص اللي عليه مجلد التنزيلات ممتلئ. فضّي مساحة على القرص، ثم صدّر مرة تانية.',
+    ],
+    [
+      { fileName: 'a.json', error: 'Could not save the file: read-only' },
+      'تعذر حفظ الملف في مجلد التنزيلات. السبب: مجلد التنزيلات للقراءة فقط ولا يقبل ملفات جديدة. اسمح بالكتابة فيه أو غيّر مجلد التنزيلات من إعدادات سطح المكتب، ثم صدّر مرة تانية.',
+    ],
+    [{ fileName: 'a.json', error: 'the download did not complete' }, 'تعذر حفظ الملف في مجلد التنزيلات.'],
+    [null, 'تعذر حفظ الملف في مجلد التنزيلات.'],
+  ])('%j', (payload, shown) => {
+    expect(downloadReportText(payload)).toBe(shown);
   });
 });

@@ -8,7 +8,7 @@ import { listenEvent } from '../../frame/loaders';
 import { settingsFromFile } from '../../prayer/config/storage';
 import { SETTINGS_FILE_REFUSED_TEXT } from '../../prayer/config/texts';
 import { DOWNLOAD_EVENT } from '../../frame/events';
-import { downloadFolderProblemText } from '../../settings/calendar/texts';
+import { downloadFolderProblemText, fileFailureCauseText } from '../../settings/calendar/texts';
 
 export const RECORDS_FILE_NAME = 'salvek-prayers.json';
 export const SETTINGS_FILE_NAME = 'salvek-settings.json';
@@ -56,12 +56,29 @@ function checkShape(value: unknown, depth: number): void {
   }
 }
 
+export const SETTINGS_FILE_MISSING_TEXT =
+  'تعذّر فتح ملف الإعدادات: الملف لم يعد في مكانه (اتنقل أو اتمسح بعد اختياره). اختاره من مكانه الحالي وحاول مرة تانية.';
+export const SETTINGS_FILE_UNREADABLE_TEXT =
+  'تعذّر قراءة ملف الإعدادات: النظام لا يسمح بقراءته. اسمح بقراءته أو انسخه لمجلد تاني واختاره من هناك.';
+
+/** Why the chosen file could not be read, as the engine reports it (a file gone or closed to us). */
+function readFailureText(error: unknown): string {
+  const name = error instanceof Error || error instanceof DOMException ? error.name : '';
+  return name === 'NotFoundError' ? SETTINGS_FILE_MISSING_TEXT : SETTINGS_FILE_UNREADABLE_TEXT;
+}
+
 /** The parsed settings object of a chosen file; throws an Error whose message is the text to show. */
 export async function readSettingsFile(file: Blob): Promise<Record<string, unknown>> {
   if (file.size === 0 || file.size > MAX_SETTINGS_FILE_BYTES) throw new SettingsFileError(SETTINGS_FILE_SIZE_TEXT);
+  let bytes: ArrayBuffer;
+  try {
+    bytes = await file.arrayBuffer();
+  } catch (error) {
+    throw new SettingsFileError(readFailureText(error));
+  }
   let value: unknown;
   try {
-    const text = new TextDecoder('utf-8', { fatal: true }).decode(await file.arrayBuffer());
+    const text = new TextDecoder('utf-8', { fatal: true }).decode(bytes);
     value = JSON.parse(text);
   } catch {
     refuse();
@@ -82,8 +99,7 @@ export async function restoreSettingsFile(file: Blob): Promise<RestoreOutcome> {
     const outcome = settingsFromFile(await readSettingsFile(file), null);
     return outcome.ok ? { ok: true, config: outcome.config } : { ok: false, message: outcome.notice };
   } catch (error) {
-    const text = error instanceof Error ? error.message : '';
-    return { ok: false, message: text.startsWith('اختر ملف') ? text : SETTINGS_FILE_REFUSED_TEXT };
+    return { ok: false, message: error instanceof SettingsFileError ? error.message : SETTINGS_FILE_REFUSED_TEXT };
   }
 }
 
@@ -94,8 +110,11 @@ export const DOWNLOAD_FAILED_TEXT = 'تعذر حفظ الملف في مجلد ا
 export function downloadReportText(payload: unknown): string {
   const { path, error } = payload !== null && typeof payload === 'object' ? (payload as Record<string, unknown>) : {};
   if (typeof path === 'string' && path !== '') return DOWNLOAD_SAVED_TEXT + path;
-  const folder = typeof error === 'string' ? downloadFolderProblemText(error) : null;
-  return folder ? `${DOWNLOAD_FAILED_TEXT} ${folder}` : DOWNLOAD_FAILED_TEXT;
+  if (typeof error !== 'string') return DOWNLOAD_FAILED_TEXT;
+  const folder = downloadFolderProblemText(error);
+  if (folder) return `${DOWNLOAD_FAILED_TEXT} ${folder}`;
+  const cause = fileFailureCauseText(error);
+  return cause ? `${DOWNLOAD_FAILED_TEXT} ${cause.reason} ${cause.remedy}` : DOWNLOAD_FAILED_TEXT;
 }
 
 /** In the desktop shell, shows every download report of the host as the root's message. */

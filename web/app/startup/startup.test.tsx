@@ -226,7 +226,16 @@ describe('the settings card', () => {
         (p) => p.textContent,
       );
       expect(shown).toEqual(expected);
-      expect(page.$('#settingsStartup .settings-hint').textContent).toBe(startupCardTexts.hintDesktop);
+      // Without a tray icon the hint sends the user to the app bar's quit, and the package name is one
+      // isolated left-to-right run.
+      const withoutTray = (facts as { trayHost?: boolean }).trayHost === false;
+      expect(page.$('#settingsStartup .settings-hint').textContent).toBe(
+        withoutTray ? startupCardTexts.hintNoTray : startupCardTexts.hintDesktop,
+      );
+      const names = [...page.root.querySelectorAll('#settingsStartup .settings-package-name')];
+      expect(names.map((n) => [n.tagName, n.getAttribute('dir'), n.textContent])).toEqual(
+        withoutTray ? [['BDI', 'ltr', 'gnome-shell-extension-appindicator']] : [],
+      );
     } finally {
       page.dispose();
     }

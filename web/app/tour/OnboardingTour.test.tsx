@@ -23,6 +23,7 @@ let bridge: FakeBridge;
 let root: Root;
 let container: HTMLDivElement;
 let tab: Tab;
+let trayHost: boolean | null = null;
 const navigations: Tab[] = [];
 
 function render(suspended = false) {
@@ -36,6 +37,7 @@ function render(suspended = false) {
       }}
       suspended={suspended}
       startup={{ saved: false, enable: async () => undefined }}
+      trayHost={trayHost}
     />,
   );
 }
@@ -77,6 +79,7 @@ beforeEach(() => {
 });
 
 afterEach(() => {
+  trayHost = null;
   act(() => root?.unmount());
   container?.remove();
   document.body.replaceChildren();
@@ -132,6 +135,19 @@ describe('going through', () => {
     await mount(startTab);
     await advance(700);
   }
+
+  it.each([
+    [false, tourTexts.lastStepWithoutTray],
+    [true, tourTexts.steps[5].text],
+    [null, tourTexts.steps[5].text],
+  ])('the last step says how the program ends where the tray host is %s', async (host, text) => {
+    trayHost = host;
+    await openTour();
+    await click(buttonByText(tourTexts.primary.intro));
+    for (let i = 0; i < 5; i += 1) await click(card()?.querySelector<HTMLElement>('.tour-primary'));
+    expect(title()).toBe(tourTexts.steps[5].title);
+    expect(card()?.querySelector('#tour-description')?.textContent).toBe(text);
+  });
 
   it('closing the introduction stores nothing', async () => {
     await openTour();

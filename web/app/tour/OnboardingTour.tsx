@@ -29,6 +29,8 @@ export interface OnboardingTourProps {
   navigate(tab: Tab): void;
   suspended: boolean;
   startup: { saved: boolean; enable(): Promise<void> };
+  /** False where the desktop shows no tray icon: the last step then says how the program ends there. */
+  trayHost?: boolean | null;
 }
 
 const prayerScreenBlocks = () => document.documentElement.classList.contains(FINAL_ACTIVE_CLASS);
@@ -79,7 +81,7 @@ function StepActions(props: { primary: string; onPrimary(): void; onPrevious(): 
   );
 }
 
-export default function OnboardingTour({ tab, navigate, suspended, startup }: OnboardingTourProps) {
+export default function OnboardingTour({ tab, navigate, suspended, startup, trayHost = null }: OnboardingTourProps) {
   const [step, setStep] = useState<number | null>(null);
   const [target, setTarget] = useState<Rect | null>(null);
   const [size, setSize] = useState(viewport);
@@ -416,7 +418,7 @@ export default function OnboardingTour({ tab, navigate, suspended, startup }: On
       <>
         <p className="tour-count">{t.stepCount(step + 1, tourSteps.length)}</p>
         <h2 id="tour-title">{texts.title}</h2>
-        <p id="tour-description">{texts.text}</p>
+        <p id="tour-description">{last && trayHost === false ? t.lastStepWithoutTray : texts.text}</p>
         {'hint' in texts ? <p className="tour-hint">{texts.hint}</p> : null}
         {last ? prompt : null}
         {target === null ? <p className="tour-where">{t.where(tourSteps[step].tab === 'settings')}</p> : null}

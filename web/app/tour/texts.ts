@@ -61,6 +61,8 @@ export const tourTexts = Object.freeze({
       text: `إغلاق النافذة بيسيبه شغّال بجوار الساعة. افتحه من الأيقونة، واختار خروج لو عايز تقفله تمامًا. لو فعّلت البدء مع ${platformName}، يبدأ في الخلفية؛ وفتحه بنفسك يُظهر النافذة.`,
     },
   ] as const,
+  /** The last step's text where the desktop shows no tray icon: the window minimizes, the app bar quits. */
+  lastStepWithoutTray: `إغلاق النافذة بيصغّرها، وولسك بيفضل شغّال وظاهر في مبدّل النوافذ، لأن سطح المكتب ده مش بيعرض أيقونة بجوار الساعة. لو عايز تقفله تمامًا، اضغط «خروج» أعلى الصفحة أو Ctrl+Q. لو فعّلت البدء مع ${platformName}، يبدأ مصغّرًا؛ وفتحه بنفسك يُظهر النافذة.`,
   stepCount: (n: number, of: number) => `خطوة ${n} من ${of}`,
   where: (settings: boolean) => `تقدر تلاقي الجزء ده في ${settings ? 'الإعدادات' : 'صفحة يومك'}.`,
   intro: {

@@ -221,6 +221,38 @@ describe('the calendar export card', () => {
     expect($('calendarExportPath').hidden).toBe(true);
   });
 
+  it.each([
+    [
+      'Could not save calendar: read-only',
+      'تعذّر حفظ ملف التقويم. السبب: مجلد التنزيلات للقراءة فقط ولا يقبل ملفات جديدة. لم نغيّر إعداداتك؛ اسمح بالكتابة فيه أو غيّر مجلد التنزيلات من إعدادات سطح المكتب، ثم صدّر مرة تانية.',
+    ],
+    [
+      'Could not save calendar: full',
+      'تعذّر حفظ ملف التقويم. السبب: القرص اللي عليه مجلد التنزيلات ممتلئ. لم نغيّر إعداداتك؛ فضّي مساحة على القرص، ثم صدّر مرة تانية.',
+    ],
+    [
+      'Downloads folder is unavailable: not a folder',
+      'تعذّر حفظ ملف التقويم. السبب: مكان مجلد التنزيلات فيه ملف وليس مجلدًا. لم نغيّر إعداداتك؛ انقل الملف ده أو غيّر اسمه، ثم صدّر مرة تانية.',
+    ],
+    [
+      'Downloads folder is unavailable: missing',
+      'تعذّر حفظ ملف التقويم. السبب: مجلد التنزيلات غير موجود. لم نغيّر إعداداتك؛ أنشئ المجلد أو غيّر مجلد التنزيلات من إعدادات سطح المكتب، ثم صدّر مرة تانية.',
+    ],
+    [
+      'Downloads folder is unavailable: /home/u/Downloads: not a folder',
+      'تعذّر استخدام مجلد التنزيلات \u2068/home/u/Downloads\u2069 أو إنشاؤه. السبب: مكان مجلد التنزيلات فيه ملف وليس مجلدًا. انقل الملف ده أو غيّر اسمه، ثم صدّر مرة تانية.',
+    ],
+    // A cause the pages do not know is no cause: the general line stands.
+    ['Could not save calendar: on fire', 'تعذّر حفظ ملف التقويم. لم نغيّر إعداداتك؛ حاول مرة تانية.'],
+  ])('names the cause the host gives (%s) and what to do', async (hostText, shown) => {
+    bridge.replies.set('save_prayer_calendar', () => {
+      throw new HostRefusal(hostText);
+    });
+    await exportNow();
+    expect(text('calendarExportStatus')).toBe(shown);
+    expect($('calendarExportPath').hidden).toBe(true);
+  });
+
   it('downloads in a plain browser, without a number suffix', async () => {
     removeFakeBridge();
     const clicked: string[] = [];

@@ -22,7 +22,7 @@ import {
   type CalendarExportPlan,
 } from './plan';
 import { readOrCreateExportId, saveCalendarFile } from './save';
-import { CALENDAR_TEXTS, CARD_TEXTS, downloadFolderProblemText } from './texts';
+import { calendarExportFailedText, CALENDAR_TEXTS, CARD_TEXTS } from './texts';
 
 /** What the card reads of the page host's state. */
 export interface CalendarCardState {
@@ -279,8 +279,7 @@ export function buildCalendarExportCard(container: HTMLElement, state: () => Cal
         }
       } catch (error) {
         setHidden(path, true);
-        const folder = downloadFolderProblemText(error instanceof Error ? error.message : String(error));
-        setText(status, folder ?? CALENDAR_TEXTS.exportFailed);
+        setText(status, calendarExportFailedText(error instanceof Error ? error.message : String(error)));
       } finally {
         running = false;
         previewKey = null;

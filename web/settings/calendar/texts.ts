@@ -70,9 +70,58 @@ export const CARD_TEXTS = Object.freeze({
 
 const FOLDER_PROBLEM_PREFIX = 'Downloads folder is unavailable: ';
 
+/** The causes of a failed save the host names after its text ("Could not save calendar: full"). */
+export type FileFailureCause = 'read-only' | 'full' | 'not a folder' | 'missing';
+
+// What each cause is, and what the user can do about it.
+const FILE_FAILURE_TEXTS: Readonly<Record<FileFailureCause, { reason: string; remedy: string }>> = Object.freeze({
+  'read-only': {
+    reason: 'مجلد التنزيلات للقراءة فقط ولا يقبل ملفات جديدة',
+    remedy: 'اسمح بالكتابة فيه أو غيّر مجلد التنزيلات من إعدادات سطح المكتب، ثم صدّر مرة تانية.',
+  },
+  full: {
+    reason: 'القرص اللي عليه مجلد التنزيلات ممتلئ',
+    remedy: 'فضّي مساحة على القرص، ثم صدّر مرة تانية.',
+  },
+  'not a folder': {
+    reason: 'مكان مجلد التنزيلات فيه ملف وليس مجلدًا',
+    remedy: 'انقل الملف ده أو غيّر اسمه، ثم صدّر مرة تانية.',
+  },
+  missing: {
+    reason: 'مجلد التنزيلات غير موجود',
+    remedy: 'أنشئ المجلد أو غيّر مجلد التنزيلات من إعدادات سطح المكتب، ثم صدّر مرة تانية.',
+  },
+});
+
+/** The cause a host text ends with, after its last colon; null when it names none. */
+export function fileFailureCause(hostText: string): FileFailureCause | null {
+  const split = hostText.lastIndexOf(': ');
+  if (split < 0) return null;
+  const cause = hostText.slice(split + 2);
+  return Object.prototype.hasOwnProperty.call(FILE_FAILURE_TEXTS, cause) ? (cause as FileFailureCause) : null;
+}
+
+/** "السبب: <reason>." and what to do, for a host text that names its cause; null otherwise. */
+export function fileFailureCauseText(hostText: string): { reason: string; remedy: string } | null {
+  const cause = fileFailureCause(hostText);
+  if (!cause) return null;
+  const { reason, remedy } = FILE_FAILURE_TEXTS[cause];
+  return { reason: `السبب: ${reason}.`, remedy };
+}
+
+/** The calendar card's line for a failed save: the cause and its remedy where the host names one. */
+export function calendarExportFailedText(hostText: string): string {
+  const folder = downloadFolderProblemText(hostText);
+  if (folder) return folder;
+  const cause = fileFailureCauseText(hostText);
+  if (!cause) return CALENDAR_TEXTS.exportFailed;
+  return `تعذّر حفظ ملف التقويم. ${cause.reason} لم نغيّر إعداداتك؛ ${cause.remedy}`;
+}
+
 /**
  * The host's word that the download folder could not be made or used ("Downloads folder is unavailable:
- * <folder>: <reason>") as the user reads it, naming the folder and the reason; null for any other text.
+ * <folder>: <reason>") as the user reads it, naming the folder and the reason (with its remedy where the
+ * reason is a cause the pages know); null for any other text.
  */
 export function downloadFolderProblemText(hostText: string): string | null {
   if (!hostText.startsWith(FOLDER_PROBLEM_PREFIX)) return null;
@@ -81,5 +130,7 @@ export function downloadFolderProblemText(hostText: string): string | null {
   if (split <= 0) return null;
   const folder = problem.slice(0, split);
   const reason = problem.slice(split + 2);
+  const cause = fileFailureCauseText(problem);
+  if (cause) return `تعذّر استخدام مجلد التنزيلات \u2068${folder}\u2069 أو إنشاؤه. ${cause.reason} ${cause.remedy}`;
   return `تعذّر استخدام مجلد التنزيلات \u2068${folder}\u2069 أو إنشاؤه: \u2068${reason}\u2069.`;
 }

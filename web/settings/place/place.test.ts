@@ -1,7 +1,7 @@
 // @vitest-environment jsdom
 // The place card's ready cities, pasted coordinates, saved places and place review, on a page whose
 // stand-in root stores a place the way the main window's root does.
-import { afterEach, beforeEach, describe, expect, it } from 'vitest';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { installFakeBridge, removeFakeBridge, type FakeBridge } from '../../frame/test-support/bridge.fake';
 import { holdKeeps } from '../../frame/test-support/heldKeeps';
 
@@ -154,6 +154,41 @@ describe('a zone far from the place', () => {
     take.click();
     expect(page.props.draft).toMatchObject({ timeZone: 'Asia/Riyadh', latitude: 24.7136, longitude: 46.6753 });
     expect(hint.hidden).toBe(true);
+  });
+});
+
+describe('the zone of pasted coordinates', () => {
+  it.each([
+    ['Jakarta', '-6.2088, 106.8456', 'Asia/Jakarta'],
+    ['Reykjavik', '64.1466, -21.9426', 'Atlantic/Reykjavik'],
+  ])(
+    'offers the zone of the point itself for %s, far from every ready city; taken with one click',
+    async (_, text, zone) => {
+      mount();
+      const hint = page.$('.location-zone-hint');
+      const before = page.props.draft.timeZone;
+      page.type('#coordinatePaste', text);
+      const take = hint.querySelector('button') as HTMLButtonElement;
+      await vi.waitFor(() => expect(take.textContent).toBe(`استخدم ${zone}`));
+      expect(hint.hidden).toBe(false);
+      expect(take.hidden).toBe(false);
+      expect(hint.textContent).toContain(`الإحداثيات دي في المنطقة الزمنية ${zone}.`);
+      expect(page.props.draft.timeZone).toBe(before);
+      take.click();
+      expect(page.props.draft.timeZone).toBe(zone);
+      expect(hint.hidden).toBe(true);
+    },
+  );
+
+  it('says plainly that a point lies at sea and changes nothing', async () => {
+    mount();
+    const hint = page.$('.location-zone-hint');
+    const before = page.props.draft.timeZone;
+    page.type('#coordinatePaste', '0, -30');
+    await vi.waitFor(() => expect(hint.textContent).toContain('النقطة دي في عرض البحر'));
+    expect(hint.hidden).toBe(false);
+    expect((hint.querySelector('button') as HTMLButtonElement).hidden).toBe(true);
+    expect(page.props.draft.timeZone).toBe(before);
   });
 });
 

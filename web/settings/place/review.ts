@@ -18,10 +18,13 @@ import {
   SAVE_LOCATION,
   SAVING,
   takeZoneText,
+  zoneAtSeaText,
   zoneFarText,
   zoneNearestText,
+  zoneOfPointText,
 } from './texts';
-import { zoneMismatch } from './zoneHint';
+import { zoneMismatch, zoneOffer } from './zoneHint';
+import { findZoneOfPoint, type ZoneFound } from './zoneLookup';
 
 export function buildPlaceReview(block: PlaceBlock) {
   const summary = el('p', { id: 'cityLocationSummary' });
@@ -38,6 +41,41 @@ export function buildPlaceReview(block: PlaceBlock) {
   useZone.addEventListener('click', () => {
     if (offeredZone !== '') block.page.updateDraft({ timeZone: offeredZone });
   });
+  // The zone of the point itself, asked once per point: for a point the user entered (it differs from the
+  // stored place) or a stored place whose zone looks far from it; the lookup loads only then.
+  let pointKey = '';
+  let found: ZoneFound | null = null;
+
+  const showZoneHint = () => {
+    const { now } = block.page.props();
+    const valid = validateConfig(block.page.draft());
+    const offer = valid ? zoneOffer(valid.latitude, valid.longitude, valid.timeZone, now, found) : null;
+    setHidden(zoneHint, offer === null);
+    offeredZone = offer?.zone ?? '';
+    setHidden(useZone, offeredZone === '');
+    if (!offer || !valid) return;
+    const lead = offer.atSea ? zoneAtSeaText(valid.timeZone) : zoneFarText(valid.timeZone);
+    const source = offer.city
+      ? zoneNearestText(offer.city.city, offer.city.timeZone)
+      : offer.zone !== ''
+        ? zoneOfPointText(offer.zone)
+        : '';
+    setText(zoneLine, lead + source);
+    setText(useZone, offer.zone !== '' ? takeZoneText(offer.zone) : '');
+  };
+
+  const askZoneOfPoint = (latitude: number, longitude: number, stored: boolean, zone: string, now: number) => {
+    const key = `${latitude},${longitude}`;
+    if (key === pointKey) return;
+    pointKey = key;
+    found = null;
+    if (stored && !zoneMismatch(latitude, longitude, zone, now)) return;
+    void findZoneOfPoint(latitude, longitude).then((answer) => {
+      if (key !== pointKey || !section.isConnected) return;
+      found = answer;
+      showZoneHint();
+    });
+  };
   block.element.appendChild(section);
   const saved = buildSavedPlacesCard(block, section, summary);
 
@@ -74,15 +112,11 @@ export function buildPlaceReview(block: PlaceBlock) {
     setText(summary, String(draft.city ?? ''));
     setAttr(summary, 'title', String(draft.timeZone ?? ''));
     setText(method, METHOD_PREFIX + (arabicMethodNames[draft.method] ?? String(draft.method ?? '')));
-    const mismatch = valid ? zoneMismatch(valid.latitude, valid.longitude, valid.timeZone, now) : null;
-    setHidden(zoneHint, mismatch === null);
-    offeredZone = mismatch?.nearest?.timeZone ?? '';
-    setHidden(useZone, offeredZone === '');
-    if (mismatch && valid) {
-      const near = mismatch.nearest;
-      setText(zoneLine, zoneFarText(valid.timeZone) + (near ? zoneNearestText(near.city, near.timeZone) : ''));
-      setText(useZone, near ? takeZoneText(near.timeZone) : '');
+    if (valid) {
+      const stored = valid.latitude === config.latitude && valid.longitude === config.longitude;
+      askZoneOfPoint(valid.latitude, valid.longitude, stored, valid.timeZone, now);
     }
+    showZoneHint();
     if (!valid) {
       times.replaceChildren(REVIEW_INVALID);
       return;

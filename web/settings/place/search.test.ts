@@ -160,6 +160,32 @@ describe('the city search', () => {
     expect(page.props.draft).toEqual(before);
   });
 
+  it.each([
+    ['القاهرة', 'النتائج الجاهزة متاحة؛ الجهاز غير متصل بالإنترنت، فلم نجلب نتائج الإنترنت.'],
+    ['Springfield', 'الجهاز غير متصل بالإنترنت، فتعذر البحث. اختر من المدن الجاهزة، أو اتصل بالشبكة وحاول مجددًا.'],
+  ])(
+    'names the missing network when the machine has none (%s); a later answer clears the failure look',
+    async (text, message) => {
+      const online = vi.spyOn(navigator, 'onLine', 'get').mockReturnValue(false);
+      try {
+        typeQuery(text);
+        key('Enter');
+        requests[0].settle(new TypeError('Failed to fetch'));
+        await settled();
+        expect(status()).toBe(message);
+        expect(page.$('.city-search-status').getAttribute('data-failed')).toBe('true');
+        online.mockReturnValue(true);
+        key('Enter');
+        requests[1].settle(json({ results: [place('München')] }));
+        await settled();
+        expect(status()).toBe('اختار مدينتك من النتائج.');
+        expect(page.$('.city-search-status').hasAttribute('data-failed')).toBe(false);
+      } finally {
+        online.mockRestore();
+      }
+    },
+  );
+
   it('gives up after 12 s', async () => {
     typeQuery('Springfield');
     key('Enter');

@@ -14,6 +14,8 @@ import {
   SEARCH_FAILED,
   SEARCH_FIELD,
   SEARCH_LOCAL_MORE,
+  SEARCH_NO_NETWORK,
+  SEARCH_NO_NETWORK_WITH_LOCAL,
   SEARCH_NONE,
   SEARCH_OFFLINE_WITH_LOCAL,
   SEARCH_PICK,
@@ -78,9 +80,15 @@ export function resultText(result: PlaceResult): string {
   return parts.join(LABEL_SEPARATOR);
 }
 
+/** The line of a failed online search: the missing network named when the machine has none. */
+export function searchFailureText(withLocal: boolean, online: boolean): string {
+  if (!online) return withLocal ? SEARCH_NO_NETWORK_WITH_LOCAL : SEARCH_NO_NETWORK;
+  return withLocal ? SEARCH_OFFLINE_WITH_LOCAL : SEARCH_FAILED;
+}
+
 export interface CitySearchCard {
   reset(): void;
-  setStatus(text: string): void;
+  setStatus(text: string, failed?: boolean): void;
 }
 
 export function buildCitySearchCard(block: PlaceBlock): CitySearchCard {
@@ -126,7 +134,10 @@ export function buildCitySearchCard(block: PlaceBlock): CitySearchCard {
   let shown: PlaceResult[] = [];
   const cache = new Map<string, PlaceResult[]>();
 
-  const setStatus = (text: string) => setText(status, text);
+  const setStatus = (text: string, failed = false) => {
+    setText(status, text);
+    setAttr(status, 'data-failed', failed ? 'true' : null);
+  };
   const options = () => Array.from(list.children) as HTMLElement[];
 
   const setActive = (index: number) => {
@@ -205,7 +216,7 @@ export function buildCitySearchCard(block: PlaceBlock): CitySearchCard {
       show(merged);
       setStatus(merged.length > 0 ? SEARCH_PICK : SEARCH_NONE);
     } catch {
-      if (current()) setStatus(local.length > 0 ? SEARCH_OFFLINE_WITH_LOCAL : SEARCH_FAILED);
+      if (current()) setStatus(searchFailureText(local.length > 0, navigator.onLine), true);
     } finally {
       clearTimeout(timer);
       if (asked === generation) {

@@ -29,6 +29,10 @@ export const SEARCH_PICK = 'اختار مدينتك من النتائج.';
 export const SEARCH_NONE = 'لم نجد نتائج. جرّب اسم المدينة أو المحافظة بطريقة أخرى.';
 export const SEARCH_OFFLINE_WITH_LOCAL = 'النتائج الجاهزة متاحة؛ تعذر جلب نتائج الإنترنت.';
 export const SEARCH_FAILED = 'تعذر البحث أو انتهت المهلة. جرّب المدن الجاهزة أو حاول مجددًا.';
+export const SEARCH_NO_NETWORK_WITH_LOCAL =
+  'النتائج الجاهزة متاحة؛ الجهاز غير متصل بالإنترنت، فلم نجلب نتائج الإنترنت.';
+export const SEARCH_NO_NETWORK =
+  'الجهاز غير متصل بالإنترنت، فتعذر البحث. اختر من المدن الجاهزة، أو اتصل بالشبكة وحاول مجددًا.';
 export const searchChosenText = (name: string) => `تم اختيار ${name}؛ راجع المواقيت واحفظ.`;
 export const SOURCE_SUMMARY = 'مصدر بيانات المدن';
 export const SOURCE_PRIVACY =
@@ -88,6 +92,9 @@ export const COORDINATES_SUMMARY = 'عرض الإحداثيات';
 // The zone of a place far from its longitude.
 export const zoneFarText = (zone: string) => `المكان بعيد عن المنطقة الزمنية ${zone}؛ المواقيت هتظهر بساعة ${zone}.`;
 export const zoneNearestText = (city: string, zone: string) => ` أقرب مدينة جاهزة ${city} على ${zone}.`;
+export const zoneOfPointText = (zone: string) => ` الإحداثيات دي في المنطقة الزمنية ${zone}.`;
+export const zoneAtSeaText = (zone: string) =>
+  `النقطة دي في عرض البحر، خارج المناطق الزمنية للبلاد؛ المواقيت هتظهر بساعة ${zone}. لو المكان على البر، راجع الإحداثيات أو اكتب المنطقة الزمنية بنفسك.`;
 export const takeZoneText = (zone: string) => `استخدم ${zone}`;
 
 // Saved places.

@@ -2,7 +2,8 @@
 // in the desktop application) with what it means, and the planned battery saving. The save of the page
 // registers or removes the start at login.
 import { invokeCommand, isDesktopApp } from '../../frame/bridge';
-import { startupCardTexts } from './texts';
+import { NO_TRAY_PACKAGE, startupCardTexts } from './texts';
+import { noteTrayHost } from './trayHost';
 import { el } from '../../frame/ui/elements';
 import { comingFeature, settingsCard } from '../frame/fields';
 
@@ -39,11 +40,25 @@ async function addDesktopNotices(card: HTMLElement): Promise<void> {
   } catch {
     return;
   }
+  noteTrayHost(reply);
   const notices = desktopNotices(reply);
-  if (notices.length === 0) return;
   const hint = card.querySelector('.settings-hint');
+  // Without a tray there is no icon to quit from: the hint says where the way out is.
+  if (hint && (reply as { trayHost?: unknown } | null)?.trayHost === false) {
+    hint.textContent = startupCardTexts.hintNoTray;
+  }
+  if (notices.length === 0) return;
   const box = el('div', { id: 'desktopNotices', role: 'note' });
-  for (const text of notices) box.append(el('p', { class: 'settings-hint settings-desktop-notice' }, text));
+  for (const text of notices)
+    box.append(el('p', { class: 'settings-hint settings-desktop-notice' }, ...noticeParts(text)));
   if (hint) hint.after(box);
   else card.append(box);
+}
+
+// A notice's text with the package name as one isolated left-to-right run that never breaks.
+function noticeParts(text: string): (string | HTMLElement)[] {
+  const at = text.indexOf(NO_TRAY_PACKAGE);
+  if (at < 0) return [text];
+  const name = el('bdi', { class: 'settings-package-name', dir: 'ltr' }, NO_TRAY_PACKAGE);
+  return [text.slice(0, at), name, text.slice(at + NO_TRAY_PACKAGE.length)];
 }

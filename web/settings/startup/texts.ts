@@ -17,14 +17,17 @@ export const startupTexts = Object.freeze({
   promptEnableFailed: `تعذر إكمال التفعيل؛ راجع إعدادات البدء مع ${platformName} وحاول مجددًا.`,
 });
 
+/** The package that gives GNOME's panel a tray; shown as one unbroken left-to-right run. */
+export const NO_TRAY_PACKAGE = 'gnome-shell-extension-appindicator';
+
 /** The settings page's start-up card. */
 export const startupCardTexts = Object.freeze({
   title: 'تشغيل ولسك',
   checkbox: `بدء ولسك مع ${platformName}`,
   hintDesktop: `مع بدء ${platformName} يعمل ولسك بجوار الساعة. فتحه بنفسك يُظهر النافذة، وإغلاقها يُبقيه في الخلفية. لإنهائه اختر «خروج» من الأيقونة.`,
+  hintNoTray: `مع بدء ${platformName} يبدأ ولسك مصغّرًا في مبدّل النوافذ. فتحه بنفسك يُظهر النافذة، وإغلاقها يصغّرها ويُبقيه شغّالًا. لإنهائه اضغط «خروج» أعلى الصفحة أو Ctrl+Q.`,
   hintBrowser: `بدء التشغيل والعمل بجوار الساعة متاحان في تطبيق ${platformName}.`,
-  noTrayHost:
-    'سطح المكتب هذا لا يعرض أيقونة ولسك بجوار الساعة، لذلك إغلاق النافذة يصغّرها ويبقى ولسك ظاهرًا في مبدّل النوافذ. لإظهار الأيقونة على جنوم ثبّت إضافة AppIndicator (الحزمة gnome-shell-extension-appindicator) وفعّلها.',
+  noTrayHost: `سطح المكتب هذا لا يعرض أيقونة ولسك بجوار الساعة، لذلك إغلاق النافذة يصغّرها ويبقى ولسك ظاهرًا في مبدّل النوافذ. لإظهار الأيقونة على جنوم ثبّت إضافة AppIndicator (الحزمة\u00a0${NO_TRAY_PACKAGE}) وفعّلها.`,
   windowRulesRefused:
     'ولسك يعمل هنا على Wayland مباشرة: لا يقدر أن يضع العدّاد في ركن الشاشة ولا أن يبقيه فوق البرامج الأخرى، وقد لا تغطي شاشة الصلاة البرامج الأخرى. ثبّت XWayland (الحزمة xwayland) ولا تفرض QT_QPA_PLATFORM=wayland، ثم أعد تشغيل ولسك.',
   batteryTitle: 'توفير الطاقة على البطارية',
