@@ -34,9 +34,9 @@ import { readdirSync, readFileSync, existsSync, statSync } from "node:fs";
 import { dirname, join, relative } from "node:path";
 import { fileURLToPath } from "node:url";
 import {
+  pageFolderProblem,
   pageImportProblem,
   pageLayerOf,
-  pageOrder,
   resolveImport,
 } from "./web_layers.mjs";
 
@@ -187,10 +187,9 @@ if (existsSync(web)) {
     const file = relative(root, path).split("\\").join("/");
     const from = pageLayerOf(pageRel(path));
     if (from === null) continue;
-    if (from !== "root" && !pageOrder.includes(from)) {
-      problems.push(
-        `${file}: unknown folder web/${from} (add it to scripts/web_layers.mjs)`,
-      );
+    const unknown = pageFolderProblem(pageRel(path));
+    if (unknown !== null) {
+      problems.push(`${file}: ${unknown}`);
       continue;
     }
     const text = readFileSync(path, "utf8");

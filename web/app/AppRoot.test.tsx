@@ -9,7 +9,7 @@ import { copyOfDefaultConfig } from '../prayer/config/model';
 import { buildDayPlans, type DayPlan } from '../prayer/plans';
 import { SETTINGS_REFUSED_TEXT } from '../prayer/config/texts';
 import AppRoot from './AppRoot';
-import { rootTexts } from './day/texts';
+import { rootTexts } from './frame/texts';
 import { saveSettings, startWidgetPreview, STRICT_PREVIEW_KEY } from './root/actions';
 
 (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
