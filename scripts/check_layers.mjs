@@ -20,20 +20,23 @@
 //
 //   schedule -> focus
 //
-// Project headers are included in quotes; a project folder in angle brackets is refused. System and
-// generated headers are not checked.
+// Each include is judged by the file it reaches, as the compiler finds it (the including file's folder,
+// then the build's include folders), not by how it is spelled: a header of src/ is spelled from src/, one
+// of config/ from the repository, and any other spelling of the same file is refused. src/ and config/
+// include nothing else of the tree (never tests/). Project headers are included in quotes; one reached in
+// angle brackets is refused. A quoted include that reaches no file must be a header the build generates.
 //
 // The page set's layering is in scripts/web_layers.mjs (the lint rule of web/eslint.config.js reads it
 // too): static and dynamic imports, re-exports, vi.mock paths and the style sheet's @import are checked;
 // packages are not.
 // Usage: node scripts/check_layers.mjs [ROOT]   (ROOT defaults to the repository; its test passes a copy)
-import { readdirSync, readFileSync, existsSync } from "node:fs";
-import { join, relative } from "node:path";
+import { readdirSync, readFileSync, existsSync, statSync } from "node:fs";
+import { dirname, join, relative } from "node:path";
 import { fileURLToPath } from "node:url";
 import {
+  pageFolderProblem,
   pageImportProblem,
   pageLayerOf,
-  pageOrder,
   resolveImport,
 } from "./web_layers.mjs";
 
@@ -57,19 +60,75 @@ const subsystemOrder = { schedule: ["focus"], focus: [], calendar: [], startup: 
 for (const s of subsystems)
   rules[s] = new Set(["commands", "shell", "shell/linux", ...subsystemOrder[s]]);
 
-// The folder of a file ("src/focus/x.cpp", "config/x.h") or of an include ("focus/x.h", "config/x.h");
-// null for anything else (generated headers, tests).
-function layerOf(path, isFile) {
+// The folders the compiler searches for a quoted include after the including file's own, in the build's
+// order (every target_include_directories under the source tree), and the headers the build generates
+// (spelled from its generated/ folder). An include is judged by the file it reaches, whatever its spelling.
+function buildFiles() {
+  const files = [join(root, "CMakeLists.txt")];
+  if (existsSync(join(root, "cmake")))
+    for (const name of readdirSync(join(root, "cmake")).sort())
+      if (name.endsWith(".cmake")) files.push(join(root, "cmake", name));
+  return files.filter((path) => existsSync(path)).map((path) => readFileSync(path, "utf8"));
+}
+const includeRoots = [];
+const generatedHeaders = new Set();
+for (const text of buildFiles()) {
+  for (const call of text.matchAll(/target_include_directories\s*\(([^)]*)\)/g))
+    for (const dir of call[1].matchAll(/"\$\{CMAKE_SOURCE_DIR\}\/?([^"]*)"/g))
+      if (!includeRoots.includes(dir[1])) includeRoots.push(dir[1]);
+  for (const out of text.matchAll(/\$\{CMAKE_BINARY_DIR\}\/generated\/([^"\s)]+\.h)\b/g))
+    generatedHeaders.add(out[1]);
+}
+if (includeRoots.length === 0 && ["src", "config"].some((top) => existsSync(join(root, top)))) {
+  console.error("layering: no include folders found in CMakeLists.txt or cmake/");
+  process.exit(1);
+}
+
+const isFile = (path) => existsSync(path) && statSync(path).isFile();
+const treePath = (path) => relative(root, path).split("\\").join("/");
+
+// The file of the tree a quoted include reaches (the including folder first, then the roots), as a path
+// from the repository; null when it reaches none.
+function resolveInclude(file, spelled, quoted) {
+  const dirs = [...(quoted ? [dirname(file)] : []), ...includeRoots];
+  for (const dir of dirs) {
+    const path = join(root, dir, spelled);
+    if (isFile(path)) return treePath(path);
+  }
+  return null;
+}
+
+// The one spelling of a file of src/ or config/: from src/ for the program's folders, from the repository
+// for config/.
+const spellingOf = (path) =>
+  path.startsWith("src/") ? path.slice("src/".length) : path;
+
+// The folder of a file of src/ ("src/focus/x.cpp" -> "focus", "src/shell/qt/x.h" -> "shell/qt") or
+// config/; null for anything else.
+function layerOf(path) {
   const parts = path.split("/");
   if (parts[0] === "config" && parts.length > 1) return "config";
-  const [folder, sub] = isFile ? [parts[1], parts[2]] : [parts[0], parts[1]];
-  const depth = isFile ? parts.length - 1 : parts.length;
-  if (isFile ? parts[0] !== "src" || parts.length <= 2 : parts.length <= 1)
-    return null;
-  if (!isFile && !existsSync(join(root, "src", folder))) return null;
-  if (folder === "shell" && depth > 2 && backends.includes(`shell/${sub}`))
+  if (parts[0] !== "src" || parts.length <= 2) return null;
+  const [folder, sub] = [parts[1], parts[2]];
+  if (folder === "shell" && parts.length > 3 && backends.includes(`shell/${sub}`))
     return `shell/${sub}`;
   return folder;
+}
+
+// Why a file may not include what a line names, or null when it may.
+function includeProblem(file, from, spelled, quoted) {
+  const target = resolveInclude(file, spelled, quoted);
+  if (!quoted)
+    return target === null ? null : "a project header: in quotes";
+  if (target === null)
+    return generatedHeaders.has(spelled)
+      ? null
+      : "names no file of the tree nor a generated header";
+  const to = layerOf(target);
+  if (to === null) return `${target} is outside src/ and config/`;
+  if (to !== from && !rules[from].has(to)) return `${target} is in ${to}`;
+  const one = spellingOf(target);
+  return spelled === one ? null : `spelled another way: write "${one}"`;
 }
 
 function* sources(dir) {
@@ -84,8 +143,8 @@ const problems = [];
 for (const top of ["src", "config"]) {
   if (!existsSync(join(root, top))) continue;
   for (const path of sources(join(root, top))) {
-    const file = relative(root, path).split("\\").join("/");
-    const from = layerOf(file, true);
+    const file = treePath(path);
+    const from = layerOf(file);
     if (from === null) continue;
     if (!rules[from]) {
       problems.push(
@@ -96,18 +155,14 @@ for (const top of ["src", "config"]) {
     readFileSync(path, "utf8")
       .split("\n")
       .forEach((line, i) => {
-        const angled = /^\s*#\s*include\s*<([^>]+)>/.exec(line);
-        if (angled && layerOf(angled[1], false) !== null) {
-          problems.push(
-            `${file}:${i + 1}: ${from} may not include <${angled[1]}> (a project header: in quotes)`,
-          );
-          return;
-        }
-        const m = /^\s*#\s*include\s*"([^"]+)"/.exec(line);
+        const m = /^\s*#\s*include\s*(?:"([^"]+)"|<([^>]+)>)/.exec(line);
         if (!m) return;
-        const to = layerOf(m[1], false);
-        if (to === null || to === from || rules[from].has(to)) return;
-        problems.push(`${file}:${i + 1}: ${from} may not include ${m[1]}`);
+        const quoted = m[1] !== undefined;
+        const spelled = m[1] ?? m[2];
+        const why = includeProblem(file, from, spelled, quoted);
+        if (why === null) return;
+        const shown = quoted ? spelled : `<${spelled}>`;
+        problems.push(`${file}:${i + 1}: ${from} may not include ${shown} (${why})`);
       });
   }
 }
@@ -132,10 +187,9 @@ if (existsSync(web)) {
     const file = relative(root, path).split("\\").join("/");
     const from = pageLayerOf(pageRel(path));
     if (from === null) continue;
-    if (from !== "root" && !pageOrder.includes(from)) {
-      problems.push(
-        `${file}: unknown folder web/${from} (add it to scripts/web_layers.mjs)`,
-      );
+    const unknown = pageFolderProblem(pageRel(path));
+    if (unknown !== null) {
+      problems.push(`${file}: ${unknown}`);
       continue;
     }
     const text = readFileSync(path, "utf8");

@@ -7,6 +7,11 @@
 // A module of a folder never imports the composition root. A folder's test-support/ (fakes, harnesses and
 // the entries that test bundles are built from) stands above every folder, as the root does, and only
 // tests (*.test.ts, *.test.tsx) and other test support import it, each within the order.
+//
+// Inside a folder the same rule holds between its subfolders, in the order of innerOrder (lowest first):
+// the contract (types, texts and the helpers several subfolders share) at the bottom, the assembler that
+// puts the page or window together at the top. "." names the folder's own modules where they stand in
+// that order; where "." is not listed they stand outside it.
 import { existsSync, statSync } from "node:fs";
 import { dirname, resolve } from "node:path";
 
@@ -18,6 +23,54 @@ export const pageOrder = [
   "settings",
   "app",
 ];
+
+export const innerOrder = {
+  frame: [".", "ui"],
+  prayer: ["tz", "config", "content"],
+  backgrounds: ["media", "styles", "pictures", "."],
+  strict: [
+    ".",
+    "audio",
+    "countdown",
+    "coaching",
+    "dialogs",
+    "pause",
+    "prayer-screen",
+    "checkpoint",
+    "go-hint",
+    "widget",
+  ],
+  settings: [
+    "frame",
+    "content",
+    "calendar",
+    "backgrounds",
+    "appearance",
+    "coaching",
+    "data",
+    "place",
+    "planned",
+    "reflection",
+    "startup",
+    "strict",
+    "timing",
+    "page",
+  ],
+  app: [
+    "frame",
+    "startup",
+    "celebrations",
+    "root",
+    "day",
+    "review",
+    "statistics",
+    "dialogs",
+    "page-host",
+    "about",
+    "tour",
+    ".",
+  ],
+};
 
 const isTest = (rel) => /\.test\.(ts|tsx)$/.test(rel);
 const isTestSupport = (rel) => rel.split("/").includes("test-support");
@@ -32,6 +85,27 @@ export function pageLayerOf(rel) {
       ? "root"
       : null;
   return parts[0];
+}
+
+// The subfolder of a path inside its folder ("settings/place/block.ts" -> "place"), "." for the folder's
+// own modules.
+export const innerFolderOf = (rel) => {
+  const parts = rel.split("/");
+  return parts.length > 2 ? parts[1] : ".";
+};
+
+// Why a module of web/ stands in no place of the order (a folder or subfolder the tables do not name), or
+// null when it has one.
+export function pageFolderProblem(rel) {
+  const folder = pageLayerOf(rel);
+  if (folder === null || folder === "root") return null;
+  if (!pageOrder.includes(folder))
+    return `unknown folder web/${folder} (add it to scripts/web_layers.mjs)`;
+  const inner = innerFolderOf(rel);
+  if (inner === "." || inner === "test-support") return null;
+  if (!(innerOrder[folder] ?? []).includes(inner))
+    return `unknown folder web/${folder}/${inner} (add it to scripts/web_layers.mjs)`;
+  return null;
 }
 
 // The file an import names: the path as written, or with the extension or index the bundler adds.
@@ -51,8 +125,19 @@ export function pageImportProblem(fromRel, toRel) {
   if (from === null || to === null) return null;
   if (isTestSupport(toRel) && !isTest(fromRel) && !isTestSupport(fromRel))
     return "test support, for tests only";
-  if (from === "root" || isTestSupport(fromRel) || to === from) return null;
+  if (from === "root" || isTestSupport(fromRel)) return null;
+  if (to === from) return innerImportProblem(from, fromRel, toRel);
   if (to !== "root" && pageOrder.indexOf(to) < pageOrder.indexOf(from))
     return null;
   return "against the folders' order";
+}
+
+// Why a module may not import another of its own folder, or null when it may.
+function innerImportProblem(folder, fromRel, toRel) {
+  if (isTestSupport(toRel)) return null;
+  const order = innerOrder[folder] ?? [];
+  const from = order.indexOf(innerFolderOf(fromRel));
+  const to = order.indexOf(innerFolderOf(toRel));
+  if (from === -1 || to === -1 || from === to || to < from) return null;
+  return `against the order inside web/${folder}`;
 }

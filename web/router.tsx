@@ -73,7 +73,7 @@ const routes: readonly Route[] = [
     flag: 'ringWidget',
     window: windowLabels.ring,
     view: async () => {
-      const { default: CountdownWidget } = await import('./strict/countdown/CountdownWidget');
+      const { default: CountdownWidget } = await import('./strict/widget/CountdownWidget');
       return <CountdownWidget variant="ring" />;
     },
   },
@@ -81,7 +81,7 @@ const routes: readonly Route[] = [
     flag: 'strictWidget',
     window: windowLabels.strict,
     view: async () => {
-      const { default: CountdownWidget } = await import('./strict/countdown/CountdownWidget');
+      const { default: CountdownWidget } = await import('./strict/widget/CountdownWidget');
       return <CountdownWidget />;
     },
   },

@@ -1,6 +1,7 @@
 #include "calendar/calendar_save.h"
 
 #include "calendar/calendar_profile.h"
+#include "commands/file_names.h"
 
 namespace salvek::calendar {
 
@@ -23,7 +24,8 @@ Result<fs::path> validate_and_save_calendar(const fs::path& downloads, std::stri
   if (auto text = check_calendar_text(content); !text) return make_error(text.error());
 
   const auto saved = shell::save_new_file(
-      downloads, [&](int attempt) { return calendar_file_name(start_date, end_date, attempt); }, content, ops);
+      downloads, commands::kStagedFilePrefix,
+      [&](int attempt) { return calendar_file_name(start_date, end_date, attempt); }, content, ops);
   switch (saved.outcome) {
     case shell::NewFileOutcome::Saved:
       return saved.path;

@@ -9,7 +9,7 @@
 #include "commands/host_events.h"
 #include "commands/window_labels.h"
 #include "focus/widget_commands.h"
-#include "focus/widget_geometry.h"
+#include "focus/placement.h"
 
 namespace salvek::focus {
 

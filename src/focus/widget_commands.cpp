@@ -9,7 +9,7 @@
 #include "commands/host_events.h"
 #include "commands/window_labels.h"
 #include "focus/final_pause.h"
-#include "focus/widget_geometry.h"
+#include "focus/placement.h"
 
 namespace salvek::focus {
 
@@ -99,54 +99,6 @@ Status set_ring_checkpoint(const shell::AppPtr& app, bool visible) {
                   [&] { return checkpoint->set_focus(); });
 }
 
-namespace {
-
-// Moves a window that is not full screen onto the monitor, at its work area's top-left.
-Status move_onto(shell::Window& window, const shell::Monitor& monitor) {
-  auto current = window.current_monitor();
-  if (current && current.value() && current.value()->name == monitor.name &&
-      current.value()->bounds == monitor.bounds) {
-    return {};
-  }
-  return window.set_position(usable_area(monitor).position);
-}
-
-}  // namespace
-
-Status move_to_user_monitor(const shell::AppPtr& app, shell::Window& main) {
-  auto fullscreen = main.is_fullscreen();
-  if (!fullscreen) return query_failed(std::move(fullscreen));
-  if (fullscreen.value()) return {};
-  auto user = app->pointer_monitor();
-  if (!user) return make_error(user.error());
-  if (!user.value()) return {};
-  return move_onto(main, *user.value());
-}
-
-Status keep_fullscreen_on_a_monitor(const shell::AppPtr& app, shell::Window& main) {
-  auto fullscreen = main.is_fullscreen();
-  if (!fullscreen) return query_failed(std::move(fullscreen));
-  if (!fullscreen.value()) return {};
-  auto position = main.outer_position();
-  if (!position) return make_error(position.error());
-  auto size = main.outer_size();
-  if (!size) return make_error(size.error());
-  auto monitors = app->available_monitors();
-  if (!monitors) return make_error(monitors.error());
-  const shell::PhysicalRect covered{position.value(), size.value()};
-  for (const auto& m : monitors.value()) {
-    if (m.bounds == covered) return {};
-  }
-  auto user = app->pointer_monitor();
-  if (!user) return make_error(user.error());
-  if (!user.value()) return {};
-  // Out of full screen, onto the monitor, full screen again: the window manager fills the monitor the
-  // window is on.
-  return in_order([&] { return main.set_fullscreen(false); },
-                  [&] { return main.set_position(usable_area(*user.value()).position); },
-                  [&] { return main.set_fullscreen(true); }, [&] { return main.set_focus(); });
-}
-
 Status start_focus_mode(const shell::AppPtr& app) {
   auto main = app->find_window(labels::kMain);
   if (!main) return missing("main window not found");
@@ -163,82 +115,6 @@ Status end_focus_mode(const shell::AppPtr& app) {
   return in_order([&] { return main->set_fullscreen(false); }, [&] { return main->set_always_on_top(false); },
                   [&] { return main->show(); });
 }
-
-namespace {
-
-// The widget's outer rectangle and scale factor, each query's failure being the result.
-struct Anchor {
-  shell::PhysicalRect rect;
-  double scale = 1.0;
-};
-shell::Result<Anchor> read_anchor(const shell::Window& widget) {
-  auto position = widget.outer_position();
-  if (!position) return make_error(position.error());
-  auto size = widget.outer_size();
-  if (!size) return make_error(size.error());
-  auto scale = widget.scale_factor();
-  if (!scale) return make_error(scale.error());
-  return Anchor{{position.value(), size.value()}, scale.value()};
-}
-
-shell::Result<std::optional<shell::PhysicalRect>> work_area_of(const shell::Window& widget) {
-  auto monitor = widget.current_monitor();
-  if (!monitor) return make_error(monitor.error());
-  if (!monitor.value()) return std::optional<shell::PhysicalRect>{};
-  return std::optional<shell::PhysicalRect>{monitor.value()->work_area};
-}
-
-// Size and position change only when they differ, so a call that changes nothing touches nothing.
-Status resize_if_needed(shell::Window& window, shell::PhysicalSize size) {
-  auto current = window.outer_size();
-  if (!current) return make_error(current.error());
-  if (current.value() == size) return {};
-  return window.set_size(size);
-}
-Status move_if_needed(shell::Window& window, shell::PhysicalPosition position) {
-  auto current = window.outer_position();
-  if (!current) return make_error(current.error());
-  if (current.value() == position) return {};
-  return window.set_position(position);
-}
-
-}  // namespace
-
-namespace {
-
-bool shown(const shell::WindowPtr& window) {
-  if (!window) return false;
-  auto visible = window->is_visible();
-  return visible && visible.value();
-}
-
-Status place_go_hint(const shell::Window& ring, shell::Window& hint) {
-  auto anchor = read_anchor(ring);
-  if (!anchor) return make_error(anchor.error());
-  auto area = work_area_of(ring);
-  if (!area) return make_error(area.error());
-  const Placement placement = go_hint_placement(anchor.value().rect, anchor.value().scale, area.value());
-  if (auto s = resize_if_needed(hint, placement.size); !s) return s;
-  if (placement.position) return move_if_needed(hint, *placement.position);
-  return {};
-}
-
-// Sized for the widget; placed beside it when the widget is on a monitor.
-Status place_bubble(const shell::Window& widget, shell::Window& bubble) {
-  auto anchor = read_anchor(widget);
-  if (!anchor) return make_error(anchor.error());
-  const Placement placement = coaching_bubble_placement(anchor.value().rect, anchor.value().scale, std::nullopt);
-  if (auto s = resize_if_needed(bubble, placement.size); !s) return s;
-  auto area = work_area_of(widget);
-  if (!area) return make_error(area.error());
-  if (!area.value()) return {};
-  const Placement placed = coaching_bubble_placement(anchor.value().rect, anchor.value().scale, area.value());
-  // The page hears its side before the window moves; the bubble still shows if it does not.
-  (void)bubble.run_script(bubble_side_script(placed.below));
-  return move_if_needed(bubble, *placed.position);
-}
-
-}  // namespace
 
 std::string go_hint_state_json(const std::string& message, double progress, bool visible) {
   nlohmann::ordered_json out;
@@ -268,15 +144,6 @@ Status set_go_hint(const shell::AppPtr& app, bool visible, double progress, cons
 
   if (auto s = place_go_hint(*ring, *hint); !s) return s;
   return in_order([&] { return hint->set_click_through(true); }, [&] { return hint->show(); });
-}
-
-void place_beside_widgets_again(const shell::AppPtr& app) {
-  auto ring = app->find_window(labels::kRing);
-  if (auto hint = app->find_window(labels::kGoHint); shown(hint) && ring) (void)place_go_hint(*ring, *hint);
-  if (auto bubble = app->find_window(labels::kCoaching); shown(bubble)) {
-    auto widget = shown(ring) ? ring : app->find_window(labels::kStrict);
-    if (widget) (void)place_bubble(*widget, *bubble);
-  }
 }
 
 Status set_coaching_bubble(const shell::AppPtr& app, const std::string& variant, bool visible,

@@ -51,15 +51,4 @@ std::string go_hint_state_json(const std::string& message, double progress, bool
 shell::Status set_coaching_bubble(const shell::AppPtr& app, const std::string& variant, bool visible,
                                   const std::optional<std::string>& shape);
 
-// Before the main window goes full screen for the prayer screen: the monitor the user is on (the
-// pointer's) is the one it covers. A window already full screen stays where it is.
-shell::Status move_to_user_monitor(const shell::AppPtr& app, shell::Window& main);
-
-// The main window full screen on a monitor that went (or changed): it covers the user's monitor again.
-// Nothing for a window not full screen, or one that still covers a whole monitor.
-shell::Status keep_fullscreen_on_a_monitor(const shell::AppPtr& app, shell::Window& main);
-
-// The go hint and the coaching bubble, where shown, placed again beside their widget (after it moved).
-void place_beside_widgets_again(const shell::AppPtr& app);
-
 }  // namespace salvek::focus

@@ -4,7 +4,7 @@
 #include "frame/main_window.h"
 #include "frame/page_liveness.h"
 #include "frame/page_recovery.h"
-#include "frame/placement.h"
+#include "frame/window_icons.h"
 
 namespace salvek::frame {
 

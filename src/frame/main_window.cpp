@@ -2,7 +2,7 @@
 
 #include "commands/window_labels.h"
 #include "focus/final_pause.h"
-#include "frame/placement.h"
+#include "focus/placement.h"
 
 namespace salvek::frame {
 
@@ -10,7 +10,7 @@ shell::Status show_main_window(const shell::AppPtr& app) {
   auto main = app->find_window(labels::kMain);
   if (!main) return shell::make_error("main window not found");
   if (auto s = main->unminimize(); !s) return s;
-  (void)keep_inside_work_area(app, *main);
+  (void)focus::keep_inside_work_area(app, *main);
   if (auto s = main->show(); !s) return s;
   // The window manager frames a window a moment after it maps: the frame it chose is then known.
   const std::weak_ptr<shell::Window> weak = main;
@@ -18,7 +18,7 @@ shell::Status show_main_window(const shell::AppPtr& app) {
   (void)app->run_on_main_thread_after(kFramedAfterShowMs, [weak_app, weak] {
     auto a = weak_app.lock();
     auto w = weak.lock();
-    if (a && w) (void)keep_inside_work_area(a, *w);
+    if (a && w) (void)focus::keep_inside_work_area(a, *w);
   });
   return main->set_focus();
 }

@@ -2,14 +2,15 @@
 
 #include "commands/window_labels.h"
 #include "focus/final_pause.h"
+#include "focus/placement.h"
 #include "frame/launch.h"
 #include "frame/listeners.h"
 #include "frame/main_window.h"
 #include "frame/page_liveness.h"
 #include "frame/page_loads.h"
 #include "frame/page_recovery.h"
-#include "frame/placement.h"
 #include "frame/tray.h"
+#include "frame/window_icons.h"
 #include "schedule/runtime_schedule.h"
 
 namespace salvek::frame {
@@ -25,10 +26,10 @@ shell::Status setup_app(const shell::AppPtr& app) {
 
   if (auto s = build_tray(app); !s) return s;
   watch_main_page_liveness(app);
-  follow_screens(app);
+  focus::follow_screens(app);
 
   // Every later show (the tray's, the prayer screen letting go) finds the main window inside the screen.
-  if (auto main = app->find_window(labels::kMain)) (void)keep_inside_work_area(app, *main);
+  if (auto main = app->find_window(labels::kMain)) (void)focus::keep_inside_work_area(app, *main);
   if (!launched_with_autostart()) {
     if (auto s = show_main_window(app); !s) return s;
   } else {
@@ -46,7 +47,7 @@ shell::Status setup_app(const shell::AppPtr& app) {
   }
 
   if (auto pause = app->find_window(labels::kPause)) {
-    if (auto s = place_widget_bottom_right(app, *pause, kPauseBottomMargin); !s) return s;
+    if (auto s = focus::place_widget_bottom_right(app, *pause, focus::kPauseBottomMargin); !s) return s;
     (void)pause->add_listener([weak_app](shell::WindowEvent& e) {
       if (auto a = weak_app.lock()) on_pause_window_event(a, e);
     });
@@ -54,13 +55,13 @@ shell::Status setup_app(const shell::AppPtr& app) {
   for (const char* label : {labels::kRing, labels::kCheckpoint}) {
     if (auto w = app->find_window(label)) {
       if (std::string_view(label) == labels::kRing) {
-        if (auto s = place_widget_bottom_right(app, *w, kRingBottomMargin); !s) return s;
+        if (auto s = focus::place_widget_bottom_right(app, *w, focus::kRingBottomMargin); !s) return s;
       }
       (void)w->add_listener(on_widget_window_event);
     }
   }
   if (auto strict = app->find_window(labels::kStrict)) {
-    if (auto s = place_widget_bottom_right(app, *strict, kStrictBottomMargin); !s) return s;
+    if (auto s = focus::place_widget_bottom_right(app, *strict, focus::kStrictBottomMargin); !s) return s;
     (void)strict->add_listener(on_widget_window_event);
   }
   // The bubble and the go hint cannot take the focus, but a close request can still reach them

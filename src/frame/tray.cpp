@@ -3,7 +3,7 @@
 #include "commands/window_labels.h"
 #include "focus/final_pause.h"
 #include "frame/main_window.h"
-#include "frame/placement.h"
+#include "frame/window_icons.h"
 #include "salvek/identity_values.h"
 
 namespace salvek::frame {

@@ -15,6 +15,7 @@
 #include <QMessageBox>
 #include <QTimer>
 
+#include "commands/file_names.h"
 #include "commands/host_events.h"
 #include "commands/window_labels.h"
 #include "config/content_security_policy.h"
@@ -23,9 +24,9 @@
 #include "config/packaging.h"
 #include "frame/app_context.h"
 #include "frame/dispatcher.h"
+#include "frame/edit_menu.h"
 #include "frame/keeper.h"
 #include "frame/launch.h"
-#include "frame/page_menu.h"
 #include "frame/position.h"
 #include "frame/setup.h"
 #include "frame/test_hooks.h"
@@ -205,7 +206,12 @@ void run() {
     return shell::command_refusal_text(label, key);
   };
   options.position = frame::position_permission();
-  options.edit_menu = frame::edit_menu_texts();
+  options.staged_file_prefix = commands::kStagedFilePrefix;
+  options.wayland_note =
+      "display: running on Wayland, where a window cannot choose its place, stay above other windows or take the "
+      "focus: the widgets may show away from the screen's corner and the prayer screen may not cover other "
+      "windows. With XWayland (package xwayland) and no QT_QPA_PLATFORM=wayland the program runs through X11";
+  options.edit_menu = frame::edit_menu_entries;
   // The records and settings exports are downloads of the main window's page.
   options.download_windows = {labels::kMain};
 

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "commands/window_labels.h"
+#include "focus/placement.h"
 #include "focus/widget_commands.h"
 
 namespace salvek::schedule {

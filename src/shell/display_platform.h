@@ -38,11 +38,4 @@ PlatformChoice choose_platform(const DisplayEnvironment& env);
 // winning as in Qt; a "-platform" without a value is no choice.
 std::optional<std::string> platform_argument(const std::vector<std::string>& args);
 
-// Printed once on standard error when the program runs on Wayland (no X display answered, or the user
-// chose it).
-inline constexpr const char* kWaylandOnlyNote =
-    "display: running on Wayland, where a window cannot choose its place, stay above other windows or take the "
-    "focus: the widgets may show away from the screen's corner and the prayer screen may not cover other "
-    "windows. With XWayland (package xwayland) and no QT_QPA_PLATFORM=wayland the program runs through X11";
-
 }  // namespace salvek::shell

@@ -5,11 +5,11 @@
 #include <algorithm>
 
 #include "focus/final_pause.h"
+#include "focus/placement.h"
 #include "frame/launch.h"
 #include "frame/listeners.h"
 #include "frame/main_window.h"
 #include "frame/page_recovery.h"
-#include "frame/placement.h"
 #include "frame/setup.h"
 #include "frame/tray.h"
 #include "shell/memory/shell.h"
@@ -23,6 +23,7 @@ using salvek::shell::PhysicalRect;
 using salvek::shell::PhysicalSize;
 using salvek::shell::WindowEventKind;
 using namespace salvek::frame;
+using namespace salvek::focus;
 
 using Log = std::vector<std::string>;
 

@@ -11,12 +11,16 @@
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 namespace salvek::shell {
 namespace {
 
 namespace fs = std::filesystem;
+
+// The hidden beginning of the staged names, as a caller names it.
+constexpr const char* kPrefix = ".test-";
 
 TEST(PlainFileName, KeepsOnlyOnePlainName) {
   const std::pair<std::string, std::string> cases[] = {
@@ -54,7 +58,7 @@ TEST(SaveNewFile, TakesTheNextFreeNameAndNeverWritesThroughALink) {
   fs::create_symlink(dir / "elsewhere.json", dir / "salvek-prayers (2).json");
   const auto name = [](int attempt) { return numbered_file_name("salvek-prayers", ".json", attempt); };
 
-  const NewFile saved = save_new_file(dir, name, "{\n  \"a\": 1\n}");
+  const NewFile saved = save_new_file(dir, kPrefix, name, "{\n  \"a\": 1\n}");
   ASSERT_EQ(saved.outcome, NewFileOutcome::Saved);
   EXPECT_EQ(saved.path, dir / "salvek-prayers (3).json");
   std::stringstream text;
@@ -65,7 +69,7 @@ TEST(SaveNewFile, TakesTheNextFreeNameAndNeverWritesThroughALink) {
   older << std::ifstream(dir / "salvek-prayers.json").rdbuf();
   EXPECT_EQ(older.str(), "older");
 
-  EXPECT_EQ(save_new_file(dir / "missing", name, "x").outcome, NewFileOutcome::FolderUnavailable);
+  EXPECT_EQ(save_new_file(dir / "missing", kPrefix, name, "x").outcome, NewFileOutcome::FolderUnavailable);
   fs::remove_all(dir);
 }
 
@@ -126,7 +130,7 @@ TEST(MoveIntoNewFile, RenamesOnOneFileSystemAndCopiesInChunksAcrossThem) {
         return -EXDEV;
       };
     const auto name = [](int attempt) { return numbered_file_name("salvek-prayers", ".json", attempt); };
-    const NewFile moved = move_into_new_file(scratch.dir / "downloads", name, source, ops);
+    const NewFile moved = move_into_new_file(scratch.dir / "downloads", kPrefix, name, source, ops);
     ASSERT_EQ(moved.outcome, NewFileOutcome::Saved) << c.what;
     EXPECT_EQ(moved.path, scratch.dir / "downloads" / "salvek-prayers (2).json") << c.what;
     EXPECT_TRUE(read_all(moved.path) == content) << c.what;
@@ -158,7 +162,7 @@ TEST(MoveIntoNewFile, ACopyBetweenRealFileSystemsKeepsEveryByte) {
   const std::string content = patterned(2 * kCopyChunkBytes + 1);
   std::ofstream(source, std::ios::binary) << content;
   const NewFile moved = move_into_new_file(
-      to.dir / "downloads", [](int attempt) { return numbered_file_name("big", ".bin", attempt); }, source);
+      to.dir / "downloads", kPrefix, [](int attempt) { return numbered_file_name("big", ".bin", attempt); }, source);
   ASSERT_EQ(moved.outcome, NewFileOutcome::Saved);
   EXPECT_EQ(moved.path, to.dir / "downloads" / "big.bin");
   EXPECT_TRUE(read_all(moved.path) == content);
@@ -181,13 +185,14 @@ TEST(MoveIntoNewFile, AFailedCopyLeavesNothingInTheFolderAndKeepsTheSource) {
     return false;
   };
   const NewFile moved = move_into_new_file(
-      scratch.dir / "downloads", [](int attempt) { return numbered_file_name("big", ".bin", attempt); }, source, ops);
+      scratch.dir / "downloads", kPrefix, [](int attempt) { return numbered_file_name("big", ".bin", attempt); },
+      source, ops);
   EXPECT_EQ(moved.outcome, NewFileOutcome::CouldNotSave);
   EXPECT_EQ(with_file_error_cause("Could not save the file", moved.error), "Could not save the file: full");
   EXPECT_TRUE(fs::is_empty(scratch.dir / "downloads"));
   EXPECT_TRUE(read_all(source) == content);
   const NewFile missing = move_into_new_file(
-      scratch.dir / "missing", [](int) { return std::string("x"); }, source);
+      scratch.dir / "missing", kPrefix, [](int) { return std::string("x"); }, source);
   EXPECT_EQ(missing.outcome, NewFileOutcome::FolderUnavailable);
   EXPECT_EQ(with_file_error_cause("Downloads folder is unavailable", missing.error),
             "Downloads folder is unavailable: missing");
@@ -239,12 +244,12 @@ TEST(SaveNewFile, WritesUnderAHiddenNameAndGivesTheFinalNameOnlyToAWholeFile) {
       };
     }
     const auto name = [](int attempt) { return numbered_file_name("salvek-prayers", ".json", attempt); };
-    const NewFile saved =
-        across ? move_into_new_file(downloads, name, source, ops) : save_new_file(downloads, name, content, ops);
+    const NewFile saved = across ? move_into_new_file(downloads, kPrefix, name, source, ops)
+                                 : save_new_file(downloads, kPrefix, name, content, ops);
     ASSERT_EQ(saved.outcome, NewFileOutcome::Saved);
     ASSERT_FALSE(seen.empty());
     for (const auto& n : seen) {
-      EXPECT_EQ(n.rfind(".salvek-", 0), 0u) << "only a hidden name while writing: " << n;
+      EXPECT_EQ(n.rfind(kPrefix, 0), 0u) << "only a hidden name of the caller's while writing: " << n;
       EXPECT_EQ(n.substr(n.size() - 5), ".part");
     }
     EXPECT_TRUE(read_all(saved.path) == content);
@@ -260,13 +265,18 @@ TEST(SaveNewFile, WritesUnderAHiddenNameAndGivesTheFinalNameOnlyToAWholeFile) {
 
   Scratch scratch("staged-left");
   const fs::path downloads = scratch.dir / "downloads";
-  std::ofstream(downloads / ".salvek-Ab3dE5gH9k.part") << "cut";
-  std::ofstream(downloads / ".salvek-notes") << "not ours";
+  std::ofstream(downloads / ".test-Ab3dE5gH9k.part") << "cut";
+  std::ofstream(downloads / ".test-notes") << "not ours";
+  std::ofstream(downloads / ".other-Ab3dE5gH9k.part") << "another program's";
+  std::ofstream(downloads / "notes.part") << "the user's";
   std::ofstream(downloads / "salvek-prayers.json") << "whole";
-  remove_staged_files(downloads);
-  EXPECT_FALSE(fs::exists(downloads / ".salvek-Ab3dE5gH9k.part"));
-  EXPECT_TRUE(fs::exists(downloads / ".salvek-notes"));
-  EXPECT_TRUE(fs::exists(downloads / "salvek-prayers.json"));
+  for (const char* not_a_prefix : {"", ".", "test-"}) remove_staged_files(downloads, not_a_prefix);
+  EXPECT_EQ(std::distance(fs::directory_iterator(downloads), fs::directory_iterator()), 5)
+      << "a prefix that is no hidden name removes nothing";
+  remove_staged_files(downloads, kPrefix);
+  EXPECT_FALSE(fs::exists(downloads / ".test-Ab3dE5gH9k.part"));
+  for (const char* kept : {".test-notes", ".other-Ab3dE5gH9k.part", "notes.part", "salvek-prayers.json"})
+    EXPECT_TRUE(fs::exists(downloads / kept)) << kept;
 }
 
 }  // namespace

@@ -4,11 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "focus/final_pause.h"
+#include "focus/placement.h"
 #include "focus/widget_commands.h"
-#include "focus/widget_geometry.h"
 #include "frame/page_liveness.h"
 #include "frame/page_recovery.h"
-#include "frame/placement.h"
 #include "shell/memory/shell.h"
 #include "tests/support/application_app.h"
 
@@ -36,7 +35,7 @@ std::shared_ptr<MemoryApp> two_monitors() {
   auto app = salvek::testing::application_app();
   app->monitors = {kLeft, kRight};
   app->primary = kLeft;
-  salvek::frame::follow_screens(app);
+  salvek::focus::follow_screens(app);
   return app;
 }
 

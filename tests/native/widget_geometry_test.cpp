@@ -1,5 +1,5 @@
 // Where the go hint and the coaching bubble go, and what the two commands do with the windows.
-#include "focus/widget_geometry.h"
+#include "focus/placement.h"
 
 #include <limits>
 

@@ -10,7 +10,7 @@ import { copyOfDefaultConfig } from '../prayer/config/model';
 import { buildDayPlans, type DayPlan } from '../prayer/plans';
 import { SETTINGS_REFUSED_TEXT } from '../prayer/config/texts';
 import AppRoot from './AppRoot';
-import { rootTexts } from './day/texts';
+import { rootTexts } from './frame/texts';
 import { saveSettings, startWidgetPreview, STRICT_PREVIEW_KEY } from './root/actions';
 import { noteTrayHost } from '../settings/startup/trayHost';
 

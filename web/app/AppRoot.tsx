@@ -26,7 +26,7 @@ import { playBell } from '../strict/audio/tones';
 import type { AppConfig } from '../prayer/config/model';
 import type { LocationDraft } from '../prayer/places';
 import PageHost from './page-host/PageHost';
-import type { PageHostProps, Tab, VerseTuple } from './page-host/props';
+import type { PageHostProps, Tab, VerseTuple } from './frame/props';
 import { reflectionOfDay } from '../prayer/content/reflection';
 import { formatCountdown, rootClockChangesAt, rootClockKey, shownPlan, upcomingPlan } from './root/derive';
 import { saveSettings, startWidgetPreview, storeLocation } from './root/actions';
@@ -40,10 +40,10 @@ import {
   writeMuted,
   writePreviewFlag,
   writeRootState,
-  type RouteAssumptions,
   type WrittenState,
 } from './root/stored';
-import { keptNoticeText, rootTexts, statusTexts } from './day/texts';
+import type { RouteAssumptions } from './frame/props';
+import { keptNoticeText, rootTexts, statusTexts } from './frame/texts';
 import { SETTINGS_IMPORTED_TEXT } from '../prayer/config/texts';
 import { TrackingStartDialog } from './statistics/TrackingStartDialog';
 import {

@@ -103,20 +103,20 @@ mode_t published_mode() {
   return 0666 & ~mask;
 }
 
-std::string staged_name() {
+std::string staged_name(std::string_view prefix) {
   static thread_local std::mt19937_64 random{std::random_device{}()};
   static constexpr char kChars[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-  std::string name(kStagedPrefix);
+  std::string name(prefix);
   for (int i = 0; i < 10; ++i) name.push_back(kChars[random() % (sizeof kChars - 1)]);
   return name + ".part";
 }
 
 // Writes the whole file under a hidden owner-only name in the folder, flushed to the disk; the name, or
 // nullopt with nothing left behind and `error` set to the failed step's errno (0 when it gave none).
-std::optional<std::string> stage_in_folder(int folder_fd, const FileOps& ops, const std::function<bool(int)>& fill,
-                                           int& error) {
+std::optional<std::string> stage_in_folder(int folder_fd, std::string_view prefix, const FileOps& ops,
+                                           const std::function<bool(int)>& fill, int& error) {
   for (int tries = 0; tries < 100; ++tries) {
-    const std::string name = staged_name();
+    const std::string name = staged_name(prefix);
     const int fd = ops.create(folder_fd, name);
     if (fd == -EEXIST) continue;
     if (fd < 0) {
@@ -196,19 +196,21 @@ std::string numbered_file_name(std::string_view stem, std::string_view extension
   return name;
 }
 
-NewFile save_new_file(const fs::path& folder, const std::function<std::string(int)>& name_of_try,
-                      std::string_view content, const FileOps& ops) {
+NewFile save_new_file(const fs::path& folder, std::string_view staged_prefix,
+                      const std::function<std::string(int)>& name_of_try, std::string_view content,
+                      const FileOps& ops) {
   FolderHandle dir(folder);
   if (dir.fd() < 0) return {NewFileOutcome::FolderUnavailable, {}, errno};
   int error = 0;
   const auto staged = stage_in_folder(
-      dir.fd(), ops, [&](int fd) { return ops.write_all(fd, content); }, error);
+      dir.fd(), staged_prefix, ops, [&](int fd) { return ops.write_all(fd, content); }, error);
   if (!staged) return {NewFileOutcome::CouldNotSave, {}, error};
   return publish_staged(dir.fd(), folder, *staged, name_of_try, ops);
 }
 
-NewFile move_into_new_file(const fs::path& folder, const std::function<std::string(int)>& name_of_try,
-                           const fs::path& source, const FileOps& ops) {
+NewFile move_into_new_file(const fs::path& folder, std::string_view staged_prefix,
+                           const std::function<std::string(int)>& name_of_try, const fs::path& source,
+                           const FileOps& ops) {
   FolderHandle dir(folder);
   if (dir.fd() < 0) return {NewFileOutcome::FolderUnavailable, {}, errno};
   FolderHandle source_dir(source.parent_path().empty() ? fs::path(".") : source.parent_path());
@@ -238,7 +240,7 @@ NewFile move_into_new_file(const fs::path& folder, const std::function<std::stri
   if (in.fd() < 0) return {NewFileOutcome::CouldNotSave, {}};
   int error = 0;
   const auto staged = stage_in_folder(
-      dir.fd(), ops, [&](int fd) { return copy_in_chunks(in.fd(), fd, ops); }, error);
+      dir.fd(), staged_prefix, ops, [&](int fd) { return copy_in_chunks(in.fd(), fd, ops); }, error);
   if (!staged) return {NewFileOutcome::CouldNotSave, {}, error};
   // Within the folder's file system now: published by a rename that cannot cross it.
   const FileOps local = {ops.create, ops.write_all, ops.sync, rename_to_new_name};
@@ -263,11 +265,12 @@ Status ensure_download_folder(const fs::path& folder) {
 
 std::string download_folder_error(const std::string& problem) { return "Downloads folder is unavailable: " + problem; }
 
-void remove_staged_files(const fs::path& folder) {
+void remove_staged_files(const fs::path& folder, std::string_view staged_prefix) {
+  if (staged_prefix.size() < 2 || staged_prefix.front() != '.') return;
   std::error_code error;
   for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
     const std::string name = it->path().filename().string();
-    if (name.rfind(kStagedPrefix, 0) != 0 || name.size() < 5 || name.compare(name.size() - 5, 5, ".part") != 0)
+    if (name.rfind(staged_prefix, 0) != 0 || name.size() < 5 || name.compare(name.size() - 5, 5, ".part") != 0)
       continue;
     struct stat st {};
     if (::lstat(it->path().c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) continue;

@@ -4,8 +4,8 @@
 // Each name is created exclusively relative to the folder opened once, so an existing file or link of
 // that name is never written through, the folder cannot be swapped between the tries, and two saves at
 // the same moment take different names. The bytes are first written whole under a hidden owner-only
-// name in the same folder (".salvek-<random>.part") and flushed; only then does the file get its name,
-// by a rename that never replaces. A failed write, or a kill at any moment, leaves no file under a
+// name in the same folder ("<staged prefix><random>.part", the prefix the caller names) and flushed; only then does the
+// file get its name, by a rename that never replaces. A failed write, or a kill at any moment, leaves no file under a
 // final name that is not whole; a kill may leave the hidden file, which the next start removes.
 #pragma once
 
@@ -19,8 +19,6 @@
 namespace salvek::shell {
 
 inline constexpr int kMaxNameTries = 1000;
-// The beginning of a staged file's hidden name.
-inline constexpr const char* kStagedPrefix = ".salvek-";
 
 // The file-system steps of one save that can fail on a sound folder (a read-only or full disk). The
 // defaults are the system's; tests replace single steps.
@@ -56,9 +54,11 @@ std::string_view file_error_cause(int error);
 // `text` with the cause of `error` after a colon ("Could not save the file: full"), or `text` alone.
 std::string with_file_error_cause(std::string_view text, int error);
 
-// Writes `content` under the first free name of `name_of_try` (called with 1, 2, ... 1000) in `folder`.
-NewFile save_new_file(const std::filesystem::path& folder, const std::function<std::string(int)>& name_of_try,
-                      std::string_view content, const FileOps& ops = system_file_ops());
+// Writes `content` under the first free name of `name_of_try` (called with 1, 2, ... 1000) in `folder`,
+// staged under a name beginning with `staged_prefix` (a dot and a name of the caller's own).
+NewFile save_new_file(const std::filesystem::path& folder, std::string_view staged_prefix,
+                      const std::function<std::string(int)>& name_of_try, std::string_view content,
+                      const FileOps& ops = system_file_ops());
 
 // The bytes a copy between file systems holds at a time.
 inline constexpr std::size_t kCopyChunkBytes = std::size_t{1} << 20;
@@ -68,8 +68,9 @@ inline constexpr std::size_t kCopyChunkBytes = std::size_t{1} << 20;
 // before it counts as saved) and the source removed. Memory use does not grow with the file's size. On
 // failure nothing is left in `folder`; the source stays for the caller to remove. A copy is staged as
 // `save_new_file` stages its bytes.
-NewFile move_into_new_file(const std::filesystem::path& folder, const std::function<std::string(int)>& name_of_try,
-                           const std::filesystem::path& source, const FileOps& ops = system_file_ops());
+NewFile move_into_new_file(const std::filesystem::path& folder, std::string_view staged_prefix,
+                           const std::function<std::string(int)>& name_of_try, const std::filesystem::path& source,
+                           const FileOps& ops = system_file_ops());
 
 // Makes the download folder when it is missing (the user-dirs rule: the folder is created on first use,
 // with its parents); the error text names the folder and the system's reason.
@@ -79,8 +80,9 @@ Status ensure_download_folder(const std::filesystem::path& folder);
 // the reason is the cause of `file_error_cause` where there is one, else the system's text.
 std::string download_folder_error(const std::string& problem);
 
-// Removes the staged files (hidden, ours, not yet renamed) a killed run left in `folder`.
-void remove_staged_files(const std::filesystem::path& folder);
+// Removes the staged files (hidden, ours, not yet renamed) a killed run left in `folder`: the user's
+// regular files named "<staged_prefix>...part". A prefix that is not a dot and a name removes nothing.
+void remove_staged_files(const std::filesystem::path& folder, std::string_view staged_prefix);
 
 // A file name a page suggested, as it may be saved: one plain name of at most 255 bytes, not "." or
 // "..", without a slash, a NUL or a control character, not hidden (no leading dot); else "".

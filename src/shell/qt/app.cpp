@@ -590,7 +590,7 @@ void QtApp::remove_left_staging_folders() {
       std::fprintf(stderr, "downloads: removed %s, left by an earlier run\n", qPrintable(entry.absoluteFilePath()));
     }
   }
-  if (auto downloads = downloads_dir()) remove_staged_files(downloads.value());
+  if (auto downloads = downloads_dir()) remove_staged_files(downloads.value(), options_.staged_file_prefix);
 }
 
 int QtApp::exec() {
@@ -672,7 +672,7 @@ int run_qt_app(int argc, char** argv, QtAppOptions options) {
     // On Wayland (no X display answered, or the user's choice) the windows' place, keep-above and focus
     // are the compositor's: said once here, and on the start-up card.
     if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
-      std::fprintf(stderr, "%s\n", kWaylandOnlyNote);
+      if (!options.wayland_note.empty()) std::fprintf(stderr, "%s\n", options.wayland_note.c_str());
       options.window_rules_refused = true;
     }
     QApplication::setApplicationName(qstr(options.identity.product_name));

@@ -20,9 +20,9 @@
 #include <QObject>
 #include <QPointer>
 
+#include "shell/edit_menu.h"
 #include "shell/page_assets.h"
 #include "shell/page_calls.h"
-#include "shell/page_menu.h"
 #include "shell/position_permission.h"
 #include "shell/shell.h"
 #include "shell/window_definition.h"
@@ -87,10 +87,16 @@ struct QtAppOptions {
   std::vector<std::string> host_only_events;
   // Which pages may ask the user for the device position, and the question; unset: every request refused.
   PositionPermission position;
-  // The words of a text field's context menu (the only context menu a page has).
-  EditMenuTexts edit_menu;
+  // The entries of a page's context menu at a place (the only context menu a page has); unset: none.
+  EditMenu edit_menu;
   // Where the engine's helper program may lie, relative to the program's folder, in the order looked at.
   std::vector<std::filesystem::path> engine_helper_folders = {"."};
+  // The beginning of the hidden name a download is written under in the download folder until it is whole
+  // (a dot and a name of the program's own); the start removes the ones a killed run left.
+  std::string staged_file_prefix = ".staged-";
+  // Printed once on standard error when the program runs on Wayland, where the windows' place, keep-above
+  // and focus are the compositor's; empty: nothing printed.
+  std::string wayland_note;
   // Set by run_qt_app when the program runs on Wayland alone (see choose_platform).
   bool window_rules_refused = false;
 };
@@ -133,7 +139,9 @@ class QtApp final : public App, public ShellCommandHost {
   void handle_page_call(const std::string& label, bool local_page, const std::string& name,
                         const std::string& args_json, const Responder& reply);
   const PositionPermission& position_permission() const { return options_.position; }
-  const EditMenuTexts& edit_menu_texts() const { return options_.edit_menu; }
+  std::vector<EditMenuEntry> edit_menu_at(const EditState& state) const {
+    return options_.edit_menu ? options_.edit_menu(state) : std::vector<EditMenuEntry>{};
+  }
   // A window was hidden: once the pages have loaded, the code pages that showing it touched go a moment
   // later.
   void window_hidden();

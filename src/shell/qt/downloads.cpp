@@ -43,7 +43,8 @@ std::string path_text(const std::filesystem::path& path) {
 // Moves the finished download into the download folder and says how it went; runs on the blocking pool.
 // The file is renamed where the two folders share a file system and copied in chunks otherwise, so the
 // host never holds more than a chunk of it whatever its size.
-Json save_download(App& app, const std::string& temporary_file, const std::string& name) {
+Json save_download(App& app, const std::string& staged_prefix, const std::string& temporary_file,
+                   const std::string& name) {
   Json payload = Json::object();
   payload["fileName"] = name;
   std::error_code ignored;
@@ -60,7 +61,7 @@ Json save_download(App& app, const std::string& temporary_file, const std::strin
   }
   const auto [stem, extension] = split_extension(name);
   const auto saved = move_into_new_file(
-      folder.value(),
+      folder.value(), staged_prefix,
       [&stem = stem, &extension = extension](int attempt) { return numbered_file_name(stem, extension, attempt); },
       temporary_file);
   std::filesystem::remove(temporary_file, ignored);  // the private copy goes whatever the outcome
@@ -111,19 +112,20 @@ void QtApp::on_download_requested(QWebEngineDownloadRequest* request) {
   }
   request->setDownloadDirectory(folder->path());
   request->setDownloadFileName(QString::fromLatin1(kTemporaryName));
-  QObject::connect(
-      request, &QWebEngineDownloadRequest::isFinishedChanged, &main_object_, [this, request, folder, label, name] {
-        if (!request->isFinished()) return;
-        if (request->state() != QWebEngineDownloadRequest::DownloadCompleted) {
-          (void)emit_to_window(label, std::string(kDownloadFinishedEvent),
-                               Json{{"fileName", name}, {"error", "the download did not complete"}});
-          return;
-        }
-        const std::string file = folder->filePath(QString::fromLatin1(kTemporaryName)).toStdString();
-        (void)spawn_blocking([this, folder, label, name, file] {
-          (void)emit_to_window(label, std::string(kDownloadFinishedEvent), save_download(*this, file, name));
-        });
-      });
+  QObject::connect(request, &QWebEngineDownloadRequest::isFinishedChanged, &main_object_,
+                   [this, request, folder, label, name] {
+                     if (!request->isFinished()) return;
+                     if (request->state() != QWebEngineDownloadRequest::DownloadCompleted) {
+                       (void)emit_to_window(label, std::string(kDownloadFinishedEvent),
+                                            Json{{"fileName", name}, {"error", "the download did not complete"}});
+                       return;
+                     }
+                     const std::string file = folder->filePath(QString::fromLatin1(kTemporaryName)).toStdString();
+                     (void)spawn_blocking([this, folder, label, name, file] {
+                       (void)emit_to_window(label, std::string(kDownloadFinishedEvent),
+                                            save_download(*this, options_.staged_file_prefix, file, name));
+                     });
+                   });
   request->accept();
 }
 

@@ -5,9 +5,8 @@
 
 namespace salvek::shell {
 
-QMenu* make_edit_menu(QWidget* parent, const EditState& state, const EditMenuTexts& texts,
+QMenu* make_edit_menu(QWidget* parent, const std::vector<EditMenuEntry>& entries,
                       const std::function<void(EditAction)>& run) {
-  const auto entries = edit_menu_entries(state, texts);
   if (entries.empty()) return nullptr;
   auto* menu = new QMenu(parent);
   menu->setAttribute(Qt::WA_DeleteOnClose);

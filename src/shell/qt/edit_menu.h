@@ -1,18 +1,19 @@
-// The context menu of a page: a right-to-left menu of a text field's edit actions, or none.
+// The context menu of a page: a right-to-left menu of the given edit entries, or none.
 #pragma once
 
 #include <functional>
+#include <vector>
 
-#include "shell/page_menu.h"
+#include "shell/edit_menu.h"
 
 class QMenu;
 class QWidget;
 
 namespace salvek::shell {
 
-// The menu for `state` (owned by `parent`, deleted once closed), whose entries call `run`; nullptr
-// where the place has no edit actions.
-QMenu* make_edit_menu(QWidget* parent, const EditState& state, const EditMenuTexts& texts,
+// The menu of `entries` (owned by `parent`, deleted once closed), whose enabled entries call `run`;
+// nullptr when there are no entries.
+QMenu* make_edit_menu(QWidget* parent, const std::vector<EditMenuEntry>& entries,
                       const std::function<void(EditAction)>& run);
 
 }  // namespace salvek::shell

@@ -322,7 +322,7 @@ void QtWindowView::contextMenuEvent(QContextMenuEvent* e) {
   state.can_paste = flags.testFlag(QWebEngineContextMenuRequest::CanPaste);
   state.can_select_all = flags.testFlag(QWebEngineContextMenuRequest::CanSelectAll);
   QPointer<QWebEnginePage> target = current;
-  QMenu* menu = make_edit_menu(this, state, owner_.app().edit_menu_texts(), [target](EditAction action) {
+  QMenu* menu = make_edit_menu(this, owner_.app().edit_menu_at(state), [target](EditAction action) {
     if (!target) return;
     switch (action) {
       case EditAction::Cut:

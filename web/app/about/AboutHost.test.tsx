@@ -10,7 +10,7 @@ import {
 } from '../../frame/test-support/bridge.fake';
 import { loadOpenerModule, loadWindowModule } from '../../frame/loaders';
 import { isAllowedExternalLink } from '../../frame/links';
-import { START_TOUR_EVENT } from '../../settings/frame/page';
+import { START_TOUR_EVENT } from '../../settings/page/page';
 import AboutHost from './AboutHost';
 import { aboutLinks, aboutTexts, feedbackFormAddress, socialPageAddress } from './content';
 

@@ -6,7 +6,7 @@ import { isDesktopApp } from '../../frame/bridge';
 import { registerListener } from '../../frame/listeners';
 import { loadWindowModule } from '../../frame/loaders';
 import { FINAL_ACTIVE_CLASS, FINAL_BLOCKING_EVENT } from '../../strict/prayer-screen/StrictFinalController';
-import { START_TOUR_EVENT } from '../../settings/frame/page';
+import { START_TOUR_EVENT } from '../../settings/page/page';
 import { OPEN_ABOUT_EVENT } from '../page-host/appBar';
 import AboutDialog from './AboutDialog';
 

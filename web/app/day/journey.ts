@@ -1,10 +1,10 @@
 // The journey section: the five stages of the shown plan as a compact row or as detail cards.
 import { arabicPrayerNames } from '../../prayer/config/texts';
 import { arabicNumber, make, setAttrIfChanged, setHidden, setTextIfChanged } from '../../frame/ui/dom';
-import type { PageHostProps } from '../page-host/props';
+import type { PageHostProps } from '../frame/props';
 import type { DayPlan } from '../../prayer/plans';
 import { activeJourneyStage, journeyStageStarts, minutesBetween, STAGE_COUNT } from './model';
-import { dayTexts } from './texts';
+import { dayTexts } from '../frame/texts';
 
 const stageClass = (i: number) => (i === 2 ? 'journey-adhan' : i === 3 ? 'journey-iqamah' : '');
 

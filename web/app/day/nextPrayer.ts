@@ -1,9 +1,9 @@
 // The next-prayer card and the reflection card of the day page.
 import { arabicPrayerNames } from '../../prayer/config/texts';
 import { arabicNumber, setAttrIfChanged, setHidden, setTextIfChanged } from '../../frame/ui/dom';
-import type { PageHostProps } from '../page-host/props';
+import type { PageHostProps } from '../frame/props';
 import { minutesBetween } from './model';
-import { dayTexts } from './texts';
+import { dayTexts } from '../frame/texts';
 
 /** The countdown to the upcoming adhan (or the time since it) at `instant`, and its caption. */
 export function refreshCountdown(root: ParentNode, props: PageHostProps, instant: number): void {

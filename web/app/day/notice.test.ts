@@ -1,7 +1,7 @@
 // @vitest-environment jsdom
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { asAnimations, FakeAnimation } from '../../frame/test-support/fakeAnimations';
-import type { PageHostProps } from '../page-host/props';
+import type { PageHostProps } from '../frame/props';
 import { refreshNotices } from './notice';
 
 afterEach(() => {

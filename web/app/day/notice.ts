@@ -3,8 +3,8 @@ import { isDesktopApp } from '../../frame/bridge';
 import { make, setTextIfChanged } from '../../frame/ui/dom';
 import { stepAnimationsOf } from '../../frame/ui/steppedAnimations';
 import { CELEBRATION_STEP_MS, celebrationShown } from '../celebrations/celebration';
-import type { PageHostProps } from '../page-host/props';
-import { statusTexts } from './texts';
+import type { PageHostProps } from '../frame/props';
+import { statusTexts } from '../frame/texts';
 
 /** Puts the status strip first in the page's main part. */
 export function adaptStatusStrip(root: ParentNode, getProps: () => PageHostProps): void {

@@ -1,7 +1,7 @@
 // The day page: its one-time adaptations after the template is inserted, its refresh, and the countdown's
 // own second.
 import { everyAlignedWhileVisible } from '../../frame/clock';
-import type { PageHostProps, Refresh } from '../page-host/props';
+import type { PageHostProps, Refresh } from '../frame/props';
 import { adaptJourney, refreshJourney } from './journey';
 import { refreshCountdown, refreshNextPrayer, refreshReflection } from './nextPrayer';
 import { adaptStatusStrip, refreshNotices } from './notice';

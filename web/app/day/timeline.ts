@@ -4,9 +4,9 @@ import { arabicPrayerNames } from '../../prayer/config/texts';
 import { minuteOfDayInZone } from '../../prayer/dates';
 import { formatMinuteOfDay } from '../../prayer/texts';
 import { arabicNumber, make, setAttrIfChanged, setLastText, setTextIfChanged } from '../../frame/ui/dom';
-import type { PageHostProps } from '../page-host/props';
+import type { PageHostProps } from '../frame/props';
 import { gapChips, timelinePieces, timelineSignature } from './model';
-import { dayTexts } from './texts';
+import { dayTexts } from '../frame/texts';
 
 // The track's width in CSS pixels as last laid out (0 until then), for the pin's device pixel.
 const trackWidths = new WeakMap<Element, number>();

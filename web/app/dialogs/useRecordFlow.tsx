@@ -10,7 +10,7 @@ import { createPrayerRecord, isRecordPlace, type PrayerRecordMap } from '../../p
 import { setFocusMode } from '../../strict/prayer-screen/StrictFinalController';
 import { RecordPrayerDialog } from '../../strict/dialogs/RecordPrayerDialog';
 import { ReviewPrayerDialog } from '../../strict/dialogs/ReviewPrayerDialog';
-import { statusTexts } from '../day/texts';
+import { statusTexts } from '../frame/texts';
 import { recordFlowTexts } from '../../strict/dialogs/texts';
 
 export interface RecordFlowInputs {

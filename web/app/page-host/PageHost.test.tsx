@@ -9,7 +9,7 @@ import { formatTimeOfDay } from '../../prayer/texts';
 import { formatCountdown, shownPlan, upcomingPlan } from '../root/derive';
 import { wireActions } from './appBar';
 import PageHost from './PageHost';
-import type { PageHostProps, Tab } from './props';
+import type { PageHostProps, Tab } from '../frame/props';
 
 (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
 

@@ -1,13 +1,13 @@
 // The main window's three pages. Each is a fixed template inserted into one container when the tab
 // changes and then adapted in place after every render of the root, before the frame is painted.
 import { useLayoutEffect, useRef } from 'react';
-import { buildSettingsPage, settingsPageTemplate } from '../../settings/frame/page';
+import { buildSettingsPage, settingsPageTemplate } from '../../settings/page/page';
 import { buildDayPage } from '../day/page';
 import { appBarMarkup, dayPageTemplate } from '../day/template';
 import { buildStatisticsPage, statisticsPageTemplate } from '../statistics/page';
 import { mountPrayerReview } from '../review/strip';
 import { adaptNotificationsButton, fillFooterLinks, refreshAppBar, wireActions, wireAppBar } from './appBar';
-import type { PageHostProps, Refresh, Tab } from './props';
+import type { PageHostProps, Refresh, Tab } from '../frame/props';
 
 const templates: Readonly<Record<Tab, string>> = {
   day: dayPageTemplate,

@@ -3,10 +3,10 @@ import { isDesktopApp } from '../../frame/bridge';
 import { externalLink } from '../../frame/links';
 import { loadOpenerModule } from '../../frame/loaders';
 import { wallClockAsUtcMs } from '../../prayer/tz';
-import { appBarTexts, footerTexts } from '../day/texts';
+import { appBarTexts, footerTexts } from '../frame/texts';
 import { make, setTextIfChanged } from '../../frame/ui/dom';
 import { quitProgram, trayHostKnown } from '../../settings/startup/trayHost';
-import type { PageHostProps, Tab } from './props';
+import type { PageHostProps, Tab } from '../frame/props';
 import { NOTIFICATIONS_TAB, rememberSettingsTab } from '../../settings/frame/tabs';
 
 export const OPEN_ABOUT_EVENT = 'salvek-open-about';

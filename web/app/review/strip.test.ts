@@ -3,7 +3,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { copyOfDefaultConfig } from '../../prayer/config/model';
 import { plansForDateKey } from '../../prayer/plans';
 import type { PrayerRecord, PrayerRecordMap } from '../../prayer/records';
-import type { PageHostProps } from '../page-host/props';
+import type { PageHostProps } from '../frame/props';
 import { DEFERRED_REVIEWS_KEY, mountPrayerReview, readDeferredReviews, writeDeferredReviews } from './strip';
 
 const config = copyOfDefaultConfig();

@@ -10,7 +10,7 @@ import { responseKind } from '../../prayer/phases';
 import { plansForDateKey, type DayPlan } from '../../prayer/plans';
 import { pageStorage, readStoredJsonOrNull, writeStoredJson, type KeyValueStorage } from '../../frame/storage';
 import { arabicNumber, make, setTextWithCounts } from '../../frame/ui/dom';
-import type { PageHostProps, Refresh } from '../page-host/props';
+import type { PageHostProps, Refresh } from '../frame/props';
 import { reviewTexts } from './texts';
 import { DEFERRED_REVIEWS_KEY } from '../../frame/keys';
 

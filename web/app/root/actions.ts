@@ -11,7 +11,7 @@ import { confirmStorageKept, writesKept, type KeyValueStorage } from '../../fram
 import { CONFIG_WRITE_FAILED_TEXT, SETTINGS_REFUSED_TEXT } from '../../prayer/config/texts';
 import { LOCATION_WRITE_FAILED_TEXT } from '../../prayer/notices';
 import { PREVIEW_STARTED_EVENT, STRICT_PREVIEW_KEY } from '../../strict/preview';
-import { rootTexts } from '../day/texts';
+import { rootTexts } from '../frame/texts';
 
 export type SaveOutcome = { ok: true; config: AppConfig; message: string } | { ok: false; message: string };
 

@@ -3,7 +3,7 @@
 // by its fallback, and its stored text is kept apart under a backup key before the first write
 // overwrites it, so nothing the user had is lost unseen.
 import { configWrites, loadStartupConfig } from '../../prayer/config/storage';
-import { isPrayerId, type AppConfig, type PrayerId } from '../../prayer/config/model';
+import { isPrayerId, type AppConfig } from '../../prayer/config/model';
 import { dateKeyInZone, isValidDateKey } from '../../prayer/dates';
 import { MISSED_PRAYERS_KEY, TRACKING_START_KEY, validateMissedPrayers, type MissedMap } from '../../prayer/missed';
 import { RESPONSES_STORAGE_KEY, type ResponsesMap } from '../../prayer/phases';
@@ -22,6 +22,7 @@ import {
   UNREADABLE_TRACKING_START_KEY,
   UNREADABLE_ROUTE_KEY,
 } from '../../frame/keys';
+import type { ResponseLogEntry, RouteAssumptions } from '../frame/props';
 
 /** How many answer-log entries are stored, newest first. */
 export const MAX_LOG_ENTRIES = 500;
@@ -30,18 +31,6 @@ export const MAX_LOG_ENTRIES = 500;
 
 /** Shown once at start when some stored data could not be read; it is kept apart, not deleted. */
 export const UNREADABLE_DATA_TEXT = 'تعذر قراءة بعض بياناتك المحفوظة، فاحتفظنا بها جانبًا ولم نحذفها.';
-
-export interface ResponseLogEntry {
-  id: string;
-  at: number;
-  prayer: PrayerId;
-  mosque?: string;
-  action?: string;
-}
-
-export interface RouteAssumptions {
-  distanceMeters: number | null;
-}
 
 export interface RootStoredState {
   config: AppConfig;

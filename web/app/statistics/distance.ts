@@ -1,7 +1,8 @@
 // The one-way distance to the mosque: a number field in metres or kilometres. A valid entry (empty for
 // unknown, else above 0 and at most 100 km) is handed to the root at once; anything else is refused
 // with its status line and stores nothing. The unit is the page's own and is not stored.
-import { isDistance, type RouteAssumptions } from '../root/stored';
+import { isDistance } from '../root/stored';
+import type { RouteAssumptions } from '../frame/props';
 import { statisticsTexts as t } from './texts';
 
 /** The field's value in metres: null for an empty field, NaN for one that is not a number. */

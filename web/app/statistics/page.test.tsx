@@ -4,7 +4,7 @@ import { createRoot, type Root } from 'react-dom/client';
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 import { defaultConfig, prayerIds } from '../../prayer/config/model';
 import type { PrayerRecord, PrayerRecordMap } from '../../prayer/records';
-import type { PageHostProps } from '../page-host/props';
+import type { PageHostProps } from '../frame/props';
 import { buildStatisticsPage, statisticsPageTemplate } from './page';
 import { TrackingStartDialog, trackingStartOptions } from './TrackingStartDialog';
 

@@ -10,7 +10,7 @@ import type { DayAward } from '../celebrations/awards';
 import { CELEBRATION_STEP_MS } from '../celebrations/celebration';
 import { make, setAttrIfChanged, setTextIfChanged } from '../../frame/ui/dom';
 import { stepAnimationsOf } from '../../frame/ui/steppedAnimations';
-import type { PageHostProps, Refresh } from '../page-host/props';
+import type { PageHostProps, Refresh } from '../frame/props';
 import { DistanceField } from './distance';
 import {
   addWeeks,

@@ -5,8 +5,8 @@ import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vite
 import { loadWindowModule } from '../../frame/loaders';
 import { installFakeBridge, removeFakeBridge, type FakeBridge } from '../../frame/test-support/bridge.fake';
 import { defaultConfig } from '../../prayer/config/model';
-import { START_TOUR_EVENT } from '../../settings/frame/page';
-import type { Tab } from '../page-host/props';
+import { START_TOUR_EVENT } from '../../settings/page/page';
+import type { Tab } from '../frame/props';
 import OnboardingTour, { ONBOARDING_KEY } from './OnboardingTour';
 import { tourTexts } from './texts';
 

@@ -1,6 +1,6 @@
 // The tour's six steps (where each one points) and the placement of its card beside the part it
 // explains.
-import type { Tab } from '../page-host/props';
+import type { Tab } from '../frame/props';
 
 export interface TourStep {
   tab: Tab;

@@ -3,7 +3,7 @@
 // would after its state changed.
 import { copyOfDefaultConfig, type AppConfig } from '../../prayer/config/model';
 import { cloneJson } from '../../prayer/plain';
-import { buildSettingsPage, settingsPageTemplate, type SettingsPageProps } from '../frame/page';
+import { buildSettingsPage, settingsPageTemplate, type SettingsPageProps } from '../page/page';
 
 export interface SettingsHarness {
   root: HTMLElement;

@@ -4,7 +4,7 @@
 import { useId, useState } from 'react';
 
 import { isDesktopApp } from '../../frame/bridge';
-import { useGoHintMirror } from '../go-hint/mirror';
+import { useGoHintMirror } from './mirror';
 import { checkpointTexts, holdHint } from './checkpoint';
 import { useHold } from './useHold';
 

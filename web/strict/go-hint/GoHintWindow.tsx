@@ -7,7 +7,7 @@ import { listenEvent } from '../../frame/loaders';
 import { isFiniteNumber, isJsonObject, own } from '../../prayer/plain';
 import { checkpointTexts } from '../checkpoint/checkpoint';
 import { GO_HINT_STATE_EVENT } from '../../frame/events';
-import { hiddenGoHint, type GoHintState } from './mirror';
+import { hiddenGoHint, type GoHintState } from '../checkpoint/mirror';
 
 /** A broadcast state as the page draws it; members of the wrong type read as the hidden state's. */
 export function readGoHintState(payload: unknown): GoHintState {

@@ -3,7 +3,7 @@
 // cannot be relied on.
 import { Check, X } from 'lucide-react';
 import type { PointerEvent } from 'react';
-import { formatMinutesSeconds } from '../prayer-screen/session';
+import { formatMinutesSeconds } from '../figures';
 import { pauseTexts } from './texts';
 
 export interface PauseStripProps {

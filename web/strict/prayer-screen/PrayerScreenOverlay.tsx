@@ -21,12 +21,12 @@ import { FinalHelpTip } from './FinalHelpTip';
 import { showPictureArt } from './pictureArt';
 import {
   challengePassed,
-  formatMinutesSeconds,
   isRecordAvailable,
   makeChallengeDigits,
   recordWaitMs,
   type StrictFinalSession,
 } from './session';
+import { formatMinutesSeconds } from '../figures';
 import { PRAYER_SCREEN_TEMPLATE } from './template';
 import { CHALLENGE_WORD, overlayTexts as t, unlockDurationText } from './texts';
 

@@ -9,7 +9,6 @@ import {
   chargeCheckpointUnlock,
   createStrictFinalSession,
   endTemporaryUnlock,
-  formatMinutesSeconds,
   grantTemporaryUnlock,
   isRecordAvailable,
   recordWaitMs,
@@ -24,6 +23,7 @@ import {
   type GrantInput,
   type StrictFinalSession,
 } from './session';
+import { formatMinutesSeconds } from '../figures';
 import { EXITS_SPENT_TEXT, GRANT_WRITE_FAILED_TEXT, LEDGER_UNREADABLE_TEXT, unlockDurationText } from './texts';
 
 const ZONE = 'Africa/Cairo'; // UTC+2 in winter

@@ -352,13 +352,4 @@ export function challengePassed(method: string, typed: string, shown: string): b
   return FIVE_DIGITS.test(shown) && normalized === shown;
 }
 
-// --- Figures ---------------------------------------------------------------------------------------
-
-/** Minutes, a colon and two-digit seconds; seconds rounded up, never below 0:00. */
-export function formatMinutesSeconds(ms: number): string {
-  const s = Number.isFinite(ms) ? Math.max(0, Math.ceil(ms / 1000)) : 0;
-  const seconds = s % 60;
-  return `${Math.floor(s / 60)}:${seconds < 10 ? '0' : ''}${seconds}`;
-}
-
 export { SESSIONS_KEY, USAGE_KEY, CHECKPOINT_PREVIEW_USAGE_KEY };

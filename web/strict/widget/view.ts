@@ -31,7 +31,7 @@ import {
   visibleFills,
   visibleStep,
   widgetSourceAt,
-} from './countdown';
+} from '../countdown/countdown';
 
 export interface WidgetView {
   /** The span counted now (this widget's own), or null. */

@@ -28,10 +28,10 @@ import FloatingGoButton from '../checkpoint/FloatingGoButton';
 import { CoachingBubbleDriver } from '../coaching/driver';
 import { useAdhanHold } from '../prayer-screen/adhanHold';
 import { PREVIEW_CANCELLED_EVENT, PREVIEW_STARTED_EVENT, removeStrictPreview, type WidgetVariant } from '../preview';
-import { restoreWindowMemory, WINDOW_MEMORY_FAILED_TEXT } from './memory';
-import { startPulse } from './pulse';
+import { restoreWindowMemory, WINDOW_MEMORY_FAILED_TEXT } from '../countdown/memory';
+import { startPulse } from '../countdown/pulse';
 import { sameView, widgetViewAt, type DrawnSizes, type WidgetView } from './view';
-import { SET_REMINDER_WIDGET, startShowHide } from './visibility';
+import { SET_REMINDER_WIDGET, startShowHide } from '../countdown/visibility';
 
 export type CountdownVariant = WidgetVariant;
 

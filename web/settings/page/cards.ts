@@ -12,7 +12,7 @@ import { buildStartupCard } from '../startup/card';
 import { adoptTimerMessages, buildLegacyNotice, buildPrayerScreenCard, buildStrictAlertCard } from '../strict/cards';
 import { buildCalculationRows } from '../timing/calculation';
 import { buildTimingCards } from '../timing/editor';
-import type { SettingsCardEntry } from './types';
+import type { SettingsCardEntry } from '../frame/types';
 
 export const settingsCards: readonly SettingsCardEntry[] = [
   { tab: 2, build: buildTimingCards },

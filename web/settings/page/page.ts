@@ -5,8 +5,8 @@ import { copyOfDefaultConfig, type AppConfig } from '../../prayer/config/model';
 import { cloneJson } from '../../prayer/plain';
 import { settingsCards } from './cards';
 import { setAttr, setDisabled, setHidden, setText } from '../../frame/ui/elements';
-import { acceptArabicDigits, fieldText, parseNumberField } from './fields';
-import { rememberSettingsTab, storedSettingsTab, tabForKey, TAB_COUNT, HIDDEN_TAB } from './tabs';
+import { acceptArabicDigits, fieldText, parseNumberField } from '../frame/fields';
+import { rememberSettingsTab, storedSettingsTab, tabForKey, TAB_COUNT, HIDDEN_TAB } from '../frame/tabs';
 import {
   SAVE_BUTTON_TEXT,
   SAVE_SCOPE_TEXT,
@@ -19,11 +19,11 @@ import {
   STATUS_UNSAVED,
   TABS_LABEL,
   TOUR_BUTTON_TEXT,
-} from './texts';
-import type { SettingsCardRefresh, SettingsPage, SettingsPageProps } from './types';
-import { validateSettingsDraft, type SettingsFieldErrors } from './validate';
+} from '../frame/texts';
+import type { SettingsCardRefresh, SettingsPage, SettingsPageProps } from '../frame/types';
+import { validateSettingsDraft, type SettingsFieldErrors } from '../frame/validate';
 
-export type { SettingsPageProps } from './types';
+export type { SettingsPageProps } from '../frame/types';
 
 export const START_TOUR_EVENT = 'salvek-start-tour';
 

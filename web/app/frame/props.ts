@@ -1,13 +1,24 @@
 // What the main window's root hands the page host on every render (a new object each time). Handlers
 // read the latest props at the moment they run, never the props of the build.
-import type { AppConfig } from '../../prayer/config/model';
+import type { AppConfig, PrayerId } from '../../prayer/config/model';
 import type { MissedMap } from '../../prayer/missed';
 import type { ResponsesMap } from '../../prayer/phases';
 import type { DayPlan } from '../../prayer/plans';
 import type { PrayerRecordMap } from '../../prayer/records';
-import type { ResponseLogEntry, RouteAssumptions } from '../root/stored';
 
 export type Tab = 'day' | 'activity' | 'settings';
+
+export interface ResponseLogEntry {
+  id: string;
+  at: number;
+  prayer: PrayerId;
+  mosque?: string;
+  action?: string;
+}
+
+export interface RouteAssumptions {
+  distanceMeters: number | null;
+}
 
 /** The reflection of the day: text, source, note, kind and the card's theme number as text. */
 export type VerseTuple = readonly [text: string, source: string, note: string, kind: string, theme: string];

@@ -3,8 +3,8 @@ import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 
 import { copyOfDefaultConfig } from '../../prayer/config/model';
 import { mountSettings, type SettingsHarness } from '../test-support/harness';
-import { parseNumberField } from './fields';
-import { SETTINGS_TAB_KEY } from './tabs';
+import { parseNumberField } from '../frame/fields';
+import { SETTINGS_TAB_KEY } from '../frame/tabs';
 
 let page: SettingsHarness;
 

@@ -1,7 +1,0 @@
-#include "frame/page_menu.h"
-
-namespace salvek::frame {
-
-shell::EditMenuTexts edit_menu_texts() { return {"قص", "نسخ", "لصق", "تحديد الكل"}; }
-
-}  // namespace salvek::frame
