@@ -300,3 +300,36 @@ test("About: a centred 560 px box over the page; narrower windows shrink it", as
   await page.keyboard.press("Escape");
   assert.equal(await page.$(".salvek-about"), null);
 });
+
+test("the page behind About stands still as it opens and closes", async () => {
+  // Scroll bars drawn as the desktop program draws them: headless chromium hides them by default.
+  const own = await openBrowser({
+    viewport: { width: 1366, height: 768 },
+    ignoreDefaultArgs: ["--hide-scrollbars"],
+  });
+  try {
+    const p = own.page;
+    await p.goto(`${own.url}/index.html`, { waitUntil: "load" });
+    await p.waitForSelector('#root [data-view="AppRoot"]');
+    const where = () =>
+      p.evaluate(() => {
+        const r = document.querySelector("header").getBoundingClientRect();
+        return [r.left, r.right];
+      });
+    // a page taller than the window, with a scroll bar to lose
+    assert.ok(
+      await p.evaluate(() => document.documentElement.clientWidth < innerWidth),
+    );
+    const before = await where();
+    await p.evaluate(() =>
+      window.dispatchEvent(new Event("salvek-open-about")),
+    );
+    await p.waitForSelector(".salvek-about");
+    assert.deepEqual(await where(), before);
+    await p.keyboard.press("Escape");
+    await p.waitForSelector(".salvek-about", { state: "detached" });
+    assert.deepEqual(await where(), before);
+  } finally {
+    await own.close();
+  }
+});
