@@ -28,7 +28,14 @@ import type { LocationDraft } from '../prayer/places';
 import PageHost from './page-host/PageHost';
 import type { PageHostProps, Tab, VerseTuple } from './page-host/props';
 import { reflectionOfDay } from '../prayer/content/reflection';
-import { formatCountdown, rootClockChangesAt, rootClockKey, shownPlan, upcomingPlan } from './root/derive';
+import {
+  formatCountdown,
+  importedNotice,
+  rootClockChangesAt,
+  rootClockKey,
+  shownPlan,
+  upcomingPlan,
+} from './root/derive';
 import { saveSettings, startWidgetPreview, storeLocation } from './root/actions';
 import { enableStartup, startupCheckNotice } from './startup/startup';
 import OnboardingTour from './tour/OnboardingTour';
@@ -43,7 +50,6 @@ import {
   type WrittenState,
 } from './root/stored';
 import { keptNoticeText, rootTexts } from './day/texts';
-import { SETTINGS_IMPORTED_TEXT } from '../prayer/config/texts';
 import { TrackingStartDialog } from './statistics/TrackingStartDialog';
 import {
   downloadJson,
@@ -382,7 +388,7 @@ export default function AppRoot() {
         if (outcome.ok) {
           setDraft(outcome.config);
           setTab('settings');
-          setMessage(SETTINGS_IMPORTED_TEXT);
+          setMessage(importedNotice(outcome.config, config));
         } else setMessage(outcome.message);
       });
     },
