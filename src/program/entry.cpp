@@ -205,6 +205,7 @@ void run() {
   };
   options.position = frame::position_permission();
   options.edit_menu = frame::edit_menu_texts();
+  options.chooser = frame::chooser_texts();
   // The records and settings exports are downloads of the main window's page.
   options.download_windows = {labels::kMain};
 

@@ -20,6 +20,7 @@
 #include <QObject>
 #include <QPointer>
 
+#include "shell/chooser.h"
 #include "shell/page_assets.h"
 #include "shell/page_calls.h"
 #include "shell/page_menu.h"
@@ -92,6 +93,8 @@ struct QtAppOptions {
   PositionPermission position;
   // The words of a text field's context menu (the only context menu a page has).
   EditMenuTexts edit_menu;
+  // The words of a file field's chooser.
+  ChooserTexts chooser;
   // Where the engine's helper program may lie, relative to the program's folder, in the order looked at.
   std::vector<std::filesystem::path> engine_helper_folders = {"."};
   // Set by run_qt_app when the program runs on Wayland alone (see choose_platform).
@@ -136,6 +139,7 @@ class QtApp final : public App, public ShellCommandHost {
                         const std::string& args_json, const Responder& reply);
   const PositionPermission& position_permission() const { return options_.position; }
   const EditMenuTexts& edit_menu_texts() const { return options_.edit_menu; }
+  const ChooserTexts& chooser_texts() const { return options_.chooser; }
   // A window was hidden: once the pages have loaded, the code pages that showing it touched go a moment
   // later.
   void window_hidden();

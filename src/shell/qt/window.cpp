@@ -17,6 +17,7 @@
 #include <QMenu>
 #include <QMimeDatabase>
 #include <QPixmap>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
@@ -152,6 +153,16 @@ void request_activation(QWidget& view) {
 #endif
 }
 
+// The application's style, but for words drawn left to right: a path's slashes stay where they are in
+// a right-to-left application, whose painters lay neutral text out from the right.
+class LeftToRightWords final : public QProxyStyle {
+ public:
+  void drawItemText(QPainter* painter, const QRect& rect, int flags, const QPalette& palette, bool enabled,
+                    const QString& text, QPalette::ColorRole role) const override {
+    QProxyStyle::drawItemText(painter, rect, flags | Qt::TextForceLeftToRight, palette, enabled, text, role);
+  }
+};
+
 }  // namespace
 
 int to_physical_px(double logical, double device_pixel_ratio) {
@@ -206,9 +217,9 @@ void QtPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const
 #endif
 }
 
-// The name filters of a file field's accepted types (".json", "application/json", "image/*"); empty:
-// any file.
-QStringList chooser_filters(const QStringList& accepted) {
+// The name filters of a file field's accepted types (".json", "application/json", "image/*") under
+// the names given; empty: any file.
+QStringList chooser_filters(const QStringList& accepted, const QString& accepted_name, const QString& all_name) {
   QStringList globs;
   const QMimeDatabase mimes;
   for (const QString& type : accepted) {
@@ -225,7 +236,8 @@ QStringList chooser_filters(const QStringList& accepted) {
   }
   globs.removeDuplicates();
   if (globs.isEmpty()) return {};
-  return {globs.join(QLatin1Char(' ')), QFileDialog::tr("All Files (*)")};
+  return {accepted_name + QStringLiteral(" (") + globs.join(QLatin1Char(' ')) + QLatin1Char(')'),
+          all_name + QStringLiteral(" (*)")};
 }
 
 // The folder a chooser opens in: `wanted` (the download folder), else its nearest existing parent,
@@ -243,10 +255,16 @@ QStringList QtPage::chooseFiles(FileSelectionMode mode, const QStringList& old_f
   // The engine passes the field's earlier choice, or one empty name when there is none.
   const QString earlier = old_files.isEmpty() ? QString() : old_files.first();
   const QString folder = earlier.isEmpty() ? existing_folder(chooser_folder_ ? chooser_folder_() : QString()) : earlier;
-  // The toolkit's own dialog (Arabic, right to left with the application), at a size where the
-  // translated buttons are whole.
-  QFileDialog dialog(parent, QString(), folder, chooser_filters(accepted_mime_types).join(QLatin1String(";;")));
+  const ChooserTexts& t = chooser_texts_;
+  // The toolkit's own dialog, right to left with the application and in the pages' words wherever it
+  // shows words of its own: its translations may be missing.
+  QFileDialog dialog(parent, QString(), folder,
+                     chooser_filters(accepted_mime_types, QString::fromStdString(t.accepted_files),
+                                     QString::fromStdString(t.all_files))
+                         .join(QLatin1String(";;")));
   dialog.setOption(QFileDialog::DontUseNativeDialog);
+  QString title = QString::fromStdString(t.open_title);
+  QString accept = QString::fromStdString(t.open);
   switch (mode) {
     case FileSelectOpen:
       dialog.setFileMode(QFileDialog::ExistingFile);
@@ -257,14 +275,60 @@ QStringList QtPage::chooseFiles(FileSelectionMode mode, const QStringList& old_f
     case FileSelectUploadFolder:
       dialog.setFileMode(QFileDialog::Directory);
       dialog.setOption(QFileDialog::ShowDirsOnly);
+      title = QString::fromStdString(t.folder_title);
+      accept = QString::fromStdString(t.choose);
       break;
     case FileSelectSave:
       dialog.setAcceptMode(QFileDialog::AcceptSave);
+      title = QString::fromStdString(t.save_title);
+      accept = QString::fromStdString(t.save);
       break;
   }
+  dialog.setWindowTitle(title);
+  dialog.setLabelText(QFileDialog::LookIn, QString::fromStdString(t.look_in));
+  dialog.setLabelText(QFileDialog::FileName, QString::fromStdString(t.file_name));
+  dialog.setLabelText(QFileDialog::FileType, QString::fromStdString(t.file_type));
+  dialog.setLabelText(QFileDialog::Accept, accept);
+  dialog.setLabelText(QFileDialog::Reject, QString::fromStdString(t.cancel));
+  // Names only: the detail view's size, type and date columns are the toolkit's English and the
+  // system's date format.
+  dialog.setViewMode(QFileDialog::List);
+  for (const char* name : {"listModeButton", "detailModeButton"}) {
+    if (auto* button = dialog.findChild<QWidget*>(QLatin1String(name))) button->hide();
+  }
+  const std::pair<const char*, const std::string*> tips[] = {{"backButton", &t.back},
+                                                             {"forwardButton", &t.forward},
+                                                             {"toParentButton", &t.parent},
+                                                             {"newFolderButton", &t.new_folder}};
+  for (const auto& [name, tip] : tips) {
+    if (auto* button = dialog.findChild<QWidget*>(QLatin1String(name))) {
+      button->setToolTip(QString::fromStdString(*tip));
+      button->setAccessibleName(QString::fromStdString(*tip));
+    }
+  }
+  // The menus of the list and the side bar (rename, delete, hidden files) have only the toolkit's words.
+  for (const char* name : {"listView", "treeView", "sidebar"}) {
+    if (auto* view = dialog.findChild<QWidget*>(QLatin1String(name))) view->setContextMenuPolicy(Qt::NoContextMenu);
+  }
+  // Paths read from the left, whatever the dialog's direction.
+  auto* paths = new LeftToRightWords;
+  paths->setParent(&dialog);
+  for (const char* name : {"lookInCombo", "fileNameEdit"}) {
+    if (auto* box = dialog.findChild<QWidget*>(QLatin1String(name))) {
+      box->setLayoutDirection(Qt::LeftToRight);
+      box->setStyle(paths);
+    }
+  }
+  // The types by their names alone: a pattern such as "*.json" reads backwards among Arabic words.
+  dialog.setOption(QFileDialog::HideNameFilterDetails);
   // The style lays a right-to-left button's icon and words out of step, cutting the words at the
-  // button's edge: the words alone.
-  for (QPushButton* button : dialog.findChildren<QPushButton*>()) button->setIcon(QIcon());
+  // button's edge: the words alone, with room for them whatever the font's measure.
+  for (QPushButton* button : dialog.findChildren<QPushButton*>()) {
+    button->setIcon(QIcon());
+    const QFontMetrics metrics = button->fontMetrics();
+    button->setMinimumWidth(
+        std::max(button->sizeHint().width(), metrics.horizontalAdvance(button->text()) + 3 * metrics.height()));
+  }
   dialog.resize(dialog.sizeHint().expandedTo(QSize(780, 480)));
   if (dialog.exec() != QDialog::Accepted) return {};
   return dialog.selectedFiles();
@@ -429,6 +493,7 @@ void QtWindow::make_page() {
     const auto folder = app.downloads_dir();
     return folder ? QString::fromStdString(folder.value()) : QString();
   });
+  page_->set_chooser_texts(app_.chooser_texts());
   page_->setObjectName(QString::fromStdString(label_));
   if (transparent_) {
     view_->setAttribute(Qt::WA_TranslucentBackground);
