@@ -50,7 +50,7 @@ TEST(QtChooser, EveryPartInTheProgramsWordsNamesOnlyAndPathsLeftToRight) {
   ASSERT_TRUE(folder.isValid());
   QFileDialog dialog(nullptr, QString(), folder.path());
   dialog.setLayoutDirection(Qt::RightToLeft);
-  prepare_chooser(dialog, ChooserMode::Open, {QStringLiteral(".json")}, texts());
+  prepare_chooser(dialog, QWebEnginePage::FileSelectOpen, {QStringLiteral(".json")}, texts());
 
   EXPECT_EQ(dialog.windowTitle(), QStringLiteral("open a file"));
   EXPECT_EQ(label(dialog, "lookInLabel"), QStringLiteral("in:"));
@@ -102,13 +102,13 @@ TEST(QtChooser, EveryPartInTheProgramsWordsNamesOnlyAndPathsLeftToRight) {
 
 TEST(QtChooser, EachModeItsTitleAndButtonAndAFieldOfAnyTypeEveryFile) {
   const struct {
-    ChooserMode mode;
+    QWebEnginePage::FileSelectionMode mode;
     const char* title;
     const char* accept;
   } cases[] = {
-      {ChooserMode::OpenMany, "open a file", "open"},
-      {ChooserMode::Folder, "choose a folder", "choose"},
-      {ChooserMode::Save, "save a file", "save"},
+      {QWebEnginePage::FileSelectOpenMultiple, "open a file", "open"},
+      {QWebEnginePage::FileSelectUploadFolder, "choose a folder", "choose"},
+      {QWebEnginePage::FileSelectSave, "save a file", "save"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.title);

@@ -56,7 +56,8 @@ QString existing_folder(const QString& wanted) {
   return dir.exists() ? dir.absolutePath() : QDir::homePath();
 }
 
-void prepare_chooser(QFileDialog& dialog, ChooserMode mode, const QStringList& accepted, const ChooserTexts& t) {
+void prepare_chooser(QFileDialog& dialog, QWebEnginePage::FileSelectionMode mode, const QStringList& accepted,
+                     const ChooserTexts& t) {
   dialog.setOption(QFileDialog::DontUseNativeDialog);
   QStringList filters =
       chooser_filters(accepted, QString::fromStdString(t.accepted_files), QString::fromStdString(t.all_files));
@@ -65,19 +66,19 @@ void prepare_chooser(QFileDialog& dialog, ChooserMode mode, const QStringList& a
   QString title = QString::fromStdString(t.open_title);
   QString accept = QString::fromStdString(t.open);
   switch (mode) {
-    case ChooserMode::Open:
+    case QWebEnginePage::FileSelectOpen:
       dialog.setFileMode(QFileDialog::ExistingFile);
       break;
-    case ChooserMode::OpenMany:
+    case QWebEnginePage::FileSelectOpenMultiple:
       dialog.setFileMode(QFileDialog::ExistingFiles);
       break;
-    case ChooserMode::Folder:
+    case QWebEnginePage::FileSelectUploadFolder:
       dialog.setFileMode(QFileDialog::Directory);
       dialog.setOption(QFileDialog::ShowDirsOnly);
       title = QString::fromStdString(t.folder_title);
       accept = QString::fromStdString(t.choose);
       break;
-    case ChooserMode::Save:
+    case QWebEnginePage::FileSelectSave:
       dialog.setAcceptMode(QFileDialog::AcceptSave);
       title = QString::fromStdString(t.save_title);
       accept = QString::fromStdString(t.save);

@@ -4,14 +4,13 @@
 
 #include <QString>
 #include <QStringList>
+#include <QWebEnginePage>
 
 #include "shell/chooser.h"
 
 class QFileDialog;
 
 namespace salvek::shell {
-
-enum class ChooserMode { Open, OpenMany, Folder, Save };
 
 // The name filters of a file field's accepted types (".json", "application/json", "image/*") under
 // the names given; empty: any file.
@@ -23,6 +22,7 @@ QString existing_folder(const QString& wanted);
 
 // Sets a dialog (made in its folder, so that its history holds no other) up for the mode and the
 // field's accepted types, with the texts.
-void prepare_chooser(QFileDialog& dialog, ChooserMode mode, const QStringList& accepted, const ChooserTexts& texts);
+void prepare_chooser(QFileDialog& dialog, QWebEnginePage::FileSelectionMode mode, const QStringList& accepted,
+                     const ChooserTexts& texts);
 
 }  // namespace salvek::shell

@@ -214,21 +214,7 @@ QStringList QtPage::chooseFiles(FileSelectionMode mode, const QStringList& old_f
   // The toolkit's own dialog, right to left with the application, in the pages' words. Made in its
   // folder (an earlier choice: that file's, with it chosen), so there is no other folder to go back to.
   QFileDialog dialog(parent, QString(), folder);
-  ChooserMode chosen = ChooserMode::Open;
-  switch (mode) {
-    case FileSelectOpen:
-      break;
-    case FileSelectOpenMultiple:
-      chosen = ChooserMode::OpenMany;
-      break;
-    case FileSelectUploadFolder:
-      chosen = ChooserMode::Folder;
-      break;
-    case FileSelectSave:
-      chosen = ChooserMode::Save;
-      break;
-  }
-  prepare_chooser(dialog, chosen, accepted_mime_types, chooser_texts_);
+  prepare_chooser(dialog, mode, accepted_mime_types, chooser_texts_);
   if (dialog.exec() != QDialog::Accepted) return {};
   return dialog.selectedFiles();
 }
