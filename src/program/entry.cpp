@@ -24,6 +24,7 @@
 #include "config/packaging.h"
 #include "frame/app_context.h"
 #include "frame/dispatcher.h"
+#include "frame/chooser.h"
 #include "frame/edit_menu.h"
 #include "frame/keeper.h"
 #include "frame/launch.h"
@@ -212,6 +213,7 @@ void run() {
       "focus: the widgets may show away from the screen's corner and the prayer screen may not cover other "
       "windows. With XWayland (package xwayland) and no QT_QPA_PLATFORM=wayland the program runs through X11";
   options.edit_menu = frame::edit_menu_entries;
+  options.chooser = frame::chooser_texts();
   // The records and settings exports are downloads of the main window's page.
   options.download_windows = {labels::kMain};
 

@@ -269,3 +269,37 @@ export const compareShotsIn = (page, a, b, level) =>
     },
     { a, b, level },
   );
+
+// Each time of day with its day half («5:09 صباحًا») in the elements of `selector`, as it is laid out:
+// read from the right, the figures come before the word (on one line the figures stand right of it; a
+// line break between them puts the figures on the upper line).
+export const timesInReadingOrder = (page, selector) =>
+  page.evaluate((s) => {
+    const found = [];
+    for (const root of document.querySelectorAll(s)) {
+      const walker = document.createTreeWalker(root, NodeFilter.SHOW_TEXT);
+      for (let node = walker.nextNode(); node; node = walker.nextNode()) {
+        for (const m of node.data.matchAll(
+          /([0-9\u0660-\u0669]{1,2}:[0-9\u0660-\u0669]{2})\s*(صباحًا|مساءً)/g,
+        )) {
+          const box = (from, length) => {
+            const range = document.createRange();
+            range.setStart(node, from);
+            range.setEnd(node, from + length);
+            return range.getBoundingClientRect();
+          };
+          const figures = box(m.index, m[1].length);
+          const word = box(m.index + m[0].length - m[2].length, m[2].length);
+          if (!figures.width || !word.width) continue;
+          const oneLine = Math.abs(figures.top - word.top) < figures.height / 2;
+          found.push({
+            text: m[0],
+            inOrder: oneLine
+              ? figures.left >= word.right - 1
+              : figures.top < word.top,
+          });
+        }
+      }
+    }
+    return found;
+  }, selector);

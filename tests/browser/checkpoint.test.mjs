@@ -301,6 +301,15 @@ test("the go button in the ring after an emergency exit: its place, tip and a fi
     visibility: "hidden",
   });
   await page.hover(".floating-go");
+  // One tip at a time: the widget's own drag tooltip (its title) does not reach the button or its tip.
+  assert.deepEqual(
+    await page.evaluate(() =>
+      [".floating-go", ".floating-go-tip", ".floating-go-tip small"].map(
+        (s) => document.querySelector(s).closest("[title]")?.title ?? "",
+      ),
+    ),
+    ["", "", ""],
+  );
   assert.deepEqual(await style(".floating-go-tip", tip), {
     opacity: "1",
     visibility: "visible",

@@ -62,7 +62,7 @@ const config = {
 
 // Reloads the main page with the background library on `choice` and starts a preview; the drift forced
 // on unless `motion` is false.
-async function previewOver(choice, motion = true) {
+async function previewOver(choice, motion = true, settings = config) {
   await page.evaluate(
     ([choice, motion]) =>
       localStorage.setItem(
@@ -77,7 +77,7 @@ async function previewOver(choice, motion = true) {
   });
   await page.evaluate((detail) => {
     window.dispatchEvent(new CustomEvent("salvek-preview-final", { detail }));
-  }, config);
+  }, settings);
 }
 
 before(async () => {
@@ -718,5 +718,39 @@ test("an upload that cannot be decoded leaves the screen on the default look", a
       image,
     );
     await endPreview();
+  }
+});
+
+test("the challenge opened and closed with the mouse keeps the keyboard in the card, for each method", async () => {
+  // The open button goes with the click that opens the challenge; "confirm" has no box to take the keys.
+  for (const method of ["confirm", "digits", "word"]) {
+    await previewOver("cream", false, { ...config, strictFinalMethod: method });
+    await page.waitForSelector("#strictFinalCard .strict-final-open");
+    const inCard = () =>
+      page.evaluate(() =>
+        document
+          .querySelector("#strictFinalCard")
+          .contains(document.activeElement),
+      );
+    await page.click(".strict-final-open");
+    await page.waitForSelector(".strict-final-challenge");
+    assert.equal(await inCard(), true, method);
+    await page.keyboard.press("Escape");
+    await page.waitForSelector(".strict-final-challenge", {
+      state: "detached",
+    });
+    assert.equal(await inCard(), true, method);
+    await page.click(".strict-final-open");
+    await page.click(".strict-final-challenge button.strict-final-secondary");
+    await page.waitForSelector(".strict-final-challenge", {
+      state: "detached",
+    });
+    assert.equal(await inCard(), true, method);
+    if (method === "confirm") {
+      await page.click(".strict-final-open");
+      await page.waitForSelector(".strict-final-challenge");
+      await page.keyboard.press("Enter");
+      await page.waitForSelector(".strict-final-pause .pause-strip");
+    }
   }
 });

@@ -3,6 +3,7 @@
 import { after, before, describe, test } from "node:test";
 import assert from "node:assert/strict";
 
+import { timesInReadingOrder } from "./browser.mjs";
 import { shots, startSettingsBrowser, widths } from "./settings_page.mjs";
 
 let browser;
@@ -44,6 +45,21 @@ const columns = (selector) =>
         .map((w) => Math.round(parseFloat(w))),
     selector,
   );
+
+test("the route preview's times read figures first, then the day half", async () => {
+  await browser.open(1280, "2");
+  await page.evaluate(() => {
+    const harness = window.settingsHarness;
+    harness.props.setDraft({ ...harness.props.draft, timeFormat: "12h" });
+  });
+  const times = await timesInReadingOrder(page, "#settingsCompactRoute");
+  // The five steps and the return note's time.
+  assert.ok(times.length >= 5, JSON.stringify(times));
+  assert.deepEqual(
+    times.filter((t) => !t.inOrder),
+    [],
+  );
+});
 
 describe("tab 2 at each width", () => {
   for (const width of widths) {

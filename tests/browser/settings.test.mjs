@@ -707,3 +707,42 @@ test("in the main window, ٤٥ typed into the lead box is saved as 45", async ()
     await app.close();
   }
 });
+
+test("the coordinate field's focus ring covers no text around it, at each width", async () => {
+  for (const width of widths) {
+    await open(width, "0");
+    await page.click('[aria-controls="location-manual"]');
+    await page.focus("#coordinatePaste");
+    const ring = await page.evaluate(() => {
+      const input = document.querySelector("#coordinatePaste");
+      const cs = getComputedStyle(input);
+      const reach = parseFloat(cs.outlineWidth) + parseFloat(cs.outlineOffset);
+      const r = input.getBoundingClientRect();
+      const box = {
+        top: r.top - reach,
+        bottom: r.bottom + reach,
+        left: r.left - reach,
+        right: r.right + reach,
+      };
+      // every line of text in the paste section but the field's own
+      const section = input.closest(".coordinate-paste");
+      const walker = document.createTreeWalker(section, NodeFilter.SHOW_TEXT);
+      const hit = [];
+      for (let n = walker.nextNode(); n; n = walker.nextNode()) {
+        if (!n.data.trim()) continue;
+        const range = document.createRange();
+        range.selectNodeContents(n);
+        for (const line of range.getClientRects())
+          if (
+            line.top < box.bottom &&
+            line.bottom > box.top &&
+            line.left < box.right &&
+            line.right > box.left
+          )
+            hit.push(n.data.trim().slice(0, 30));
+      }
+      return { shown: cs.outlineStyle, hit };
+    });
+    assert.deepEqual(ring, { shown: "solid", hit: [] }, `${width} px`);
+  }
+});

@@ -98,6 +98,17 @@ test("the tour starts on a fresh profile, covers the page and frames the place c
   );
 });
 
+// The request to start again, sent until the page's tour listens (its outcome is stored by now).
+const startAgain = () =>
+  page.waitForFunction(
+    () => {
+      window.dispatchEvent(new Event("salvek-start-tour"));
+      return document.querySelector(".salvek-tour .tour-intro") !== null;
+    },
+    null,
+    { timeout: 5000, polling: 200 },
+  );
+
 // A laptop's 1366 x 768 screen (the window's page a little shorter) and a smaller one: on every card the
 // main button shows without scrolling; a card leaves its target clear wherever the window has room for
 // both; the finished tour leaves the settings page's save button in view, below the app bar.
@@ -109,15 +120,7 @@ for (const [width, height] of [
   test(`${width} x ${height}: every card's button in view, beside its target where there is room`, async () => {
     await page.setViewportSize({ width, height });
     await page.goto(`${browser.url}/index.html`, { waitUntil: "load" });
-    // The request to start again, sent until the page's tour listens (its outcome is stored by now).
-    await page.waitForFunction(
-      () => {
-        window.dispatchEvent(new Event("salvek-start-tour"));
-        return document.querySelector(".salvek-tour .tour-intro") !== null;
-      },
-      null,
-      { timeout: 5000, polling: 200 },
-    );
+    await startAgain();
     const seen = [];
     for (let card = 0; card < 8; card += 1) {
       // the step's page, its target's search and the card's measuring settle
@@ -179,6 +182,65 @@ for (const [width, height] of [
   });
 }
 
+// Steps 2 and 6 point at cards too tall to leave clear with the card beside them at 1366 x 768: the card
+// still leaves clear the route preview, and the start-up card's desktop notices and battery row (the
+// notices as the host adds them on a desktop without a tray).
+test("1366 x 768: steps 2 and 6 leave the route preview and the start-up card's rows clear", async () => {
+  await page.setViewportSize({ width: 1366, height: 768 });
+  await page.goto(`${browser.url}/index.html`, { waitUntil: "load" });
+  await page.evaluate(() => {
+    new MutationObserver(() => {
+      const card = document.querySelector("#settingsStartup");
+      if (!card || card.querySelector("#desktopNotices")) return;
+      const box = document.createElement("div");
+      box.id = "desktopNotices";
+      for (let i = 0; i < 2; i += 1) {
+        const p = document.createElement("p");
+        p.className = "settings-hint settings-desktop-notice";
+        p.textContent = "لا تظهر على سطح المكتب هذا أيقونة بجوار الساعة.";
+        box.append(p);
+      }
+      card.querySelector(".settings-hint").after(box);
+    }).observe(document.body, { childList: true, subtree: true });
+  });
+  await startAgain();
+  const kept = {
+    "خطوة 2 من 6": ["#settingsCompactRoute"],
+    "خطوة 6 من 6": [
+      "#settingsStartup #desktopNotices",
+      "#settingsStartup .coming-feature",
+    ],
+  };
+  const covered = [];
+  for (let card = 0; card < 7; card += 1) {
+    await page.waitForTimeout(450);
+    const count = await page.evaluate(
+      () => document.querySelector(".tour-count")?.textContent ?? "",
+    );
+    if (kept[count]) {
+      // the card and the page at rest after the step's scroll
+      await page.waitForTimeout(300);
+      const over = await page.evaluate((parts) => {
+        const c = document.querySelector(".tour-card").getBoundingClientRect();
+        return parts.flatMap((s) => {
+          const r = document.querySelector(s).getBoundingClientRect();
+          const hit =
+            c.left < r.right &&
+            c.right > r.left &&
+            c.top < r.bottom &&
+            c.bottom > r.top;
+          return hit
+            ? [`${s} at ${[r.top, r.bottom]}, card ${[c.top, c.bottom]}`]
+            : [];
+        });
+      }, kept[count]);
+      covered.push(...over.map((o) => `${count}: ${o}`));
+    }
+    await page.click(".tour-card .tour-primary");
+  }
+  assert.deepEqual(covered, []);
+});
+
 test("About: a centred 560 px box over the page; narrower windows shrink it", async () => {
   await page.setViewportSize({ width: 1280, height: 800 });
   await page.goto(`${browser.url}/index.html`, { waitUntil: "load" });
@@ -237,4 +299,37 @@ test("About: a centred 560 px box over the page; narrower windows shrink it", as
   );
   await page.keyboard.press("Escape");
   assert.equal(await page.$(".salvek-about"), null);
+});
+
+test("the page behind About stands still as it opens and closes", async () => {
+  // Scroll bars drawn as the desktop program draws them: headless chromium hides them by default.
+  const own = await openBrowser({
+    viewport: { width: 1366, height: 768 },
+    ignoreDefaultArgs: ["--hide-scrollbars"],
+  });
+  try {
+    const p = own.page;
+    await p.goto(`${own.url}/index.html`, { waitUntil: "load" });
+    await p.waitForSelector('#root [data-view="AppRoot"]');
+    const where = () =>
+      p.evaluate(() => {
+        const r = document.querySelector("header").getBoundingClientRect();
+        return [r.left, r.right];
+      });
+    // a page taller than the window, with a scroll bar to lose
+    assert.ok(
+      await p.evaluate(() => document.documentElement.clientWidth < innerWidth),
+    );
+    const before = await where();
+    await p.evaluate(() =>
+      window.dispatchEvent(new Event("salvek-open-about")),
+    );
+    await p.waitForSelector(".salvek-about");
+    assert.deepEqual(await where(), before);
+    await p.keyboard.press("Escape");
+    await p.waitForSelector(".salvek-about", { state: "detached" });
+    assert.deepEqual(await where(), before);
+  } finally {
+    await own.close();
+  }
 });

@@ -20,11 +20,11 @@ const minuteOfDay = (ms, zone) => {
     .reduce((o, p) => ({ ...o, [p.type]: Number(p.value) }), {});
   return parts.hour * 60 + parts.minute;
 };
-// The 12-hour time of day the pages write ("4:05 مساءً").
+// The 12-hour time of day the pages write ("4:05 مساءً", between first-strong and pop isolates).
 const timeOfDay = (ms, zone) => {
   const m = minuteOfDay(ms, zone);
   const h = Math.floor(m / 60);
-  return `${h % 12 === 0 ? 12 : h % 12}:${String(m % 60).padStart(2, "0")} ${h < 12 ? "صباحًا" : "مساءً"}`;
+  return `\u2068${h % 12 === 0 ? 12 : h % 12}:${String(m % 60).padStart(2, "0")} ${h < 12 ? "صباحًا" : "مساءً"}\u2069`;
 };
 const dateKey = (ms, zone) =>
   new Intl.DateTimeFormat("en-CA", { timeZone: zone }).format(new Date(ms));

@@ -363,7 +363,7 @@ describe("settings that act at once", () => {
     const twelve = await times();
     assert.ok(
       twelve.length > 0 &&
-        twelve.every((s) => /^\d{1,2}:\d\d (صباحًا|مساءً)$/.test(s)),
+        twelve.every((s) => /^\u2068\d{1,2}:\d\d (صباحًا|مساءً)\u2069$/.test(s)),
       twelve.join(", "),
     );
     await openSettingsTab(3);

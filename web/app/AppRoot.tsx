@@ -28,7 +28,14 @@ import type { LocationDraft } from '../prayer/places';
 import PageHost from './page-host/PageHost';
 import type { PageHostProps, Tab, VerseTuple } from './frame/props';
 import { reflectionOfDay } from '../prayer/content/reflection';
-import { formatCountdown, rootClockChangesAt, rootClockKey, shownPlan, upcomingPlan } from './root/derive';
+import {
+  formatCountdown,
+  importedNotice,
+  rootClockChangesAt,
+  rootClockKey,
+  shownPlan,
+  upcomingPlan,
+} from './root/derive';
 import { saveSettings, startWidgetPreview, storeLocation } from './root/actions';
 import { enableStartup, startupCheckNotice } from './startup/startup';
 import OnboardingTour from './tour/OnboardingTour';
@@ -44,7 +51,6 @@ import {
 } from './root/stored';
 import type { RouteAssumptions } from './frame/props';
 import { keptNoticeText, rootTexts, statusTexts } from './frame/texts';
-import { SETTINGS_IMPORTED_TEXT } from '../prayer/config/texts';
 import { TrackingStartDialog } from './statistics/TrackingStartDialog';
 import {
   downloadJson,
@@ -398,7 +404,7 @@ export default function AppRoot() {
         if (outcome.ok) {
           setDraft(outcome.config);
           setTab('settings');
-          setMessage(SETTINGS_IMPORTED_TEXT);
+          setMessage(importedNotice(outcome.config, config));
         } else setMessage(outcome.message);
       });
     },

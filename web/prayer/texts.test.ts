@@ -44,22 +44,22 @@ describe('pickReminderText', () => {
 
 describe('formatMinuteOfDay', () => {
   it.each([
-    [0, '12:00 صباحًا', '00:00'],
-    [5, '12:05 صباحًا', '00:05'],
-    [545, '9:05 صباحًا', '09:05'],
-    [720, '12:00 مساءً', '12:00'],
-    [779, '12:59 مساءً', '12:59'],
-    [780, '1:00 مساءً', '13:00'],
-    [1439, '11:59 مساءً', '23:59'],
-    [1440, '12:00 صباحًا', '24:00'],
+    [0, '\u206812:00 صباحًا\u2069', '00:00'],
+    [5, '\u206812:05 صباحًا\u2069', '00:05'],
+    [545, '\u20689:05 صباحًا\u2069', '09:05'],
+    [720, '\u206812:00 مساءً\u2069', '12:00'],
+    [779, '\u206812:59 مساءً\u2069', '12:59'],
+    [780, '\u20681:00 مساءً\u2069', '13:00'],
+    [1439, '\u206811:59 مساءً\u2069', '23:59'],
+    [1440, '\u206812:00 صباحًا\u2069', '24:00'],
   ])('%i minutes', (minutes, twelve, twentyFour) => {
     expect(formatMinuteOfDay(minutes, '12h')).toBe(twelve);
     expect(formatMinuteOfDay(minutes, '24h')).toBe(twentyFour);
   });
 
   it('uses the 12-hour form for an absent or unknown format', () => {
-    expect(formatMinuteOfDay(545, undefined)).toBe('9:05 صباحًا');
-    expect(formatMinuteOfDay(545, '24H')).toBe('9:05 صباحًا');
+    expect(formatMinuteOfDay(545, undefined)).toBe('\u20689:05 صباحًا\u2069');
+    expect(formatMinuteOfDay(545, '24H')).toBe('\u20689:05 صباحًا\u2069');
   });
 });
 
@@ -69,14 +69,14 @@ describe('formatTimeOfDay', () => {
   const instant = Date.UTC(2025, 6, 1, 11, 59, 59);
 
   it('shows the configured zone, dropping seconds', () => {
-    expect(formatTimeOfDay(instant, { timeZone: 'Africa/Cairo', timeFormat: '12h' })).toBe('2:59 مساءً');
+    expect(formatTimeOfDay(instant, { timeZone: 'Africa/Cairo', timeFormat: '12h' })).toBe('\u20682:59 مساءً\u2069');
     expect(formatTimeOfDay(instant, { timeZone: 'Africa/Cairo', timeFormat: '24h' })).toBe('14:59');
     expect(formatTimeOfDay(instant, { timeZone: 'UTC', timeFormat: '24h' })).toBe('11:59');
     expect(formatTimeOfDay(instant, { timeZone: 'Asia/Kolkata', timeFormat: '24h' })).toBe('17:29');
   });
 
   it('shows local midnight and noon', () => {
-    expect(formatTimeOfDay(Date.UTC(2025, 0, 1, 22, 0), { timeZone: 'Africa/Cairo' })).toBe('12:00 صباحًا');
+    expect(formatTimeOfDay(Date.UTC(2025, 0, 1, 22, 0), { timeZone: 'Africa/Cairo' })).toBe('\u206812:00 صباحًا\u2069');
     expect(formatTimeOfDay(Date.UTC(2025, 0, 1, 10, 0), { timeZone: 'Africa/Cairo', timeFormat: '24h' })).toBe('12:00');
   });
 });

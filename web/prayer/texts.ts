@@ -77,14 +77,22 @@ function twoDigits(value: number): string {
   return value < 10 ? `0${value}` : String(value);
 }
 
-/** Minutes after midnight in the 24-hour form ("24h") or the 12-hour form with the Arabic day halves. */
+// First-strong and pop isolates: the time with its day half is one right-to-left unit wherever it
+// stands, in a left-to-right box or between figures and Latin words, and reads figures first.
+const ISOLATE_START = '\u2068';
+const ISOLATE_END = '\u2069';
+
+/**
+ * Minutes after midnight in the 24-hour form ("24h") or the 12-hour form with the Arabic day halves,
+ * the latter isolated so that it reads in order inside any text.
+ */
 export function formatMinuteOfDay(minutes: number, format: string | undefined): string {
   const hours = Math.floor(minutes / 60);
   const minuteText = twoDigits(((minutes % 60) + 60) % 60);
   if (format === '24h') return `${twoDigits(hours)}:${minuteText}`;
   const h = ((hours % 24) + 24) % 24;
   const shown = h % 12 === 0 ? 12 : h % 12;
-  return `${shown}:${minuteText} ${h < 12 ? 'صباحًا' : 'مساءً'}`;
+  return `${ISOLATE_START}${shown}:${minuteText} ${h < 12 ? 'صباحًا' : 'مساءً'}${ISOLATE_END}`;
 }
 
 export interface TimeFormatOptions {

@@ -20,6 +20,7 @@
 #include <QObject>
 #include <QPointer>
 
+#include "shell/chooser.h"
 #include "shell/edit_menu.h"
 #include "shell/page_assets.h"
 #include "shell/page_calls.h"
@@ -89,6 +90,8 @@ struct QtAppOptions {
   PositionPermission position;
   // The entries of a page's context menu at a place (the only context menu a page has); unset: none.
   EditMenu edit_menu;
+  // The words of a file field's chooser.
+  ChooserTexts chooser;
   // Where the engine's helper program may lie, relative to the program's folder, in the order looked at.
   std::vector<std::filesystem::path> engine_helper_folders = {"."};
   // The beginning of the hidden name a download is written under in the download folder until it is whole
@@ -142,6 +145,7 @@ class QtApp final : public App, public ShellCommandHost {
   std::vector<EditMenuEntry> edit_menu_at(const EditState& state) const {
     return options_.edit_menu ? options_.edit_menu(state) : std::vector<EditMenuEntry>{};
   }
+  const ChooserTexts& chooser_texts() const { return options_.chooser; }
   // A window was hidden: once the pages have loaded, the code pages that showing it touched go a moment
   // later.
   void window_hidden();

@@ -15,9 +15,7 @@
 #include <QGuiApplication>
 #include <QIcon>
 #include <QMenu>
-#include <QMimeDatabase>
 #include <QPixmap>
-#include <QPushButton>
 #include <QScreen>
 #include <QTimer>
 #include <QWebChannel>
@@ -36,6 +34,7 @@
 #include "shell/page_calls.h"
 #include "shell/qt/app.h"
 #include "shell/qt/bridge.h"
+#include "shell/qt/chooser.h"
 #include "shell/qt/edit_menu.h"
 #include "shell/qt/position.h"
 #include "shell/qt/scheme.h"
@@ -206,66 +205,16 @@ void QtPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const
 #endif
 }
 
-// The name filters of a file field's accepted types (".json", "application/json", "image/*"); empty:
-// any file.
-QStringList chooser_filters(const QStringList& accepted) {
-  QStringList globs;
-  const QMimeDatabase mimes;
-  for (const QString& type : accepted) {
-    if (type.startsWith(QLatin1Char('.'))) {
-      globs << QLatin1Char('*') + type;
-    } else if (type.endsWith(QLatin1String("/*"))) {
-      const QString group = type.chopped(1);
-      for (const QMimeType& mime : mimes.allMimeTypes()) {
-        if (mime.name().startsWith(group)) globs << mime.globPatterns();
-      }
-    } else if (const QMimeType mime = mimes.mimeTypeForName(type); mime.isValid()) {
-      globs << mime.globPatterns();
-    }
-  }
-  globs.removeDuplicates();
-  if (globs.isEmpty()) return {};
-  return {globs.join(QLatin1Char(' ')), QFileDialog::tr("All Files (*)")};
-}
-
-// The folder a chooser opens in: `wanted` (the download folder), else its nearest existing parent,
-// never the program's working folder.
-QString existing_folder(const QString& wanted) {
-  QDir dir(wanted.isEmpty() ? QDir::homePath() : wanted);
-  while (!dir.exists() && !dir.isRoot() && dir.cdUp()) {
-  }
-  return dir.exists() ? dir.absolutePath() : QDir::homePath();
-}
-
 QStringList QtPage::chooseFiles(FileSelectionMode mode, const QStringList& old_files,
                                 const QStringList& accepted_mime_types) {
   QWidget* parent = qobject_cast<QWidget*>(this->parent());
   // The engine passes the field's earlier choice, or one empty name when there is none.
   const QString earlier = old_files.isEmpty() ? QString() : old_files.first();
   const QString folder = earlier.isEmpty() ? existing_folder(chooser_folder_ ? chooser_folder_() : QString()) : earlier;
-  // The toolkit's own dialog (Arabic, right to left with the application), at a size where the
-  // translated buttons are whole.
-  QFileDialog dialog(parent, QString(), folder, chooser_filters(accepted_mime_types).join(QLatin1String(";;")));
-  dialog.setOption(QFileDialog::DontUseNativeDialog);
-  switch (mode) {
-    case FileSelectOpen:
-      dialog.setFileMode(QFileDialog::ExistingFile);
-      break;
-    case FileSelectOpenMultiple:
-      dialog.setFileMode(QFileDialog::ExistingFiles);
-      break;
-    case FileSelectUploadFolder:
-      dialog.setFileMode(QFileDialog::Directory);
-      dialog.setOption(QFileDialog::ShowDirsOnly);
-      break;
-    case FileSelectSave:
-      dialog.setAcceptMode(QFileDialog::AcceptSave);
-      break;
-  }
-  // The style lays a right-to-left button's icon and words out of step, cutting the words at the
-  // button's edge: the words alone.
-  for (QPushButton* button : dialog.findChildren<QPushButton*>()) button->setIcon(QIcon());
-  dialog.resize(dialog.sizeHint().expandedTo(QSize(780, 480)));
+  // The toolkit's own dialog, right to left with the application, in the pages' words. Made in its
+  // folder (an earlier choice: that file's, with it chosen), so there is no other folder to go back to.
+  QFileDialog dialog(parent, QString(), folder);
+  prepare_chooser(dialog, mode, accepted_mime_types, chooser_texts_);
   if (dialog.exec() != QDialog::Accepted) return {};
   return dialog.selectedFiles();
 }
@@ -429,6 +378,7 @@ void QtWindow::make_page() {
     const auto folder = app.downloads_dir();
     return folder ? QString::fromStdString(folder.value()) : QString();
   });
+  page_->set_chooser_texts(app_.chooser_texts());
   page_->setObjectName(QString::fromStdString(label_));
   if (transparent_) {
     view_->setAttribute(Qt::WA_TranslucentBackground);

@@ -12,6 +12,7 @@
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
+#include "shell/chooser.h"
 #include "shell/shell.h"
 #include "shell/window_definition.h"
 
@@ -43,6 +44,8 @@ class QtPage final : public QWebEnginePage {
   QtPage(QWebEngineProfile* profile, QObject* parent);
   // Where the file chooser of a file field opens (the download folder, where the exports go).
   void set_chooser_folder(std::function<QString()> folder) { chooser_folder_ = std::move(folder); }
+  // Its words.
+  void set_chooser_texts(ChooserTexts texts) { chooser_texts_ = std::move(texts); }
 
  protected:
   bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool is_main_frame) override;
@@ -54,6 +57,7 @@ class QtPage final : public QWebEnginePage {
 
  private:
   std::function<QString()> chooser_folder_;
+  ChooserTexts chooser_texts_;
 };
 
 // The top-level widget: turns Qt's window events into the shell's.

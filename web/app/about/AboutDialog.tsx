@@ -33,8 +33,12 @@ export default function AboutDialog({ onClose, onTour }: AboutDialogProps) {
 
   useEffect(() => {
     const opener = document.activeElement as HTMLElement | null;
-    const overflow = document.body.style.overflow;
+    const { overflow, paddingRight } = document.body.style;
+    // The page holds still under the dialog; the room its scroll bar took is kept as padding, so the
+    // page does not move sideways as the bar goes and comes back.
+    const bar = window.innerWidth - document.documentElement.clientWidth;
     document.body.style.overflow = 'hidden';
+    if (bar > 0) document.body.style.paddingRight = `${bar}px`;
     closeButton.current?.focus();
     const onKey = (event: KeyboardEvent) => {
       if (event.key === 'Escape') {
@@ -46,6 +50,7 @@ export default function AboutDialog({ onClose, onTour }: AboutDialogProps) {
     return () => {
       document.removeEventListener('keydown', onKey, true);
       document.body.style.overflow = overflow;
+      document.body.style.paddingRight = paddingRight;
       if (opener && opener !== document.body && opener.isConnected) opener.focus();
     };
   }, []);

@@ -105,7 +105,7 @@ describe('the page host', () => {
     await render(props({ now: NOW + 1000 }));
     expect(q('#timelineTrack [data-plan]')).toBe(segment);
     const ruler = () => [...container.querySelectorAll('#timelineRuler > span')].map((s) => s.textContent);
-    expect(ruler()[1]).toBe('3:00 صباحًا');
+    expect(ruler()[1]).toBe('\u20683:00 صباحًا\u2069');
     const h24: AppConfig = { ...config, timeFormat: '24h' };
     await render(props({ config: h24, time: (t) => formatTimeOfDay(t, h24) }));
     expect(q('#timelineTrack [data-plan]')).not.toBe(segment);

@@ -1,6 +1,8 @@
 import { describe, expect, it } from 'vitest';
 import type { DayPlan } from '../../prayer/plans';
-import { formatCountdown, rootClockChangesAt, rootClockKey, shownPlan, upcomingPlan } from './derive';
+import { copyOfDefaultConfig } from '../../prayer/config/model';
+import { SETTINGS_IMPORTED_TEXT, SETTINGS_IMPORTED_UNCHANGED_TEXT } from '../../prayer/config/texts';
+import { formatCountdown, importedNotice, rootClockChangesAt, rootClockKey, shownPlan, upcomingPlan } from './derive';
 
 describe('formatCountdown', () => {
   it.each([
@@ -87,5 +89,25 @@ describe('what the hidden root renders for', () => {
       expect(rootClockKey(wake - 1, [journey])).toBe(key);
       expect(rootClockKey(wake, [journey])).not.toBe(key);
     }
+  });
+});
+
+describe('importedNotice', () => {
+  const saved = copyOfDefaultConfig();
+  it.each([
+    ['the saved settings themselves: nothing to save', () => copyOfDefaultConfig(), SETTINGS_IMPORTED_UNCHANGED_TEXT],
+    [
+      'one value changed: save to apply',
+      () => ({ ...copyOfDefaultConfig(), lead: saved.lead + 5 }),
+      SETTINGS_IMPORTED_TEXT,
+    ],
+    [
+      // the settings page compares the texts, so the same values in another order still offer a save
+      'the same values in another order: save to apply',
+      () => Object.fromEntries(Object.entries(copyOfDefaultConfig()).reverse()) as typeof saved,
+      SETTINGS_IMPORTED_TEXT,
+    ],
+  ])('%s', (_name, imported, expected) => {
+    expect(importedNotice(imported(), saved)).toBe(expected);
   });
 });

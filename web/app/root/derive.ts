@@ -1,6 +1,8 @@
 // Values the main window's root derives from its state on every render.
 import { firstAfter } from '../../frame/ticks';
 import { clockKeyStepMs } from '../../frame/clock';
+import type { AppConfig } from '../../prayer/config/model';
+import { SETTINGS_IMPORTED_TEXT, SETTINGS_IMPORTED_UNCHANGED_TEXT } from '../../prayer/config/texts';
 import type { DayPlan } from '../../prayer/plans';
 
 function twoDigits(value: number): string {
@@ -73,4 +75,12 @@ export function rootClockKey(instant: number, plans: readonly DayPlan[], hidden 
 export function rootClockChangesAt(instant: number, plans: readonly DayPlan[], hidden = false): number {
   const step = clockKeyStepMs(hidden);
   return Math.min(Math.floor(instant / step) * step + step, firstAfter(instant, keyedInstants(plans)));
+}
+
+/**
+ * The notice after a settings file went into the draft: the call to save it, unless the draft is then
+ * the saved settings, which the settings page compares the same way and offers no save for.
+ */
+export function importedNotice(imported: AppConfig, saved: AppConfig): string {
+  return JSON.stringify(imported) === JSON.stringify(saved) ? SETTINGS_IMPORTED_UNCHANGED_TEXT : SETTINGS_IMPORTED_TEXT;
 }

@@ -82,8 +82,8 @@ describe('the statistics page', () => {
     refresh();
     const lines = [...container.querySelectorAll('.history-notifications p')].map((p) => p.textContent);
     expect(lines).toEqual([
-      'الظهر • اختار القيام • ١٤‏/١٢‏/٢٠٢٦ • 12:05 مساءً',
-      'الفجر • عذر أو تغيير الخطة • ١٣‏/١٢‏/٢٠٢٦ • 6:00 صباحًا',
+      'الظهر • اختار القيام • ١٤‏/١٢‏/٢٠٢٦ • \u206812:05 مساءً\u2069',
+      'الفجر • عذر أو تغيير الخطة • ١٣‏/١٢‏/٢٠٢٦ • \u20686:00 صباحًا\u2069',
     ]);
     current = props({ logs: [] });
     refresh();

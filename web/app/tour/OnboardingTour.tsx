@@ -13,7 +13,16 @@ import { cycleFocus } from '../about/focusCycle';
 import { rememberSettingsTab, storedSettingsTab } from '../../settings/frame/tabs';
 import type { Tab } from '../frame/props';
 import StartupPrompt from '../startup/StartupPrompt';
-import { CLOSING_STEP, highlightRect, INTRO_STEP, roomForCard, tourCardPosition, tourSteps, type Rect } from './steps';
+import {
+  CLOSING_STEP,
+  highlightRect,
+  INTRO_STEP,
+  roomForCard,
+  tourCardPosition,
+  tourSteps,
+  unionRect,
+  type Rect,
+} from './steps';
 import { tourTexts as t } from './texts';
 import { ONBOARDING_KEY } from '../../frame/keys';
 
@@ -84,6 +93,7 @@ function StepActions(props: { primary: string; onPrimary(): void; onPrevious(): 
 export default function OnboardingTour({ tab, navigate, suspended, startup, trayHost = null }: OnboardingTourProps) {
   const [step, setStep] = useState<number | null>(null);
   const [target, setTarget] = useState<Rect | null>(null);
+  const [clearBox, setClearBox] = useState<Rect | null>(null);
   const [size, setSize] = useState(viewport);
   const [cardHeight, setCardHeight] = useState(DEFAULT_CARD_HEIGHT);
   const [notice, setNotice] = useState('');
@@ -210,12 +220,22 @@ export default function OnboardingTour({ tab, navigate, suspended, startup, tray
     let observer: ResizeObserver | null = null;
     let element: HTMLElement | null = null;
 
+    // The part of the target the card leaves clear, framed as the target is.
+    const clearNow = (W: number, H: number): Rect | null => {
+      if (!current.clear) return null;
+      const box = unionRect(
+        Array.from(document.querySelectorAll(current.clear), (part) => part.getBoundingClientRect()),
+      );
+      return box && highlightRect(box, W, H);
+    };
     const measure = () => {
       if (stopped || !element) return;
       const now = viewport();
       setSize((s) => (s.width === now.width && s.height === now.height ? s : now));
       const rect = highlightRect(element.getBoundingClientRect(), now.width, now.height);
+      const part = clearNow(now.width, now.height);
       setTarget((old) => (sameRect(old, rect) ? old : rect));
+      setClearBox((old) => (sameRect(old, part) ? old : part));
     };
     const schedule = () => {
       if (stopped) return;
@@ -246,11 +266,18 @@ export default function OnboardingTour({ tab, navigate, suspended, startup, tray
           const now = viewport();
           const page = document.scrollingElement ?? document.documentElement;
           const bar = document.querySelector('header')?.getBoundingClientRect().bottom ?? 0;
-          const by = roomForCard(found.getBoundingClientRect(), now.width, now.height, heightNow.current, {
-            up: -page.scrollTop,
-            down: page.scrollHeight - page.clientHeight - page.scrollTop,
-            barBottom: Math.max(0, bar),
-          });
+          const by = roomForCard(
+            found.getBoundingClientRect(),
+            now.width,
+            now.height,
+            heightNow.current,
+            {
+              up: -page.scrollTop,
+              down: page.scrollHeight - page.clientHeight - page.scrollTop,
+              barBottom: Math.max(0, bar),
+            },
+            clearNow(now.width, now.height),
+          );
           if (by !== 0) window.scrollBy(0, by);
         },
       };
@@ -304,7 +331,10 @@ export default function OnboardingTour({ tab, navigate, suspended, startup, tray
     const host = document.querySelector<HTMLElement>('[data-view="AppRoot"]');
     const wasInert = host?.inert ?? false;
     if (host) host.inert = true;
+    // Room below the page's end, so that a last card on a page can still scroll up clear of the tour's card.
+    document.body.classList.add('tour-room');
     return () => {
+      document.body.classList.remove('tour-room');
       if (host) host.inert = wasInert;
       if (opener && opener !== document.body && opener.isConnected) opener.focus();
     };
@@ -333,7 +363,7 @@ export default function OnboardingTour({ tab, navigate, suspended, startup, tray
 
   const onStep = step >= 0 && step < tourSteps.length;
   const cut = confirmSkip || !onStep ? null : target;
-  const place = tourCardPosition(cut, size.width, size.height, cardHeight);
+  const place = tourCardPosition(cut, size.width, size.height, cardHeight, cut && clearBox);
   const prompt = <StartupPrompt saved={startup.saved} onEnable={startup.enable} />;
 
   let content: ReactNode;

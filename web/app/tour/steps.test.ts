@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { highlightRect, roomForCard, tourCardPosition, type Rect } from './steps';
+import { highlightRect, roomForCard, tourCardPosition, unionRect, type Rect } from './steps';
 
 const rect = (left: number, top: number, width: number, height: number): Rect => ({ left, top, width, height });
 
@@ -66,6 +66,57 @@ describe('roomForCard', () => {
     ['the page cannot scroll at all', rect(180, 322, 990, 92), 1366, 756, 400, { up: 0, down: 0, barBottom: 90 }, 0],
   ])('%s', (_name, target, W, H, h, room, expected) => {
     expect(roomForCard(target, W, H, h, room)).toBe(expected);
+  });
+});
+
+// A target too tall for the card beside, above or below it, with a part that must stay clear: the timing
+// card (its route preview near its bottom) in a 1366 x 768 window.
+describe('a part kept clear', () => {
+  const card = rect(161, 107, 1044, 554);
+  const route = rect(186, 432, 994, 162);
+  const free = { up: -5000, down: 5000, barBottom: 70 };
+  it.each([
+    ['room below the part: at the window foot, over the target', card, route, 120, { left: 161, top: 636, width: 350 }],
+    ['no room below it: just above it', card, route, 249, { left: 161, top: 165, width: 350 }],
+    [
+      'room on neither side: as low as fits',
+      rect(161, 20, 1044, 740),
+      rect(186, 60, 994, 600),
+      249,
+      {
+        left: 161,
+        top: 507,
+        width: 350,
+      },
+    ],
+  ])('%s', (_name, target, clear, h, expected) => {
+    expect(tourCardPosition(target, 1366, 768, h, clear)).toEqual(expected);
+  });
+
+  it.each([
+    ['scrolled by whole pixels until the card fits below it', rect(186, 432.4, 994, 162), 249, free, 106],
+    ['the page at its end: above it when it fits there', route, 249, { ...free, down: 0 }, 0],
+    [
+      'below would put the part under the bar: above it, on a scroll up',
+      rect(186, 150, 994, 162),
+      500,
+      { ...free, barBottom: 90 },
+      -380,
+    ],
+    ['a part too tall for the card: no scroll', rect(186, 120, 994, 500), 249, free, 0],
+  ])('%s', (_name, clear, h, room, expected) => {
+    expect(roomForCard(card, 1366, 768, h, room, clear)).toBe(expected);
+  });
+
+  it('a whole target that fits once scrolled is still kept clear whole', () => {
+    const startup = rect(161, 299, 1044, 257);
+    const battery = rect(186, 470, 994, 70);
+    expect(roomForCard(startup, 1366, 768, 344, { up: 0, down: 600, barBottom: 70 }, battery)).toBe(162);
+  });
+
+  it('the box around the parts that show', () => {
+    expect(unionRect([rect(10, 20, 30, 40), rect(0, 100, 5, 5), rect(500, 0, 0, 0)])).toEqual(rect(0, 20, 40, 85));
+    expect(unionRect([rect(1, 1, 0, 4)])).toBeNull();
   });
 });
 

@@ -69,7 +69,7 @@ describe('the calendar export card', () => {
     const lines = text('calendarPreview').split('\n');
     // Fajr of the 15th is over: 7 × 5 − 1 blocks.
     expect(lines[0]).toBe('من ١٥ يناير ٢٠٢٦ إلى ٢١ يناير ٢٠٢٦ · ٣٤ موعد بحالة «مشغول».');
-    expect(lines[1]).toMatch(/^أول موعد: صلاة الظهر — ١٥ يناير، من \d{1,2}:\d{2} (صباحًا|مساءً) إلى /);
+    expect(lines[1]).toMatch(/^أول موعد: صلاة الظهر — ١٥ يناير، من \u2068\d{1,2}:\d{2} (صباحًا|مساءً)\u2069 إلى /);
     expect(lines[2]).toBe('مواعيد النهارده اللي انتهت مش هتدخل في الملف.');
     change('calendarStartDate', '2026-01-16');
     expect(text('calendarPreview').split('\n')).toHaveLength(2);

@@ -400,8 +400,8 @@ describe('the place review', () => {
     expect(page.$('#cityLocationMethod').textContent).toBe('طريقة الحساب: الهيئة المصرية العامة للمساحة');
     const chips = [...page.root.querySelectorAll('#cityLocationTimes > *')].map((c) => c.textContent);
     expect(chips).toHaveLength(5);
-    expect(chips[0]).toMatch(/^الفجر \d{1,2}:\d\d صباحًا$/);
-    expect(chips[4]).toMatch(/^العشاء \d{1,2}:\d\d مساءً$/);
+    expect(chips[0]).toMatch(/^الفجر \u2068\d{1,2}:\d\d صباحًا\u2069$/);
+    expect(chips[4]).toMatch(/^العشاء \u2068\d{1,2}:\d\d مساءً\u2069$/);
   });
 
   it('an invalid draft says so and cannot be stored', () => {

@@ -147,7 +147,7 @@ export function buildTimingCards(panel: HTMLElement, page: SettingsPage): Settin
   info.appendChild(infoMark());
   const steps = Array.from({ length: 5 }, () => {
     const caption = el('strong', { class: 'settings-route-step-name' });
-    const time = el('span', { class: 'settings-route-step-time', dir: 'ltr' });
+    const time = el('span', { class: 'settings-route-step-time' });
     const note = el('small', { class: 'settings-route-step-note' });
     return { item: el('li', {}, caption, time, note), caption, time, note };
   });

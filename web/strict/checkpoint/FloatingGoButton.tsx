@@ -45,11 +45,14 @@ export default function FloatingGoButton({ onConfirm }: { onConfirm: () => Promi
 
   const tipClasses = ['floating-go-tip'];
   if (isDesktopApp() && !nativeFailed) tipClasses.push('native-go-hint');
+  // An empty title on the button and its tip: the widget's drag tooltip (the title of the window's
+  // surface) stays away from them, so the hold hint is the one tip shown over the button.
   return (
     <>
       <button
         type="button"
         className="floating-go"
+        title=""
         aria-label={checkpointTexts.goLabel}
         aria-describedby={tipId}
         disabled={busy}
@@ -91,6 +94,7 @@ export default function FloatingGoButton({ onConfirm }: { onConfirm: () => Promi
       <div
         id={tipId}
         role="tooltip"
+        title=""
         className={tipClasses.join(' ')}
         data-visible={tipOpen || message !== '' ? 'true' : 'false'}
       >

@@ -299,9 +299,23 @@ export function PrayerScreenOverlay(props: PrayerScreenOverlayProps) {
     return startGradientDrift(made.card, drift);
   }, [appearance, turns]);
 
+  // The keyboard stays in the card whichever way the challenge opened or closed: a click on the open
+  // button takes that button away with the click, and the focus with it.
+  const challengeShown = useRef(false);
   useLayoutEffect(() => {
-    if (challengeOpen) input.current?.focus();
-  }, [challengeOpen]);
+    const card = parts?.card;
+    if (!card) return;
+    const was = challengeShown.current;
+    challengeShown.current = challengeOpen;
+    if (challengeOpen) {
+      const form = card.querySelector<HTMLElement>('.strict-final-challenge');
+      const target = input.current ?? form?.querySelector<HTMLElement>('button:not([disabled])') ?? form;
+      target?.focus();
+    } else if (was) {
+      const opener = card.querySelector<HTMLButtonElement>('.strict-final-open');
+      (opener && !opener.disabled ? opener : card).focus();
+    }
+  }, [challengeOpen, parts]);
 
   const passed = challengePassed(method, typed, digits);
   const canOpen = remaining > 0 && !pauseUnavailable;
