@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <utility>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -53,6 +55,9 @@ Status in_order(Ops&&... ops) {
   return result;
 }
 
+// The window sequence of a phase just entered (the pause window already hidden outside Paused).
+Status drive_windows(const AppPtr& app, FinalPausePhase phase, bool dismissed);
+
 }  // namespace
 
 FinalPauseState new_final_pause_state() {
@@ -72,6 +77,75 @@ FinalPauseState make_final_pause_state(const AppPtr& app) {
 bool is_focus_locked(const AppPtr& app) {
   auto state = app->try_get_state<FinalPauseState>();
   return state && state->focus_lock && state->focus_lock->load();
+}
+
+bool defer_show_while_held(const AppPtr& app, std::string_view window, HeldShow show) {
+  auto state = app->try_get_state<FinalPauseState>();
+  if (!state || !state->focus_lock || !state->focus_lock->load() || !state->held_shows) return false;
+  const std::lock_guard lock(state->held_shows->mutex);
+  state->held_shows->by_window.insert_or_assign(std::string(window), std::move(show));
+  return true;
+}
+
+namespace {
+
+// The windows that stood beside the screen when the hold began come back at its end, unless their page
+// withdrew them meanwhile (or asked for them anew, which replaces this). The go hint is left to its page:
+// it shows only while the ring's button is held, which the screen ends.
+void keep_what_stood_beside(const AppPtr& app, const FinalPauseState& state) {
+  if (!state.held_shows) return;
+  const auto shown = [&](const char* label) {
+    auto w = app->find_window(label);
+    if (!w) return false;
+    auto visible = w->is_visible();
+    return visible && visible.value();
+  };
+  const auto widget_again = [](const char* label) {
+    return [label](const AppPtr& a) -> Status {
+      auto w = a->find_window(label);
+      return w ? present_widget(a, *w) : Status{};
+    };
+  };
+  std::vector<std::pair<const char*, HeldShow>> kept;
+  for (const char* label : {labels::kRing, labels::kStrict})
+    if (shown(label)) kept.emplace_back(label, widget_again(label));
+  if (shown(labels::kCheckpoint))
+    kept.emplace_back(labels::kCheckpoint, [](const AppPtr& a) { return set_ring_checkpoint(a, true); });
+  if (shown(labels::kCoaching)) {
+    kept.emplace_back(labels::kCoaching, [](const AppPtr& a) {
+      auto ring = a->find_window(labels::kRing);
+      auto ring_visible = ring ? ring->is_visible() : shell::Result<bool>(false);
+      const bool beside_ring = ring_visible && ring_visible.value();
+      return set_coaching_bubble(a, beside_ring ? "ring" : "classic", true, std::nullopt);
+    });
+  }
+  const std::lock_guard lock(state.held_shows->mutex);
+  for (auto& [label, show] : kept) state.held_shows->by_window.try_emplace(label, std::move(show));
+}
+
+}  // namespace
+
+void drop_held_show(const AppPtr& app, std::string_view window) {
+  auto state = app->try_get_state<FinalPauseState>();
+  if (!state || !state->held_shows) return;
+  const std::lock_guard lock(state->held_shows->mutex);
+  if (auto it = state->held_shows->by_window.find(window); it != state->held_shows->by_window.end())
+    state->held_shows->by_window.erase(it);
+}
+
+void run_held_shows(const AppPtr& app, const FinalPauseState& state) {
+  if (!state.held_shows) return;
+  std::map<std::string, HeldShow, std::less<>> kept;
+  {
+    const std::lock_guard lock(state.held_shows->mutex);
+    kept.swap(state.held_shows->by_window);
+  }
+  for (const char* label : {labels::kRing, labels::kStrict, labels::kCheckpoint, labels::kGoHint, labels::kCoaching}) {
+    auto it = kept.find(std::string_view(label));
+    if (it == kept.end() || !it->second) continue;
+    if (auto shown = it->second(app); !shown)
+      std::fprintf(stderr, "final focus: %s after the hold: %s\n", label, shown.error().c_str());
+  }
 }
 
 FinalPausePhase final_pause_phase(int64_t now_ms, int64_t end_ms, int64_t pause_until_ms) {
@@ -132,12 +206,23 @@ Status apply_final_pause_phase(const AppPtr& app, const FinalPauseState& state) 
     (*state.on_hold_began)();
   if (phase != FinalPausePhase::Paused) hide_if_present(app, labels::kPause);
 
+  if (!was_locked && phase == FinalPausePhase::FinalFocus) keep_what_stood_beside(app, state);
+  Status applied = drive_windows(app, phase, change.value().dismissed);
+  // The hold is over: what was asked to show beside the screen meanwhile shows now, where still due.
+  if (was_locked && phase != FinalPausePhase::FinalFocus) run_held_shows(app, state);
+  return applied;
+}
+
+namespace {
+
+Status drive_windows(const AppPtr& app, FinalPausePhase phase, bool dismissed) {
   auto main = app->find_window(labels::kMain);
   if (!main) return make_error("main window not found");
 
   switch (phase) {
     case FinalPausePhase::FinalFocus:
-      // Every window that could stand beside the prayer screen goes, the go hint included.
+      // Every window that could stand beside the prayer screen goes, the go hint included; what was
+      // shown comes back when the hold ends, if its page still wants it then.
       for (const char* label :
            {labels::kRing, labels::kStrict, labels::kCheckpoint, labels::kCoaching, labels::kGoHint})
         hide_if_present(app, label);
@@ -148,7 +233,7 @@ Status apply_final_pause_phase(const AppPtr& app, const FinalPauseState& state) 
     case FinalPausePhase::Paused: {
       auto hidden = in_order([&] { return main->set_fullscreen(false); },
                              [&] { return main->set_always_on_top(false); }, [&] { return main->hide(); });
-      if (!hidden || change.value().dismissed) return hidden;
+      if (!hidden || dismissed) return hidden;
       if (auto pause = app->find_window(labels::kPause)) {
         (void)keep_widget_on_screens(app, *pause);
         return pause->show();
@@ -162,6 +247,8 @@ Status apply_final_pause_phase(const AppPtr& app, const FinalPauseState& state) 
   return in_order([&] { return main->set_fullscreen(false); }, [&] { return main->set_always_on_top(false); },
                   [&] { return main->show(); });
 }
+
+}  // namespace
 
 void apply_final_focus_on_main_thread(const AppPtr& app, const FinalPauseState& state) {
   auto applied = apply_final_pause_phase(app, state);

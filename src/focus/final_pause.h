@@ -14,9 +14,12 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "shell/guarded.h"
 #include "shell/shell.h"
@@ -36,6 +39,16 @@ struct FinalPause {
   std::optional<int64_t> main_page_loaded_at = std::nullopt;  // loaded, and not stated what it holds since
 };
 
+// A show of a window beside the prayer screen, carried out later; its failure is its text.
+using HeldShow = std::function<shell::Status(const shell::AppPtr&)>;
+
+// The shows asked for while the desktop was held, the latest per window label, carried out when the hold
+// ends. Written and read on the main thread; the lock only keeps a test's thread honest.
+struct HeldShows {
+  std::mutex mutex;
+  std::map<std::string, HeldShow, std::less<>> by_window;
+};
+
 struct FinalPauseState {
   std::shared_ptr<shell::Guarded<FinalPause>> final_pause;
   // True exactly while the phase last applied is FinalFocus; written only by the apply.
@@ -44,6 +57,8 @@ struct FinalPauseState {
   std::shared_ptr<shell::Wakeup> wakeup = std::make_shared<shell::Wakeup>();
   // Called on the main thread when the lock turns on (the main page's liveness questions start at once).
   std::shared_ptr<std::function<void()>> on_hold_began = std::make_shared<std::function<void()>>();
+  // What was to show beside the prayer screen while it held the desktop.
+  std::shared_ptr<HeldShows> held_shows = std::make_shared<HeldShows>();
 };
 
 // Nothing held, lock clear; the watcher is not started.
@@ -54,6 +69,17 @@ FinalPauseState make_final_pause_state(const shell::AppPtr& app);
 
 // True when a FinalPauseState is registered and its lock is set. Takes no lock.
 bool is_focus_locked(const shell::AppPtr& app);
+
+// While the desktop is held nothing stands beside the prayer screen, whoever asks. A show of `window` (a
+// widget, the checkpoint, the go hint, the bubble) asked for meanwhile is kept, replacing the one kept for
+// that window, and carried out when the hold ends (`show` then applies its own rule once more); the call
+// then returns true. Otherwise it returns false and the caller shows the window now. Main thread only.
+bool defer_show_while_held(const shell::AppPtr& app, std::string_view window, HeldShow show);
+// A hide of `window` was asked for: a show kept for it is dropped (the hide itself runs at once).
+void drop_held_show(const shell::AppPtr& app, std::string_view window);
+// Carries out the kept shows and forgets them: the widgets first, then the checkpoint, then what is placed
+// beside a widget (go hint, bubble). A failure is one line on standard error.
+void run_held_shows(const shell::AppPtr& app, const FinalPauseState& state);
 
 // ---- the pure rules ----
 

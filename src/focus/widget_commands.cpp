@@ -49,12 +49,14 @@ Status present_widget(const shell::AppPtr& app, shell::Window& window) {
 Status show_strict_widget(const shell::AppPtr& app) {
   auto strict = app->find_window(labels::kStrict);
   if (!strict) return missing("strict window not found");
+  if (defer_show_while_held(app, labels::kStrict, show_strict_widget)) return {};
   return present_widget(app, *strict);
 }
 
 Status hide_strict_widget(const shell::AppPtr& app) {
   auto strict = app->find_window(labels::kStrict);
   if (!strict) return missing("strict window not found");
+  drop_held_show(app, labels::kStrict);
   return strict->hide();
 }
 
@@ -84,7 +86,13 @@ const char* widget_label(std::string_view variant) { return variant == "ring" ? 
 Status set_reminder_widget(const shell::AppPtr& app, const std::string& variant, bool visible) {
   auto target = app->find_window(widget_label(variant));
   if (!target) return missing("reminder window not found");
-  if (visible) return present_widget(app, *target);
+  if (visible) {
+    if (defer_show_while_held(app, widget_label(variant),
+                              [variant](const shell::AppPtr& a) { return set_reminder_widget(a, variant, true); }))
+      return {};
+    return present_widget(app, *target);
+  }
+  drop_held_show(app, widget_label(variant));
   if (auto hint = app->find_window(labels::kGoHint)) {
     (void)hint->hide();  // the go hint belongs to the ring; failing to hide it must not keep the widget up
   }
@@ -94,7 +102,13 @@ Status set_reminder_widget(const shell::AppPtr& app, const std::string& variant,
 Status set_ring_checkpoint(const shell::AppPtr& app, bool visible) {
   auto checkpoint = app->find_window(labels::kCheckpoint);
   if (!checkpoint) return missing("checkpoint not found");
-  if (!visible) return checkpoint->hide();
+  if (!visible) {
+    drop_held_show(app, labels::kCheckpoint);
+    return checkpoint->hide();
+  }
+  if (defer_show_while_held(app, labels::kCheckpoint,
+                            [](const shell::AppPtr& a) { return set_ring_checkpoint(a, true); }))
+    return {};
   return in_order([&] { return checkpoint->center(); }, [&] { return checkpoint->show(); },
                   [&] { return checkpoint->set_focus(); });
 }
@@ -133,7 +147,14 @@ Status set_go_hint(const shell::AppPtr& app, bool visible, double progress, cons
   if (visible) {
     auto ring_visible = ring->is_visible();
     if (!ring_visible) return query_failed(std::move(ring_visible));
-    shown = ring_visible.value() && !is_focus_locked(app);
+    // While the desktop is held the pages hear that the hint is not shown; it is asked for again when
+    // the hold ends.
+    const bool held = defer_show_while_held(app, labels::kGoHint, [progress, message](const shell::AppPtr& a) {
+      return set_go_hint(a, true, progress, message);
+    });
+    shown = ring_visible.value() && !held;
+  } else {
+    drop_held_show(app, labels::kGoHint);
   }
   if (auto sent = app->emit_json_text_to_all(std::string(events::kGoHintStateEvent),
                                              go_hint_state_json(message, progress, shown));
@@ -150,7 +171,14 @@ Status set_coaching_bubble(const shell::AppPtr& app, const std::string& variant,
                            const std::optional<std::string>& /*shape: the page draws it; the size is the same*/) {
   auto bubble = app->find_window(labels::kCoaching);
   if (!bubble) return missing("coaching window not found");
-  if (!visible) return bubble->hide();
+  if (!visible) {
+    drop_held_show(app, labels::kCoaching);
+    return bubble->hide();
+  }
+  if (defer_show_while_held(app, labels::kCoaching, [variant](const shell::AppPtr& a) {
+        return set_coaching_bubble(a, variant, true, std::nullopt);
+      }))
+    return {};
   auto widget = app->find_window(widget_label(variant));
   if (!widget) return missing("timer not found");
   auto widget_visible = widget->is_visible();

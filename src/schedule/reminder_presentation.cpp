@@ -3,8 +3,10 @@
 #include <cstdio>
 
 #include "commands/window_labels.h"
+#include "focus/final_pause.h"
 #include "focus/placement.h"
 #include "focus/widget_commands.h"
+#include "schedule/runtime_schedule.h"
 
 namespace salvek::schedule {
 
@@ -32,10 +34,18 @@ const char* countdown_widget_label(const RuntimeScheduledEvent& event) {
 
 void present_reminder(const shell::AppPtr& app, const RuntimeScheduledEvent& event) {
   if (event.show_strict) {
-    if (auto widget = app->find_window(countdown_widget_label(event))) {
-      if (auto s = focus::present_widget(app, *widget); !s) {
-        std::fprintf(stderr, "reminder presentation: %s\n", s.error().c_str());
-      }
+    auto widget = app->find_window(countdown_widget_label(event));
+    if (!widget) return;
+    // Beside a held prayer screen nothing shows: the widget comes when the hold ends, if still due then.
+    if (focus::defer_show_while_held(app, countdown_widget_label(event),
+                                     [event](const shell::AppPtr& a) -> shell::Status {
+                                       if (!is_event_due(event, a->now_unix_ms())) return {};
+                                       auto later = a->find_window(countdown_widget_label(event));
+                                       return later ? focus::present_widget(a, *later) : shell::Status{};
+                                     }))
+      return;
+    if (auto s = focus::present_widget(app, *widget); !s) {
+      std::fprintf(stderr, "reminder presentation: %s\n", s.error().c_str());
     }
   } else if (event.start_focus) {
     if (!event.final_experimental) present_focus(app);

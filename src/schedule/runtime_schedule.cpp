@@ -89,10 +89,13 @@ Result<RuntimeSchedulePayload> extract_schedule_payload_arg(const std::string& b
 
 Status sync_runtime_schedule_command(RuntimeScheduleState& state, RuntimeSchedulePayload payload) {
   auto stored = state.schedule.with([&](ScheduleData& data) {
-    std::set<std::string> listed;
-    for (const auto& e : payload.events) listed.insert(e.id);
-    prune_fired_event_ids_by_set(data.fired, listed);
+    if (!payload.preview) {
+      std::set<std::string> listed;
+      for (const auto& e : payload.events) listed.insert(e.id);
+      prune_fired_event_ids_by_set(data.fired, listed);
+    }
     data.events = std::move(payload.events);
+    data.preview = payload.preview;
   });
   state.wakeup.ring();
   return stored;
@@ -131,7 +134,7 @@ int64_t schedule_sleep_ms(const ScheduleData& data, int64_t now) {
 }
 
 std::vector<RuntimeScheduledEvent> take_due_events(ScheduleData& data, int64_t now) {
-  prune_fired_event_ids(data.fired, data.events);
+  if (!data.preview) prune_fired_event_ids(data.fired, data.events);
   // Only the due events are copied out: the rest of the list stays untouched under the lock.
   std::vector<RuntimeScheduledEvent> due;
   for (const auto& event : data.events) {

@@ -31,10 +31,12 @@ inline constexpr int64_t DEFAULT_EVENT_WINDOW_MS = 120000;
 inline constexpr const char* kScheduleCommand = "sync_runtime_schedule_command";
 
 // The event list last received and the ids already fired. Every fired id is carried by some listed
-// event (restored by each hand-over and each tick).
+// event (restored by each hand-over and each tick), except while a preview's list stands in for the
+// plan's: the plan's fired ids are then kept as they are, so none fires again when the plan comes back.
 struct ScheduleData {
   std::vector<RuntimeScheduledEvent> events;
   std::set<std::string> fired;
+  bool preview = false;
 };
 
 struct RuntimeScheduleState {
@@ -62,7 +64,8 @@ shell::Result<RuntimeSchedulePayload> extract_schedule_payload_arg(commands::Com
 shell::Result<RuntimeSchedulePayload> extract_schedule_payload_arg(const std::string& body);
 
 // Body of the schedule command, run once the caller passed the main-window check: replaces the list
-// and forgets fired ids the new list no longer carries. Fails only on a poisoned lock.
+// and forgets fired ids the new list no longer carries (a preview's list forgets none). Fails only on a
+// poisoned lock.
 shell::Status sync_runtime_schedule_command(RuntimeScheduleState& state, RuntimeSchedulePayload payload);
 
 // Keeps in `fired` only the ids in `keep`.
@@ -74,8 +77,8 @@ void prune_fired_event_ids(std::set<std::string>& fired, const std::vector<Runti
 // default window, (exclusive). A default end beyond the 64-bit range means the event never falls due.
 bool is_event_due(const RuntimeScheduledEvent& event, int64_t now);
 
-// Under the lock: prunes `fired`, then takes the due events not yet fired, in list order, marking
-// their ids fired (so a second event with the same id is skipped).
+// Under the lock: prunes `fired` (not while a preview's list stands in), then takes the due events not yet fired, in
+// list order, marking their ids fired (so a second event with the same id is skipped).
 std::vector<RuntimeScheduledEvent> take_due_events(ScheduleData& data, int64_t now);
 
 // How long the schedule thread may sleep after a pass at `now`: until the first listed event not yet

@@ -147,7 +147,11 @@ Result<RuntimeSchedulePayload> deserialize_runtime_schedule_payload(const Json& 
   if (it == value.end()) return make_error(missing_field("events"));
   auto events = deserialize_runtime_scheduled_events(*it);
   if (!events) return make_error(events.error());
-  return RuntimeSchedulePayload{std::move(events).value()};
+  RuntimeSchedulePayload payload{std::move(events).value()};
+  FieldReader reader(value);
+  reader.flag("preview", payload.preview, false);
+  if (reader.error()) return make_error(*reader.error());
+  return payload;
 }
 
 std::string serialize_runtime_scheduled_event(const RuntimeScheduledEvent& e) {

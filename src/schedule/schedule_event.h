@@ -35,6 +35,8 @@ struct RuntimeScheduledEvent {
 
 struct RuntimeSchedulePayload {
   std::vector<RuntimeScheduledEvent> events;
+  // The list stands in for the plan's while a preview runs: the plan's fired ids are kept meanwhile.
+  bool preview = false;
 
   bool operator==(const RuntimeSchedulePayload&) const = default;
 };

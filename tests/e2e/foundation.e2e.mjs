@@ -10,16 +10,9 @@ import { test } from "node:test";
 import { labels, repoRoot, sleep, start, waitFor } from "./lib/harness.mjs";
 import { loadAdhanHelper } from "./lib/bundle.mjs";
 import { processTree } from "./lib/processes.mjs";
+import { windowTitles } from "./lib/windows.mjs";
 
-const titles = {
-  main: "ولسك",
-  strict: "ولسك — العدّاد",
-  ring: "ولسك — الشريط الدائري",
-  checkpoint: "ولسك — وقت القيام",
-  coaching: "ولسك — تذكير لطيف",
-  "go-hint": "ولسك — تأكيد القيام",
-  pause: "ولسك — فتح مؤقت",
-};
+const titles = windowTitles;
 
 // The engine prints its context report (GL type, surface, switches) as it starts, before any page loads.
 const engineReport = /qt\.webenginecontext|GL Type:/;

@@ -325,6 +325,73 @@ TEST(FinalPauseMachine, QueuedAppliesForOneChangeRunOnce) {
   EXPECT_EQ(f.app->take_log(), kToFocus);
 }
 
+TEST(FinalPauseHold, NothingShowsBesideTheScreenWhoeverAsksAndTheLastAskedShowsOnceAtItsEnd) {
+  struct Ask {
+    const char* name;
+    const char* body;
+    const char* window;
+  };
+  const Ask asks[] = {
+      {"set_reminder_widget", R"({"variant":"ring","visible":true})", "ring"},
+      {"show_strict_widget", "{}", "strict"},
+      {"set_ring_checkpoint", R"({"visible":true})", "ring"},
+      {"set_go_hint", R"({"visible":true,"progress":0.5,"message":"m"})", "ring"},
+      {"set_coaching_bubble", R"({"variant":"ring","visible":true})", "ring"},
+  };
+  const char* const beside[] = {"ring", "strict", "checkpoint", "go-hint", "coaching", "pause"};
+  // The hold ends with the session or with an unlock.
+  for (const bool unlock : {false, true}) {
+    SCOPED_TRACE(unlock ? "unlock" : "session end");
+    Focus f;
+    ASSERT_TRUE(f.sync(kT + 20'000, 0).ok());
+    ASSERT_TRUE(f.locked());
+    f.app->take_log();
+    for (const auto& ask : asks) ASSERT_TRUE(f.call(ask.name, ask.body, ask.window).ok()) << ask.name;
+    f.pass_at(kT + 1'000);
+    for (const char* label : beside) EXPECT_FALSE(f.app->window(label)->state.visible) << label;
+    EXPECT_THAT(f.app->take_log(), ::testing::Not(::testing::Contains(::testing::HasSubstr(".show"))));
+    // The classic widget is no longer asked for before the end: it does not come.
+    ASSERT_TRUE(f.call("hide_strict_widget", "{}", "strict").ok());
+
+    if (unlock) {
+      ASSERT_TRUE(f.sync(kT + 20'000, kT + 5'000).ok());
+    } else {
+      f.pass_at(kT + 20'000);
+    }
+    for (const char* label : {"ring", "checkpoint", "go-hint", "coaching"})
+      EXPECT_TRUE(f.app->window(label)->state.visible) << label;
+    EXPECT_FALSE(f.app->window("strict")->state.visible);
+    Log shows;
+    for (const auto& line : f.app->take_log())
+      if (line.ends_with(".show") && !line.starts_with("main.") && !line.starts_with("pause.")) shows.push_back(line);
+    EXPECT_EQ(shows, (Log{"ring.show", "checkpoint.show", "go-hint.show", "coaching.show"}));
+
+    // Once: a later change of phase brings none of them again.
+    for (const char* label : beside) f.app->window(label)->state.visible = false;
+    if (unlock) {
+      f.pass_at(kT + 5'000);   // the unlock runs out: held again
+      f.pass_at(kT + 20'000);  // the session ends
+    } else {
+      f.pass_at(kT + 21'000);
+    }
+    for (const char* label : {"ring", "checkpoint", "go-hint", "coaching"})
+      EXPECT_FALSE(f.app->window(label)->state.visible) << label;
+  }
+}
+
+TEST(FinalPauseHold, WhatStoodBesideTheScreenComesBackAtItsEndUnlessItsPageWithdrewIt) {
+  Focus f;
+  for (const char* label : {"ring", "checkpoint", "coaching"}) f.app->window(label)->state.visible = true;
+  ASSERT_TRUE(f.sync(kT + 20'000, 0).ok());
+  for (const char* label : {"ring", "checkpoint", "coaching"}) EXPECT_FALSE(f.app->window(label)->state.visible);
+  // The bubble's text ran out meanwhile; the checkpoint's page still wants it.
+  ASSERT_TRUE(f.call("set_coaching_bubble", R"({"variant":"ring","visible":false})", "coaching").ok());
+  f.pass_at(kT + 20'000);
+  EXPECT_TRUE(f.app->window("ring")->state.visible);
+  EXPECT_TRUE(f.app->window("checkpoint")->state.visible);
+  EXPECT_FALSE(f.app->window("coaching")->state.visible);
+}
+
 TEST(FinalPauseCommands, SyncIsForTheMainWindowOnly) {
   Focus f;
   for (const char* window : {"pause", "ring", "Main"}) {

@@ -152,6 +152,8 @@ TEST(ScheduleEventReader, RefusedPayloadShapes) {
       // The good event before a bad element is not kept either.
       {payload_of(std::string(kMinimal) + ",5"), "invalid type: integer `5`, expected struct RuntimeScheduledEvent"},
       {payload_of(std::string(kMinimal) + "," + event_with("body", "")), "missing field `body`"},
+      {R"({"events":[],"preview":"yes"})", "invalid type: string \"yes\", expected a boolean"},
+      {R"({"events":[],"preview":null})", "invalid type: null, expected a boolean"},
   };
   for (const auto& c : cases) {
     auto payload = read(c.payload);
@@ -164,6 +166,10 @@ TEST(ScheduleEventReader, ListIsKeptAsReceived) {
   auto empty = read(R"({"events":[],"other":{"x":1}})");
   ASSERT_TRUE(empty);
   EXPECT_TRUE(empty.value().events.empty());
+  EXPECT_FALSE(empty.value().preview);
+  auto preview = read(R"({"events":[],"preview":true})");
+  ASSERT_TRUE(preview);
+  EXPECT_TRUE(preview.value().preview);
 
   // Same id twice, in order; nothing is de-duplicated or sorted.
   auto twice = read(payload_of(event_with("atMs", "30") + "," + event_with("atMs", "20")));

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "focus/final_pause.h"
 #include "schedule/runtime_schedule.h"
 #include "shell/memory/shell.h"
 #include "tests/support/application_app.h"
@@ -226,6 +227,58 @@ TEST_F(ScheduleTicker, EachIdFiresOnceWhileListed) {
   EXPECT_EQ(tick_at(2100).size(), 2u);
   hand_over({event("a", 2000), event("b", 0, kMax)});
   EXPECT_EQ(tick_at(2200), (Log{"notify title a|body a", emitted(event("a", 2000))}));
+}
+
+TEST_F(ScheduleTicker, APreviewsListLeavesTheFiredIdsAsTheyWere) {
+  const auto fired = event("wind-down", 1000, 60'000);
+  const auto unfired = event("later", 5000, 60'000);
+  hand_over({fired, unfired});
+  EXPECT_EQ(tick_at(1000).size(), 2u);
+  // The preview stands in for the plan: its empty list fires nothing and forgets nothing, on any pass.
+  ASSERT_TRUE(sync_runtime_schedule_command(*state, {{}, /*preview=*/true}));
+  EXPECT_EQ(tick_at(2000), Log{});
+  EXPECT_EQ(tick_at(6000), Log{});
+  // The plan back while both windows are open: the fired reminder is not heard again, the other comes.
+  hand_over({fired, unfired});
+  EXPECT_EQ(tick_at(7000), (Log{"notify title later|body later", emitted(unfired)}));
+  EXPECT_EQ(tick_at(8000), Log{});
+  // A real empty list still forgets them.
+  hand_over({});
+  hand_over({fired});
+  EXPECT_EQ(tick_at(9000).size(), 2u);
+}
+
+TEST_F(ScheduleTicker, AWidgetDueWhileTheDesktopIsHeldShowsWhenTheHoldEndsIfStillDue) {
+  const int64_t kEnd = 20'000;
+  for (const int64_t expires : {kEnd + 1, kEnd}) {
+    SCOPED_TRACE(expires);
+    app = salvek::testing::application_app();
+    state = salvek::schedule::new_runtime_schedule_state();
+    auto focus = std::make_shared<salvek::focus::FinalPauseState>(salvek::focus::new_final_pause_state());
+    app->manage_state(focus);
+    app->now_ms = 0;
+    ASSERT_TRUE(salvek::focus::sync_final_focus(app, *focus, kEnd, 0));
+    app->drain_main_thread();
+    ASSERT_TRUE(focus->focus_lock->load());
+
+    auto ring = widget("ring", 1000, "ring");
+    ring.expires_at_ms = expires;
+    hand_over({ring});
+    // Fired and told to the pages, but the ring stays away from the prayer screen.
+    EXPECT_EQ(tick_at(1000), Log{emitted(ring)});
+    EXPECT_FALSE(app->window("ring")->state.visible);
+
+    app->now_ms = kEnd;  // the hold ends
+    salvek::focus::run_final_focus_pass(app, *focus);
+    app->drain_main_thread();
+    EXPECT_EQ(app->window("ring")->state.visible, expires > kEnd);
+    // Once: neither a later pass nor a later tick brings it again.
+    app->window("ring")->state.visible = false;
+    salvek::focus::run_final_focus_pass(app, *focus);
+    app->drain_main_thread();
+    EXPECT_EQ(tick_at(kEnd), Log{});
+    EXPECT_FALSE(app->window("ring")->state.visible);
+  }
 }
 
 TEST_F(ScheduleTicker, ExpiredBeforeAnyPassIsNeverPresented) {

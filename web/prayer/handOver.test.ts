@@ -104,7 +104,9 @@ describe('syncRuntimeSchedule', () => {
     const cleanUp = syncRuntimeSchedule(inputs, view, host.services);
     await vi.advanceTimersByTimeAsync(0);
     expect(host.sends).toHaveLength(1);
-    expect(host.sends[0].args).toEqual({ payload: { events: buildRuntimeSchedule(inputs.plans, {}, 'ring') } });
+    expect(host.sends[0].args).toEqual({
+      payload: { events: buildRuntimeSchedule(inputs.plans, {}, 'ring'), preview: false },
+    });
     expect(view.alerts).toEqual([null]);
     host.fire();
     expect(view.refreshes).toBe(1);
@@ -117,11 +119,11 @@ describe('syncRuntimeSchedule', () => {
   it.each([
     ['widget preview', { widgetPreview: true }],
     ['prayer-screen preview', { finalPreview: true }],
-  ])('sends an empty list while the %s runs', async (_name, flags) => {
+  ])("sends an empty list marked as a preview's while the %s runs", async (_name, flags) => {
     const host = fakeHost();
     syncRuntimeSchedule({ ...inputs, ...flags }, fakeView(), host.services);
     await vi.advanceTimersByTimeAsync(0);
-    expect(host.sends.map((s) => s.args)).toEqual([{ payload: { events: [] } }]);
+    expect(host.sends.map((s) => s.args)).toEqual([{ payload: { events: [], preview: true } }]);
   });
 
   it('retries after 600 ms and 1,200 ms, stores each failure and alerts after the third', async () => {

@@ -8,7 +8,7 @@ import { listenEvent } from '../frame/loaders';
 import { errorText, LAST_RUNTIME_SCHEDULE_ERROR_KEY, retryHostCall } from '../frame/retry';
 import { RUNTIME_EVENT } from '../frame/events';
 import { STAGE_LISTEN, STAGE_SEND } from './notices';
-import { buildRuntimeSchedule, type SchedulePlan } from './schedule';
+import { buildRuntimeSchedule, type RuntimeSchedulePayload, type SchedulePlan } from './schedule';
 
 export const SYNC_COMMAND = 'sync_runtime_schedule_command';
 
@@ -68,7 +68,7 @@ function endSubscription(off: Removal): void {
 }
 
 /**
- * One run of the hand-over: builds the list once, subscribes to fired reminders, and sends the
+ * One run of the hand-over: builds the list once (empty, and marked as a preview's, while a preview runs), subscribes to fired reminders, and sends the
  * list under the shared retry rule. Returns the run's clean-up, which must run before the next
  * run and when the page goes away; after it, the run sends, retries, stores and shows nothing more.
  */
@@ -97,7 +97,10 @@ export function syncRuntimeSchedule(
     }
     stage = STAGE_SEND;
     if (ended) return;
-    await services.invokeCommand(SYNC_COMMAND, { payload: { events } });
+    // A preview's empty list stands in for the plan's: the host keeps the ids it fired meanwhile, so
+    // none of them fires again when the plan comes back.
+    const payload: RuntimeSchedulePayload = { events, preview: paused };
+    await services.invokeCommand(SYNC_COMMAND, { payload });
   };
 
   const run = retryHostCall(attempt, {

@@ -23,6 +23,8 @@ export interface RuntimeScheduledEvent {
 
 export interface RuntimeSchedulePayload {
   events: RuntimeScheduledEvent[];
+  /** The list stands in for the plan's while a preview runs (the host then forgets no fired id). */
+  preview?: boolean;
 }
 
 export type SchedulePlan = Pick<DayPlan, 'key' | 'prayer' | 'mosque' | 'windDownAt' | 'adhanAt' | 'availableAgainAt'>;

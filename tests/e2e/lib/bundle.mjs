@@ -30,13 +30,19 @@ export function bundleScript(entry, name) {
   return bundle(entry, { formats: ["iife"], name, fileName: name });
 }
 
-/** The program's own engine in the test: the module of `adhanAhead.ts` ({ configWithDhuhrAt }). */
-export async function loadAdhanHelper() {
-  const code = await bundle("../tests/e2e/lib/adhanAhead.ts", {
+/** A test helper of this folder (`name`.ts) with the program's own engine, as a module the test imports. */
+async function loadHelper(name) {
+  const code = await bundle(`../tests/e2e/lib/${name}.ts`, {
     formats: ["es"],
-    fileName: "adhanAhead",
+    fileName: name,
   });
   return import(
     `data:text/javascript;base64,${Buffer.from(code).toString("base64")}`
   );
 }
+
+/** The module of `adhanAhead.ts` ({ configWithDhuhrAt }). */
+export const loadAdhanHelper = () => loadHelper("adhanAhead");
+
+/** The module of `heldDay.ts` ({ reykjavikInDecember }). */
+export const loadHeldDay = () => loadHelper("heldDay");

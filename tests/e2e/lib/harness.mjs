@@ -50,7 +50,7 @@ export function labelOfUrl(url) {
 export const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
 // Stores an outcome of the onboarding tour before any page script runs, unless one is stored.
-const TOUR_DONE_SCRIPT =
+export const TOUR_DONE_SCRIPT =
   "try { if (!localStorage.getItem('salvek.onboarding.v1')) localStorage.setItem('salvek.onboarding.v1', " +
   "JSON.stringify({ status: 'skipped', at: 0 })); } catch (e) {}";
 

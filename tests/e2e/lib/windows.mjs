@@ -2,7 +2,17 @@
 // hint bypass the window manager, so its client list never holds them.
 import { processTree } from "./processes.mjs";
 
-const MAIN = "ولسك";
+/** The program's windows' titles, by label. */
+export const windowTitles = {
+  main: "ولسك",
+  strict: "ولسك — العدّاد",
+  ring: "ولسك — الشريط الدائري",
+  checkpoint: "ولسك — وقت القيام",
+  coaching: "ولسك — تذكير لطيف",
+  "go-hint": "ولسك — تأكيد القيام",
+  pause: "ولسك — فتح مؤقت",
+};
+const MAIN = windowTitles.main;
 
 export const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
