@@ -1,6 +1,6 @@
 // Every key the pages store under in web storage, each declared once: the modules that own a key read and
-// write it through this name (docs/ARCHITECTURE.md, "Stored keys", lists each key's owner and readers). A
-// key's text never changes: it names what is already stored on the user's machine. One key stands apart:
+// write it through this name (the owner is noted beside each declaration). A key's text never changes: it
+// names what is already stored on the user's machine. One key stands apart:
 // the personal audio's selection, "salvek.audioSelection", is declared in strict/audio/store.ts, a module of no
 // imports that its browser test compiles on its own.
 
