@@ -2,18 +2,19 @@
 // notice, in this order. The page host inserts it once per visit of the day tab and adapts it in
 // place; the ids, classes and data attributes here are what the host and the style sheet address.
 import { openBookIcon, stageIcons } from './icons';
+import { arabicName } from '../../frame/identity';
 
 const header = `
 <header class="sticky top-0 z-40 border-b border-[#ECE5D8] bg-[#FAF8F5]/95 backdrop-blur">
   <div class="max-w-7xl mx-auto flex items-center justify-between gap-4 px-4 py-3 md:px-8">
     <div class="flex items-center gap-6">
-      <button type="button" class="salvek-about-logo relative flex items-center gap-3" aria-label="عن ولسك" title="عن ولسك" aria-haspopup="dialog">
+      <button type="button" class="salvek-about-logo relative flex items-center gap-3" aria-label="عن ${arabicName}" title="عن ${arabicName}" aria-haspopup="dialog">
         <img class="salvek-header-mark" src="/brand/salvek-mark.svg" width="44" height="44" alt="">
         <span class="flex flex-col items-start gap-0.5">
-          <img class="salvek-header-wordmark" src="/brand/Asset-6.svg" width="57" height="24" alt="ولسك">
+          <img class="salvek-header-wordmark" src="/brand/Asset-6.svg" width="57" height="24" alt="${arabicName}">
           <span class="hidden md:block text-[10px] font-semibold text-[#8A4F0D]">ولسكك للجنة</span>
         </span>
-        <span class="salvek-logo-tooltip" aria-hidden="true">عن ولسك</span>
+        <span class="salvek-logo-tooltip" aria-hidden="true">عن ${arabicName}</span>
       </button>
       <nav class="hidden md:flex items-center gap-1 rounded-full border border-[#ECE5D8] bg-white p-1">
         <a href="#" class="rounded-full bg-[#102E26] px-4 py-1.5 text-xs font-bold text-white">يومك</a>
@@ -123,8 +124,8 @@ const main = `
 
 const footer = `
 <footer class="max-w-7xl mx-auto mt-6 flex w-full flex-col items-center justify-between gap-3 border-t border-[#ECE5D8] px-4 py-6 text-[11px] text-stone-500 md:flex-row md:px-8">
-  <p><span class="font-bold text-[#102E26]">ولسك</span> • <span>لوحة التوازن اليومي بين إتقان العمل ونداء الصلاة</span></p>
-  <div id="homeFooterLinks" class="home-footer-links" aria-label="روابط ولسك"></div>
+  <p><span class="font-bold text-[#102E26]">${arabicName}</span> • <span>لوحة التوازن اليومي بين إتقان العمل ونداء الصلاة</span></p>
+  <div id="homeFooterLinks" class="home-footer-links" aria-label="روابط ${arabicName}"></div>
 </footer>`;
 
 const quickNotice = `
