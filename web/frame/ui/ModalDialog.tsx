@@ -1,8 +1,10 @@
 // The frame of a modal dialog: a backdrop over the page and the dialog's box on it. The box takes the
-// focus when it opens, Tab and Shift+Tab cycle through its `focusable` elements, Escape closes it and so
+// focus when it opens, Tab and Shift+Tab cycle through the `focusable` elements it shows (focusCycle.ts),
+// Escape closes it and so
 // does a click on the backdrop itself (not on the box) unless `closeOnBackdrop` is false; on closing the
 // focus goes back to the element that had it, or to `fallbackFocus`.
 import { useRef, type ReactNode, type RefObject } from 'react';
+import { cycleFocus } from './focusCycle';
 import { useModalFocus } from './useModalFocus';
 
 export interface ModalDialogProps {
@@ -39,7 +41,7 @@ export function ModalDialog({
 }: ModalDialogProps) {
   const own = useRef<HTMLElement>(null);
   const box = boxRef ?? own;
-  const trapTab = useModalFocus(box, fallbackFocus);
+  useModalFocus(box, fallbackFocus);
   return (
     <div
       className={backdropClass}
@@ -66,7 +68,7 @@ export function ModalDialog({
             onClose();
             return;
           }
-          trapTab(event, focusable);
+          if (box.current) cycleFocus(event.nativeEvent, box.current, focusable);
         }}
       >
         {children}
