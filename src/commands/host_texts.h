@@ -7,43 +7,47 @@
 
 namespace salvek::texts {
 
-// Window titles of the small windows (the main window's title is the program's name).
-inline constexpr char kStrictWindowTitle[] = "العدّاد";
-inline constexpr char kRingWindowTitle[] = "الشريط الدائري";
-inline constexpr char kCheckpointWindowTitle[] = "وقت القيام";
-inline constexpr char kCoachingWindowTitle[] = "تذكير لطيف";
-inline constexpr char kGoHintWindowTitle[] = "تأكيد القيام";
-inline constexpr char kPauseWindowTitle[] = "فتح مؤقت";
+// The small windows' own parts of their titles (the main window's title is the program's name alone).
+struct WindowTitles {
+  const char *strict, *ring, *checkpoint, *coaching, *go_hint, *pause;
+};
+inline constexpr WindowTitles kWindowTitles = {"العدّاد",     "الشريط الدائري", "وقت القيام",
+                                               "تذكير لطيف", "تأكيد القيام",   "فتح مؤقت"};
 
 // The tray: its tooltip and its menu, quit last.
-inline constexpr char kTrayTooltip[] = SALVEK_IDENTITY_ARABIC_NAME;
-inline constexpr char kTrayShow[] = "فتح " SALVEK_IDENTITY_ARABIC_NAME;
-inline constexpr char kTrayHide[] = "إخفاء النافذة";
-inline constexpr char kTrayAbout[] = "عن " SALVEK_IDENTITY_ARABIC_NAME;
-inline constexpr char kTrayQuit[] = "خروج";
+struct TrayTexts {
+  const char *tooltip, *show, *hide, *about, *quit;
+};
+inline constexpr TrayTexts kTray = {SALVEK_IDENTITY_ARABIC_NAME, "فتح " SALVEK_IDENTITY_ARABIC_NAME, "إخفاء النافذة",
+                                    "عن " SALVEK_IDENTITY_ARABIC_NAME, "خروج"};
 
 // The question before the settings page reads the device's position.
-inline constexpr char kPositionPromptTitle[] = SALVEK_IDENTITY_ARABIC_NAME " — موقع الجهاز";
-inline constexpr char kPositionPromptQuestion[] =
-    "تطلب صفحة الإعدادات موقع جهازك لتقترح مكانك لحساب المواقيت. لن يُرسل الموقع إلى أي خدمة. هل تسمح بذلك هذه المرة؟";
-inline constexpr char kPositionPromptAllow[] = "اسمح";
-inline constexpr char kPositionPromptDeny[] = "لا تسمح";
+struct PromptTexts {
+  const char *title, *question, *allow, *deny;
+};
+inline constexpr PromptTexts kPositionPrompt = {
+    SALVEK_IDENTITY_ARABIC_NAME " — موقع الجهاز",
+    "تطلب صفحة الإعدادات موقع جهازك لتقترح مكانك لحساب المواقيت. لن يُرسل الموقع إلى أي خدمة. هل تسمح بذلك هذه المرة؟",
+    "اسمح", "لا تسمح"};
 
 // The edit menu of a page's text fields.
-inline constexpr char kEditCut[] = "قص";
-inline constexpr char kEditCopy[] = "نسخ";
-inline constexpr char kEditPaste[] = "لصق";
-inline constexpr char kEditSelectAll[] = "تحديد الكل";
+struct EditTexts {
+  const char *cut, *copy, *paste, *select_all;
+};
+inline constexpr EditTexts kEdit = {"قص", "نسخ", "لصق", "تحديد الكل"};
 
 // Start at login refused while the program runs from a temporary folder (an unpacked archive). It names
 // the platform this build runs on as the pages do (web/frame/platform.ts).
-inline constexpr char kTemporaryFolderRefusal[] =
-    "فك الضغط وانقل " SALVEK_IDENTITY_ARABIC_NAME
-    " إلى مجلد دائم قبل تفعيل التشغيل مع لينكس. لم نغيّر تسجيل التشغيل الحالي.";
+inline constexpr char kTemporaryFolderRefusal[] = "فك الضغط وانقل " SALVEK_IDENTITY_ARABIC_NAME
+                                                  " إلى مجلد دائم قبل تفعيل التشغيل مع لينكس. لم نغيّر تسجيل التشغيل "
+                                                  "الحالي.";
 
 // A launch that found the profile in use but could not reach the copy that runs on it.
-inline constexpr char kRunningCopyUnreachedTitle[] = SALVEK_IDENTITY_ARABIC_NAME " — يعمل بالفعل";
-inline constexpr char kRunningCopyUnreachedBody[] = SALVEK_IDENTITY_ARABIC_NAME
-    " يعمل بالفعل لكنه لم يستجب، فلم تُفتح نافذة جديدة. افتحه من أيقونته في شريط النظام، أو أغلقه ثم شغّله من جديد.";
+struct MessageTexts {
+  const char *title, *body;
+};
+inline constexpr MessageTexts kRunningCopyUnreached = {
+    SALVEK_IDENTITY_ARABIC_NAME " — يعمل بالفعل", SALVEK_IDENTITY_ARABIC_NAME
+    " يعمل بالفعل لكنه لم يستجب، فلم تُفتح نافذة جديدة. افتحه من أيقونته في شريط النظام، أو أغلقه ثم شغّله من جديد."};
 
 }  // namespace salvek::texts

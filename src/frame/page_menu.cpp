@@ -5,7 +5,7 @@
 namespace salvek::frame {
 
 shell::EditMenuTexts edit_menu_texts() {
-  return {texts::kEditCut, texts::kEditCopy, texts::kEditPaste, texts::kEditSelectAll};
+  return {texts::kEdit.cut, texts::kEdit.copy, texts::kEdit.paste, texts::kEdit.select_all};
 }
 
 }  // namespace salvek::frame

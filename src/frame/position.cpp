@@ -8,10 +8,10 @@ namespace salvek::frame {
 shell::PositionPermission position_permission() {
   shell::PositionPermission permission;
   permission.windows = {labels::kMain};
-  permission.prompt.title = texts::kPositionPromptTitle;
-  permission.prompt.question = texts::kPositionPromptQuestion;
-  permission.prompt.allow = texts::kPositionPromptAllow;
-  permission.prompt.deny = texts::kPositionPromptDeny;
+  permission.prompt.title = texts::kPositionPrompt.title;
+  permission.prompt.question = texts::kPositionPrompt.question;
+  permission.prompt.allow = texts::kPositionPrompt.allow;
+  permission.prompt.deny = texts::kPositionPrompt.deny;
   return permission;
 }
 

@@ -11,16 +11,16 @@ namespace salvek::frame {
 shell::Status build_tray(const shell::AppPtr& app) {
   shell::TraySpec spec;
   spec.id = "main-tray";
-  spec.tooltip = texts::kTrayTooltip;
+  spec.tooltip = texts::kTray.tooltip;
   for (const auto& image : window_icons()) {
     if (image.size == 32) spec.icon.push_back(image);
   }
   // Listed with quit last; a left click toggles the main window instead of opening the menu.
   spec.menu = {
-      {"show", texts::kTrayShow},
-      {"hide", texts::kTrayHide},
-      {"about", texts::kTrayAbout},
-      {"quit", texts::kTrayQuit},
+      {"show", texts::kTray.show},
+      {"hide", texts::kTray.hide},
+      {"about", texts::kTray.about},
+      {"quit", texts::kTray.quit},
   };
   spec.menu_on_left_click = false;
   std::weak_ptr<shell::App> weak = app;

@@ -111,8 +111,8 @@ BuiltContext build_context() {
 // expected a window, hears why none comes, in a desktop notification or, without a notification
 // service, in a dialog (closed by itself after a minute).
 void tell_running_copy_unreached() {
-  const std::string title = texts::kRunningCopyUnreachedTitle;
-  const std::string body = texts::kRunningCopyUnreachedBody;
+  const std::string title = texts::kRunningCopyUnreached.title;
+  const std::string body = texts::kRunningCopyUnreached.body;
   if (auto posted = shell::post_desktop_notification(std::string(config::kProductName), title, body); posted) return;
   QMessageBox box(QMessageBox::Warning, QString::fromStdString(title), QString::fromStdString(body), QMessageBox::Ok);
   box.setLayoutDirection(Qt::RightToLeft);
