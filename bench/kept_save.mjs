@@ -1,166 +1,208 @@
-// The time a save takes in the real program, from the click to the announcement, on a profile holding ten
-// years of records (18,250): a saved place (the place card) and a record (the statistics' record dialog),
-// each repeated. The record save writes the whole records map, so it shows what writing the user's keys
-// through to the host's own copy costs. Prints the medians and the size of the host's copy.
-//   node bench/kept_save.mjs [rounds]      SALVEK_E2E_PROGRAM=<other build>/salvek for another build
-import fs from "node:fs";
-import path from "node:path";
+// What a save costs in the real program at a number of records: the settings save (a preference changed,
+// click to "saved"), the record save (the statistics' record dialog, click to the dialog closed) and the
+// longest pause of another window's timers meanwhile (the ring window counts every 5 ms). Each count is a
+// profile of its own; the records are put in as earlier versions stored them and kept by the first record
+// save, which is not counted (its whole text goes to the keeper once).
+//   node bench/kept_save.mjs [rounds] [counts]        e.g. node bench/kept_save.mjs 6 0,1825,18250,50000
+//   SALVEK_E2E_PROGRAM=<other build>/salvek for another build
+import os from "node:os";
 
 import { start } from "../tests/e2e/lib/harness.mjs";
+import { openSettings, SAVED } from "../tests/e2e/lib/settings.mjs";
 
-const rounds = Number(process.argv[2] ?? 10);
+const rounds = Number(process.argv[2] ?? 6);
+const counts = (process.argv[3] ?? "0,1825,18250,50000").split(",").map(Number);
 const DAY = 86_400_000;
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
+const PRAYERS = ["fajr", "dhuhr", "asr", "maghrib", "isha"];
 
-function tenYearsOfRecords(lastDay) {
-  const records = {};
-  for (let day = 0; day < 3650; day += 1) {
-    const dateKey = new Date(lastDay - (3650 + 30 - day) * DAY)
+// `n` records, five a day, ending a month before `lastDay`.
+function records(n, lastDay) {
+  const out = {};
+  for (let i = 0; i < n; i += 1) {
+    const day = Math.floor(i / 5);
+    const dateKey = new Date(lastDay - (day + 30) * DAY)
       .toISOString()
       .slice(0, 10);
-    for (const prayer of ["fajr", "dhuhr", "asr", "maghrib", "isha"]) {
-      const key = `${dateKey}:${prayer}`;
-      records[key] = {
-        key,
-        dateKey,
-        prayer,
-        place: "mosque",
-        recordedAt: lastDay - (3650 - day) * DAY,
-      };
-    }
+    const key = `${dateKey}:${PRAYERS[i % 5]}`;
+    out[key] = {
+      key,
+      dateKey,
+      prayer: PRAYERS[i % 5],
+      place: "mosque",
+      recordedAt: lastDay - (day + 29) * DAY,
+    };
   }
-  return records;
+  return out;
 }
 
-async function until(app, fn, arg, timeoutMs = 20_000) {
+async function until(app, fn, timeoutMs = 30_000) {
   const end = Date.now() + timeoutMs;
   for (;;) {
-    const value = await app.evaluate("main", fn, arg);
-    if (value) return value;
+    if (await app.evaluate("main", fn)) return;
     if (Date.now() > end) throw new Error(`timed out: ${fn}`);
-    await sleep(5);
+    await sleep(20);
   }
 }
 
-const app = await start();
-try {
-  const now = Date.now();
-  const trackingStart = new Date(now - 14 * DAY).toISOString().slice(0, 10);
-  await app.evaluate(
-    "main",
-    ([records, day]) => {
-      localStorage.setItem("salvek.prayers", records);
-      localStorage.setItem("salvek.trackingStart", JSON.stringify(day));
-    },
-    [JSON.stringify(tenYearsOfRecords(now)), trackingStart],
-  );
-  await app.page("main").reload({ waitUntil: "load" });
-  await app.refreshPages();
-  await sleep(2000);
+// The ring window's timers, counted while `body` runs; resolves with [body's result, longest pause in ms].
+async function withStallProbe(app, body) {
+  await app.evaluate("ring", () => {
+    window.__gaps = [];
+    let last = performance.now();
+    window.__probe = setInterval(() => {
+      const t = performance.now();
+      window.__gaps.push(t - last);
+      last = t;
+    }, 5);
+  });
+  const result = await body();
+  await sleep(100);
+  const stall = await app.evaluate("ring", () => {
+    clearInterval(window.__probe);
+    return Math.max(0, ...window.__gaps) - 5;
+  });
+  return [result, stall];
+}
 
-  // Saved places: the place card's save of another ready city, click to "saved".
-  await app.evaluate("main", () =>
-    document.querySelector(".header-context > button").click(),
-  );
-  await until(app, () => !!document.querySelector("#settingsCity"));
-  const place = [];
-  for (let i = 0; i < rounds; i += 1) {
-    const ms = await app.evaluate(
-      "main",
-      async (n) => {
-        const select = document.querySelector("#settingsCity");
-        const options = [...select.options].filter(
-          (o) => o.value !== "" && !o.selected,
-        );
-        select.value = options[n % options.length].value;
-        select.dispatchEvent(new Event("change", { bubbles: true }));
-        await new Promise((r) => setTimeout(r, 50));
-        // The last save's word is taken away, so that only this save's word ends the wait.
-        const status = document.querySelector(".city-location-status");
-        if (status) status.textContent = "";
-        const started = performance.now();
-        document.querySelector("#saveLocation").click();
-        for (;;) {
-          const shown =
-            document.querySelector(".city-location-status")?.textContent ?? "";
-          if (shown === "تم حفظ المكان والمواقيت.")
-            return performance.now() - started;
-          await new Promise((r) => setTimeout(r, 1));
-        }
-      },
-      i,
+async function openRecordDialog(app) {
+  await until(app, () => {
+    const stored = JSON.parse(localStorage.getItem("salvek.prayers") ?? "{}");
+    const cell = [...document.querySelectorAll("[data-record-key]")].find(
+      (c) => !(c.dataset.recordKey in stored),
     );
-    place.push(ms);
-    await sleep(300);
-  }
+    cell?.click();
+    return !!cell;
+  });
+  await until(app, () => {
+    if (document.querySelector(".prayer-entry-dialog select")) return true;
+    document
+      .querySelector(".prayer-review-actions .prayer-entry-primary")
+      ?.click();
+    return false;
+  });
+}
 
-  // Records: last week's open prayers, recorded one by one, the dialog's save to its close.
-  await app.evaluate("main", () =>
-    document.querySelectorAll("header nav a")[1].click(),
-  );
-  await until(app, () => !!document.querySelector("#historyPrevWeek"));
-  await app.evaluate("main", () =>
-    document.querySelector("#historyPrevWeek").click(),
-  );
-  const record = [];
-  for (let i = 0; i < rounds; i += 1) {
-    await until(app, () => {
-      const records = JSON.parse(
-        localStorage.getItem("salvek.prayers") ?? "{}",
+const recordSave = (app) =>
+  app.evaluate("main", async () => {
+    const select = document.querySelector(".prayer-entry-dialog select");
+    Object.getOwnPropertyDescriptor(
+      HTMLSelectElement.prototype,
+      "value",
+    ).set.call(select, "home");
+    select.dispatchEvent(new Event("change", { bubbles: true }));
+    await new Promise((r) => setTimeout(r, 50));
+    const started = performance.now();
+    document
+      .querySelector(".prayer-entry-dialog .prayer-entry-primary")
+      .click();
+    while (document.querySelector(".prayer-entry-dialog"))
+      await new Promise((r) => setTimeout(r, 1));
+    return performance.now() - started;
+  });
+
+// Another ready city chosen, then the save's click to its word.
+const settingsSave = (app, n) =>
+  app.evaluate(
+    "main",
+    async ([round, saved]) => {
+      const select = document.querySelector("#settingsCity");
+      const options = [...select.options].filter(
+        (o) => o.value !== "" && !o.selected,
       );
-      const cell = [...document.querySelectorAll("[data-record-key]")].find(
-        (c) => !(c.dataset.recordKey in records),
-      );
-      cell?.click();
-      return !!cell;
-    });
-    await until(app, () => {
-      if (document.querySelector(".prayer-entry-dialog select")) return true;
-      document
-        .querySelector(".prayer-review-actions .prayer-entry-primary")
-        ?.click();
-      return false;
-    });
-    const ms = await app.evaluate("main", async () => {
-      const select = document.querySelector(".prayer-entry-dialog select");
       Object.getOwnPropertyDescriptor(
         HTMLSelectElement.prototype,
         "value",
-      ).set.call(select, "home");
+      ).set.call(select, options[round % options.length].value);
       select.dispatchEvent(new Event("change", { bubbles: true }));
-      await new Promise((r) => setTimeout(r, 50));
-      const started = performance.now();
+      await new Promise((r) => setTimeout(r, 100));
       document
-        .querySelector(".prayer-entry-dialog .prayer-entry-primary")
-        .click();
-      while (document.querySelector(".prayer-entry-dialog"))
+        .querySelectorAll("[role='status'].toast")
+        .forEach((el) => (el.textContent = ""));
+      const started = performance.now();
+      document.querySelector("#btn-save").click();
+      for (;;) {
+        const shown =
+          document.querySelector("[role='status'].toast")?.textContent ?? "";
+        if (shown === saved) return performance.now() - started;
         await new Promise((r) => setTimeout(r, 1));
-      return performance.now() - started;
-    });
-    record.push(ms);
+      }
+    },
+    [n, SAVED],
+  );
+
+const fixed = (xs) => xs.map((x) => x.toFixed(0)).join(" ");
+console.log(
+  `load before: ${os
+    .loadavg()
+    .map((x) => x.toFixed(1))
+    .join(" ")}`,
+);
+for (const count of counts) {
+  const app = await start();
+  try {
+    const now = Date.now();
+    await app.evaluate(
+      "main",
+      ([text, day]) => {
+        localStorage.setItem("salvek.prayers", text);
+        localStorage.setItem("salvek.trackingStart", JSON.stringify(day));
+      },
+      [
+        JSON.stringify(records(count, now)),
+        new Date(now - 14 * DAY).toISOString().slice(0, 10),
+      ],
+    );
+    await app.page("main").reload({ waitUntil: "load" });
+    await app.refreshPages();
+    await sleep(1500);
+    await app.evaluate("main", () =>
+      document.querySelectorAll("header nav a")[1].click(),
+    );
+    await until(app, () => !!document.querySelector("#historyPrevWeek"));
+    await app.evaluate("main", () =>
+      document.querySelector("#historyPrevWeek").click(),
+    );
+    // The first record save sends the whole map to the keeper: not counted.
+    await openRecordDialog(app);
+    await recordSave(app);
     await app.evaluate("main", () =>
       document.querySelector(".prayer-celebration-close")?.click(),
     );
-    await sleep(300);
+    const record = [];
+    const recordStall = [];
+    for (let i = 0; i < rounds; i += 1) {
+      await sleep(300);
+      await openRecordDialog(app);
+      const [ms, stall] = await withStallProbe(app, () => recordSave(app));
+      record.push(ms);
+      recordStall.push(stall);
+      await app.evaluate("main", () =>
+        document.querySelector(".prayer-celebration-close")?.click(),
+      );
+    }
+    await openSettings(app);
+    const settings = [];
+    const settingsStall = [];
+    for (let i = 0; i < rounds; i += 1) {
+      await sleep(300);
+      const [ms, stall] = await withStallProbe(app, () => settingsSave(app, i));
+      settings.push(ms);
+      settingsStall.push(stall);
+    }
+    console.log(
+      `${String(count).padStart(6)} records: record save median ${median(record).toFixed(0)} ms [${fixed(record)}], ` +
+        `longest stall ${Math.max(...recordStall).toFixed(0)} ms; settings save median ${median(settings).toFixed(0)} ms ` +
+        `[${fixed(settings)}], longest stall ${Math.max(...settingsStall).toFixed(0)} ms`,
+    );
+  } finally {
+    await app.stop();
   }
-
-  const kept = path.join(app.dirs.data, "local.salvek.companion", "kept");
-  const bytes = fs.existsSync(kept)
-    ? fs
-        .readdirSync(kept)
-        .reduce((n, f) => n + fs.statSync(path.join(kept, f)).size, 0)
-    : 0;
-  const fixed = (xs) => xs.map((x) => x.toFixed(1)).join(" ");
-  console.log(
-    `saved place, click to "saved" (ms): median ${median(place).toFixed(1)}  [${fixed(place)}]`,
-  );
-  console.log(
-    `record save, click to the dialog closed (ms): median ${median(record).toFixed(1)}  [${fixed(record)}]`,
-  );
-  console.log(
-    `the host's copy: ${bytes} bytes${bytes === 0 ? " (none: a build without it)" : ""}`,
-  );
-} finally {
-  await app.stop();
 }
+console.log(
+  `load after: ${os
+    .loadavg()
+    .map((x) => x.toFixed(1))
+    .join(" ")}`,
+);

@@ -15,10 +15,6 @@ string(JSON SALVEK_IDENTITY_ARABIC_NAME GET "${_salvek_identity}" arabicName)
 string(JSON SALVEK_IDENTITY_VERSION GET "${_salvek_identity}" version)
 string(JSON SALVEK_IDENTITY_IDENTIFIER GET "${_salvek_identity}" identifier)
 string(JSON SALVEK_IDENTITY_COMPANY GET "${_salvek_identity}" company)
-if(NOT SALVEK_IDENTITY_VERSION STREQUAL PROJECT_VERSION)
-  message(FATAL_ERROR "config/identity.json says version ${SALVEK_IDENTITY_VERSION} but the project is "
-                      "${PROJECT_VERSION}: change both together")
-endif()
 configure_file("${CMAKE_SOURCE_DIR}/cmake/identity_values.h.in"
                "${CMAKE_BINARY_DIR}/generated/salvek/identity_values.h" @ONLY)
 

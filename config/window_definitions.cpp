@@ -1,4 +1,5 @@
 #include "config/window_definitions.h"
+#include "commands/host_texts.h"
 #include "commands/window_labels.h"
 #include "config/identity.h"
 
@@ -49,17 +50,17 @@ const std::vector<WindowDefinition>& window_definitions() {
   static const std::vector<WindowDefinition> defs = {
       make(labels::kMain, "index.html", "", 1280, 900, std::nullopt, std::nullopt,
            {true, true, true, false, true, false, false, true}),
-      make(labels::kStrict, "index.html?strictWidget=true", "العدّاد", 220, 90, LogicalSize{150, 68}, std::nullopt,
-           {false, true, true, true, false, true, true, true}),
-      make(labels::kRing, "index.html?ringWidget=true", "الشريط الدائري", 300, 56, LogicalSize{190, 44}, std::nullopt,
-           {false, true, true, true, false, true, true, true}),
-      make(labels::kCheckpoint, "index.html?checkpoint=true", "وقت القيام", 530, 280, std::nullopt, std::nullopt,
-           {true, false, true, false, false, true, true, true}),
-      make(labels::kCoaching, "index.html?coaching=true", "تذكير لطيف", 280, 112, std::nullopt, std::nullopt,
+      make(labels::kStrict, "index.html?strictWidget=true", texts::kWindowTitles.strict, 220, 90, LogicalSize{150, 68},
+           std::nullopt, {false, true, true, true, false, true, true, true}),
+      make(labels::kRing, "index.html?ringWidget=true", texts::kWindowTitles.ring, 300, 56, LogicalSize{190, 44},
+           std::nullopt, {false, true, true, true, false, true, true, true}),
+      make(labels::kCheckpoint, "index.html?checkpoint=true", texts::kWindowTitles.checkpoint, 530, 280, std::nullopt,
+           std::nullopt, {true, false, true, false, false, true, true, true}),
+      make(labels::kCoaching, "index.html?coaching=true", texts::kWindowTitles.coaching, 280, 112, std::nullopt,
+           std::nullopt, {false, false, false, true, false, true, true, false}),
+      make(labels::kGoHint, "index.html?goHint=true", texts::kWindowTitles.go_hint, 235, 56, std::nullopt, std::nullopt,
            {false, false, false, true, false, true, true, false}),
-      make(labels::kGoHint, "index.html?goHint=true", "تأكيد القيام", 235, 56, std::nullopt, std::nullopt,
-           {false, false, false, true, false, true, true, false}),
-      make(labels::kPause, "index.html?pauseWidget=true", "فتح مؤقت", 294, 76, LogicalSize{240, 72},
+      make(labels::kPause, "index.html?pauseWidget=true", texts::kWindowTitles.pause, 294, 76, LogicalSize{240, 72},
            LogicalSize{720, 220}, {false, true, true, true, false, true, true, false}),
   };
   return defs;

@@ -1,5 +1,10 @@
 // Utility layer of the style sheet, with the theme extension the page templates rely on.
 import type { Config } from 'tailwindcss';
+import plugin from 'tailwindcss/plugin';
+import { palette, paletteProperties } from './backgrounds/palette';
+
+// The shadows are the brand colour, see-through.
+const brand = palette['emerald-deep'];
 
 export default {
   // Every page source, so the utility layer holds exactly the classes the templates use (tests excluded).
@@ -12,27 +17,7 @@ export default {
   ],
   theme: {
     extend: {
-      colors: {
-        'emerald-deep': '#102e26',
-        'emerald-hover': '#14382e',
-        'emerald-850': '#14382e',
-        'emerald-soft': '#eef5f1',
-        'amber-deep': '#8a4f0d',
-        'amber-warm': '#b86f18',
-        'amber-soft': '#fbf4e8',
-        'stone-muted': '#78716c',
-        'stone-charcoal': '#1f2937',
-        primary: '#001912',
-        'on-primary': '#ffffff',
-        'on-surface': '#1b1c1a',
-        'on-surface-variant': '#414845',
-        background: '#fbf9f6',
-        'surface-container-lowest': '#ffffff',
-        'surface-container-low': '#f5f3f0',
-        'surface-container': '#efeeeb',
-        'surface-container-high': '#eae8e5',
-        'surface-container-highest': '#e4e2df',
-      },
+      colors: palette,
       spacing: {
         'space-xs': '0.25rem',
         'space-sm': '0.5rem',
@@ -61,11 +46,12 @@ export default {
         'label-xs': ['Alexandria', 'sans-serif'],
       },
       boxShadow: {
-        'card-zen': '0 2px 8px -2px #102e260a, 0 1px 2px #00000005',
-        'modal-zen': '0 25px 65px -15px #102e262e, 0 0 0 1px #102e260f',
-        'toast-float': '0 20px 40px -10px #102e2629, 0 0 0 1px #102e2614',
+        'card-zen': `0 2px 8px -2px ${brand}0a, 0 1px 2px #00000005`,
+        'modal-zen': `0 25px 65px -15px ${brand}2e, 0 0 0 1px ${brand}0f`,
+        'toast-float': `0 20px 40px -10px ${brand}29, 0 0 0 1px ${brand}14`,
       },
     },
   },
-  plugins: [],
+  // The palette as custom properties of the document, for the style sheet's own rules.
+  plugins: [plugin(({ addBase }) => addBase({ ':root': paletteProperties() }))],
 } satisfies Config;

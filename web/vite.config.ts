@@ -3,8 +3,15 @@ import { defineConfig } from 'vite';
 import react from '@vitejs/plugin-react';
 import { fileURLToPath } from 'node:url';
 import { pageFonts } from './backgrounds/fonts.ts';
+import identity from '../config/identity.json' with { type: 'json' };
 
 const here = fileURLToPath(new URL('.', import.meta.url));
+
+// The page's title is the program's name from the identity file.
+const identityTitle = {
+  name: 'identity-title',
+  transformIndexHtml: (html: string) => html.replace('%ARABIC_NAME%', identity.arabicName),
+};
 
 // The page set is built into ../dist and embedded into the host executable.
 // The web engine is Chromium 102, so both the script and the CSS target it.
@@ -14,7 +21,7 @@ export default defineConfig({
   base: '/',
   // Brand images and audio, copied as they are to the root of the page set.
   publicDir: 'backgrounds/media',
-  plugins: [react(), pageFonts()],
+  plugins: [react(), pageFonts(), identityTitle],
   build: {
     outDir: fileURLToPath(new URL('../dist', import.meta.url)),
     emptyOutDir: true,

@@ -1,25 +1,28 @@
 #include "frame/chooser.h"
 
+#include "commands/host_texts.h"
+
 namespace salvek::frame {
 
 shell::ChooserTexts chooser_texts() {
+  const auto& w = texts::kChooser;
   shell::ChooserTexts t;
-  t.open_title = "فتح ملف";
-  t.folder_title = "اختيار مجلد";
-  t.save_title = "حفظ ملف";
-  t.look_in = "المجلد:";
-  t.file_name = "اسم الملف:";
-  t.file_type = "نوع الملف:";
-  t.open = "فتح";
-  t.choose = "اختيار";
-  t.save = "حفظ";
-  t.cancel = "إلغاء";
-  t.back = "رجوع";
-  t.forward = "تقدّم";
-  t.parent = "المجلد الأعلى";
-  t.new_folder = "مجلد جديد";
-  t.accepted_files = "الملفات المقبولة";
-  t.all_files = "كل الملفات";
+  t.open_title = w.open_title;
+  t.folder_title = w.folder_title;
+  t.save_title = w.save_title;
+  t.look_in = w.look_in;
+  t.file_name = w.file_name;
+  t.file_type = w.file_type;
+  t.open = w.open;
+  t.choose = w.choose;
+  t.save = w.save;
+  t.cancel = w.cancel;
+  t.back = w.back;
+  t.forward = w.forward;
+  t.parent = w.parent;
+  t.new_folder = w.new_folder;
+  t.accepted_files = w.accepted_files;
+  t.all_files = w.all_files;
   return t;
 }
 

@@ -1,18 +1,17 @@
 #include "frame/position.h"
 
+#include "commands/host_texts.h"
 #include "commands/window_labels.h"
-#include "salvek/identity_values.h"
 
 namespace salvek::frame {
 
 shell::PositionPermission position_permission() {
   shell::PositionPermission permission;
   permission.windows = {labels::kMain};
-  permission.prompt.title = SALVEK_IDENTITY_ARABIC_NAME " — موقع الجهاز";
-  permission.prompt.question =
-      "تطلب صفحة الإعدادات موقع جهازك لتقترح مكانك لحساب المواقيت. لن يُرسل الموقع إلى أي خدمة. هل تسمح بذلك هذه المرة؟";
-  permission.prompt.allow = "اسمح";
-  permission.prompt.deny = "لا تسمح";
+  permission.prompt.title = texts::kPositionPrompt.title;
+  permission.prompt.question = texts::kPositionPrompt.question;
+  permission.prompt.allow = texts::kPositionPrompt.allow;
+  permission.prompt.deny = texts::kPositionPrompt.deny;
   return permission;
 }
 

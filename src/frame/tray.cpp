@@ -1,26 +1,26 @@
 #include "frame/tray.h"
 
+#include "commands/host_texts.h"
 #include "commands/window_labels.h"
 #include "focus/final_pause.h"
 #include "frame/main_window.h"
 #include "frame/window_icons.h"
-#include "salvek/identity_values.h"
 
 namespace salvek::frame {
 
 shell::Status build_tray(const shell::AppPtr& app) {
   shell::TraySpec spec;
   spec.id = "main-tray";
-  spec.tooltip = SALVEK_IDENTITY_ARABIC_NAME;
+  spec.tooltip = texts::kTray.tooltip;
   for (const auto& image : window_icons()) {
     if (image.size == 32) spec.icon.push_back(image);
   }
   // Listed with quit last; a left click toggles the main window instead of opening the menu.
   spec.menu = {
-      {"show", "فتح " SALVEK_IDENTITY_ARABIC_NAME},
-      {"hide", "إخفاء النافذة"},
-      {"about", "عن " SALVEK_IDENTITY_ARABIC_NAME},
-      {"quit", "خروج"},
+      {"show", texts::kTray.show},
+      {"hide", texts::kTray.hide},
+      {"about", texts::kTray.about},
+      {"quit", texts::kTray.quit},
   };
   spec.menu_on_left_click = false;
   std::weak_ptr<shell::App> weak = app;

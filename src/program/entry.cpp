@@ -17,6 +17,7 @@
 
 #include "commands/file_names.h"
 #include "commands/host_events.h"
+#include "commands/host_texts.h"
 #include "commands/window_labels.h"
 #include "config/content_security_policy.h"
 #include "config/external_links.h"
@@ -112,11 +113,8 @@ BuiltContext build_context() {
 // expected a window, hears why none comes, in a desktop notification or, without a notification
 // service, in a dialog (closed by itself after a minute).
 void tell_running_copy_unreached() {
-  const std::string name(config::kArabicName);
-  const std::string title = name + " — يعمل بالفعل";
-  const std::string body = name +
-                           " يعمل بالفعل لكنه لم يستجب، فلم تُفتح نافذة جديدة. افتحه من أيقونته في شريط النظام، أو "
-                           "أغلقه ثم شغّله من جديد.";
+  const std::string title = texts::kRunningCopyUnreached.title;
+  const std::string body = texts::kRunningCopyUnreached.body;
   if (auto posted = shell::post_desktop_notification(std::string(config::kProductName), title, body); posted) return;
   QMessageBox box(QMessageBox::Warning, QString::fromStdString(title), QString::fromStdString(body), QMessageBox::Ok);
   box.setLayoutDirection(Qt::RightToLeft);

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <system_error>
 
-#include "salvek/identity_values.h"
+#include "commands/host_texts.h"
 
 namespace salvek::startup {
 
@@ -13,14 +13,7 @@ using shell::make_error;
 using shell::Result;
 using shell::Status;
 
-namespace {
-// The platform this build runs on, as the user-visible texts name it (the pages' copy is web/frame/platform.ts).
-constexpr const char* kPlatformName = "لينكس";
-}  // namespace
-
-const std::string kTemporaryFolderRefusal =
-    std::string("فك الضغط وانقل " SALVEK_IDENTITY_ARABIC_NAME " إلى مجلد دائم قبل تفعيل التشغيل مع ") + kPlatformName +
-    ". لم نغيّر تسجيل التشغيل الحالي.";
+const std::string kTemporaryFolderRefusal = texts::kTemporaryFolderRefusal;
 
 Json startup_status_json(const StartupStatus& status) {
   // The object keeps its keys sorted, which is this order.

@@ -35,11 +35,16 @@ std::map<std::string, std::string> as_map(const shell::ContentSecurityPolicy& p)
 TEST(AppContext, IdentityAndPackage) {
   const ApplicationContext ctx = build_app_context(program::compiled_values(), test_fixture::fixture_page_assets());
   EXPECT_EQ(ctx.config.identity.product_name, "Salvek");
-  EXPECT_EQ(ctx.config.identity.version, "0.1.5");
+  // The version is the identity file's, whatever it says.
+  std::ifstream identity_file(std::filesystem::path(SALVEK_SOURCE_DIR) / "config" / "identity.json");
+  const auto identity = nlohmann::json::parse(identity_file);
+  EXPECT_EQ(ctx.config.identity.version, identity.at("version").get<std::string>());
   EXPECT_EQ(ctx.config.identity.identifier, "local.salvek.companion");
   EXPECT_EQ(config::kCompanyName, "salvek");
   EXPECT_EQ(ctx.package.name, "Salvek");
-  EXPECT_EQ(ctx.package.version, (SemanticVersion{0, 1, 5, "", ""}));
+  const auto version = parse_semantic_version(ctx.config.identity.version);
+  ASSERT_TRUE(version.has_value());
+  EXPECT_EQ(ctx.package.version, *version);
   EXPECT_EQ(ctx.package.package_name, "app");
   // The build's own version define comes from the same place.
   EXPECT_EQ(std::string(SALVEK_VERSION), ctx.config.identity.version);

@@ -2,3 +2,5 @@
 import identity from '../../config/identity.json';
 
 export const appVersion: string = identity.version;
+// The program's name as the user reads it.
+export const arabicName: string = identity.arabicName;

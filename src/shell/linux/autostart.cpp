@@ -8,6 +8,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "shell/linux/durable_file.h"
+
 namespace salvek::shell {
 namespace fs = std::filesystem;
 
@@ -225,33 +227,8 @@ Status XdgStartAtLogin::enable() {
   std::error_code ec;
   fs::create_directories(entry_path_.parent_path(), ec);
   if (ec) return make_error(ec.message());
-  // A new file of our own (never through an existing name or link), flushed before it replaces the
-  // entry, so a reader or a crash sees the old entry or the new one, never half of one.
-  const fs::path tmp = entry_path_.string() + ".tmp-" + std::to_string(::getpid());
-  fs::remove(tmp, ec);
-  const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-  if (fd < 0) return make_error("cannot write " + tmp.string() + ": " + std::strerror(errno));
-  std::string_view rest = text.value();
-  bool ok = true;
-  while (ok && !rest.empty()) {
-    const ssize_t n = ::write(fd, rest.data(), rest.size());
-    if (n < 0 && errno == EINTR) continue;
-    ok = n > 0;
-    if (ok) rest.remove_prefix(static_cast<std::size_t>(n));
-  }
-  ok = ok && ::fsync(fd) == 0;
-  ok = ::close(fd) == 0 && ok;
-  if (!ok) {
-    fs::remove(tmp, ec);
-    return make_error("cannot write " + tmp.string());
-  }
-  fs::rename(tmp, entry_path_, ec);
-  if (ec) {
-    std::error_code ignored;
-    fs::remove(tmp, ignored);
-    return make_error(ec.message());
-  }
-  return {};
+  // A reader or a crash sees the old entry or the new one, never half of one.
+  return replace_file_durably(entry_path_.parent_path(), entry_path_.filename().string(), text.value(), 0644);
 }
 
 Status XdgStartAtLogin::disable() {

@@ -23,13 +23,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-int create_new_file(int folder_fd, const std::string& name) {
-  // O_EXCL with O_CREAT fails on any existing name, a dangling link included; O_NOFOLLOW says the same
-  // for the last component once more. Owner-only until the file is whole.
-  const int fd = ::openat(folder_fd, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-  return fd >= 0 ? fd : -errno;
-}
-
 bool write_all_bytes(int fd, std::string_view data) {
 #ifdef SALVEK_TEST_HOOKS
   // Test builds: each write into a download waits this long first, so that a test can stop the program
@@ -41,17 +34,6 @@ bool write_all_bytes(int fd, std::string_view data) {
   if (delay_ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(delay_ms));
 #endif
   return write_fully(fd, data);
-}
-
-bool sync_file(int fd) { return ::fsync(fd) == 0; }
-
-int rename_to_new_name(int from_fd, const std::string& from, int to_fd, const std::string& to) {
-  if (::renameat2(from_fd, from.c_str(), to_fd, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
-  if (errno != EINVAL && errno != ENOSYS) return -errno;
-  // A file system without a rename that refuses to replace: a new link never replaces either.
-  if (::linkat(from_fd, from.c_str(), to_fd, to.c_str(), 0) != 0) return -errno;
-  (void)::unlinkat(from_fd, from.c_str(), 0);
-  return 0;
 }
 
 // The cause the pages know for an errno, else the system's own text.
@@ -79,11 +61,6 @@ bool copy_in_chunks(int in, int out, const FileOps& ops) {
     if (n == 0) return true;
     if (!ops.write_all(out, std::string_view(chunk.data(), static_cast<std::size_t>(n)))) return false;
   }
-}
-
-void sync_folder(int folder_fd) {
-  // The new name is kept once the folder's entry is on the disk.
-  (void)::fsync(Descriptor(::openat(folder_fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)).fd());
 }
 
 // The permissions a new file gets from the process's umask (read without changing it).
@@ -115,28 +92,11 @@ std::string staged_name(std::string_view prefix) {
 // nullopt with nothing left behind and `error` set to the failed step's errno (0 when it gave none).
 std::optional<std::string> stage_in_folder(int folder_fd, std::string_view prefix, const FileOps& ops,
                                            const std::function<bool(int)>& fill, int& error) {
-  for (int tries = 0; tries < 100; ++tries) {
-    const std::string name = staged_name(prefix);
-    const int fd = ops.create(folder_fd, name);
-    if (fd == -EEXIST) continue;
-    if (fd < 0) {
-      error = -fd;
-      return std::nullopt;
-    }
-    errno = 0;
-    const bool written = fill(fd) && ops.sync(fd) && ::fchmod(fd, published_mode()) == 0;
-    error = written ? 0 : errno;
-    // A close can report a late write error (network file systems): it counts as a failed write.
-    const bool closed = ::close(fd) == 0;
-    if (written && !closed) error = errno;
-    if (!written || !closed) {
-      (void)::unlinkat(folder_fd, name.c_str(), 0);
-      return std::nullopt;
-    }
-    return name;
-  }
-  error = EEXIST;
-  return std::nullopt;
+  auto staged = stage_file(
+      folder_fd, [prefix] { return staged_name(prefix); }, fill, published_mode(), ops, &error);
+  if (!staged) return std::nullopt;
+  error = 0;
+  return std::move(staged).value();
 }
 
 // Gives the staged file the first free name, never over an existing one; on failure the staged file goes.
@@ -153,7 +113,7 @@ NewFile publish_staged(int folder_fd, const fs::path& folder, const std::string&
       error = -renamed;
       break;
     }
-    sync_folder(folder_fd);
+    (void)sync_folder(folder_fd);
     return {NewFileOutcome::Saved, folder / name};
   }
   (void)::unlinkat(folder_fd, staged.c_str(), 0);
@@ -187,7 +147,11 @@ std::string with_file_error_cause(std::string_view text, int error) {
   return out;
 }
 
-FileOps system_file_ops() { return {create_new_file, write_all_bytes, sync_file, rename_to_new_name}; }
+FileOps system_file_ops() {
+  FileOps ops = plain_file_ops();
+  ops.write_all = write_all_bytes;
+  return ops;
+}
 
 std::string numbered_file_name(std::string_view stem, std::string_view extension, int attempt) {
   std::string name(stem);
@@ -223,7 +187,7 @@ NewFile move_into_new_file(const fs::path& folder, std::string_view staged_prefi
     const std::string name = name_of_try(attempt);
     const int renamed = ops.rename_new(source_dir.fd(), source_name, dir.fd(), name);
     if (renamed == 0) {
-      sync_folder(dir.fd());
+      (void)sync_folder(dir.fd());
       return {NewFileOutcome::Saved, folder / name};
     }
     if (renamed == -EEXIST) continue;
@@ -243,7 +207,7 @@ NewFile move_into_new_file(const fs::path& folder, std::string_view staged_prefi
       dir.fd(), staged_prefix, ops, [&](int fd) { return copy_in_chunks(in.fd(), fd, ops); }, error);
   if (!staged) return {NewFileOutcome::CouldNotSave, {}, error};
   // Within the folder's file system now: published by a rename that cannot cross it.
-  const FileOps local = {ops.create, ops.write_all, ops.sync, rename_to_new_name};
+  const FileOps local = {ops.create, ops.write_all, ops.sync, plain_file_ops().rename_new};
   NewFile saved = publish_staged(dir.fd(), folder, *staged, name_of_try, local);
   if (saved.outcome == NewFileOutcome::Saved) (void)::unlinkat(source_dir.fd(), source_name.c_str(), 0);
   return saved;

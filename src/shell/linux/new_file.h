@@ -14,26 +14,15 @@
 #include <string>
 #include <string_view>
 
+#include "shell/linux/durable_file.h"
 #include "shell/result.h"
 
 namespace salvek::shell {
 
 inline constexpr int kMaxNameTries = 1000;
 
-// The file-system steps of one save that can fail on a sound folder (a read-only or full disk). The
-// defaults are the system's; tests replace single steps.
-struct FileOps {
-  // Creates `name` in the opened folder as a new file for writing, never through an existing name or
-  // link; the descriptor, or -errno.
-  std::function<int(int folder_fd, const std::string& name)> create;
-  // Writes every byte; false on any failure.
-  std::function<bool(int fd, std::string_view data)> write_all;
-  // Flushes the file to the disk; false on failure.
-  std::function<bool(int fd)> sync;
-  // Renames `from` in one opened folder to `to` in another, never over an existing name; 0 or -errno
-  // (-EXDEV when the two are on different file systems).
-  std::function<int(int from_fd, const std::string& from, int to_fd, const std::string& to)> rename_new;
-};
+// The system's steps of a save (durable_file.h), of which a write into a download can be slowed for
+// tests.
 FileOps system_file_ops();
 
 // The name of try `attempt` (1 to 1000).

@@ -19,6 +19,7 @@
 #include <QThread>
 #include <QTimer>
 
+#include "shell/linux/durable_file.h"
 #include "shell/linux/user_files.h"
 #include "shell/page_json.h"
 
@@ -71,24 +72,12 @@ QString SingleInstance::address_record_path() const { return QDir(profile_folder
 
 void SingleInstance::record_address() {
   if (profile_folder_.isEmpty() || profile_lock_fd_ < 0) return;
-  const QByteArray target = QFile::encodeName(address_record_path());
-  const QByteArray temporary = target + ".new";
+  const QFileInfo target(address_record_path());
   const QByteArray text = QFile::encodeName(QFileInfo(socket_path()).absoluteFilePath()) + "\n";
-  // Only the copy holding the profile's lock gets here, so the temporary name is its own.
-  ::unlink(temporary.constData());
-  const int fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-  bool written = fd >= 0;
-  if (written) {
-    written = ::write(fd, text.constData(), static_cast<size_t>(text.size())) == text.size();
-    written = ::close(fd) == 0 && written;
-  }
-  if (written) written = ::rename(temporary.constData(), target.constData()) == 0;
-  if (!written) {
-    const int err = errno;
-    ::unlink(temporary.constData());
-    std::fprintf(stderr, "single instance: cannot record the address in %s: %s\n", target.constData(),
-                 std::strerror(err));
-  }
+  const auto written = replace_file_durably(QFile::encodeName(target.absolutePath()).toStdString(),
+                                            QFile::encodeName(target.fileName()).toStdString(),
+                                            std::string_view(text.constData(), static_cast<size_t>(text.size())));
+  if (!written) std::fprintf(stderr, "single instance: cannot record the address: %s\n", written.error().c_str());
 }
 
 QString SingleInstance::recorded_address() const {

@@ -5,6 +5,7 @@ import about from '../../../config/about.json';
 import { appVersion as identityVersion } from '../../frame/identity';
 import { externalLink } from '../../frame/links';
 import { platformName } from '../../frame/platform';
+import { arabicName } from '../../frame/identity';
 
 export const appVersion: string = identityVersion;
 export const socialPageAddress = externalLink('socialPage');
@@ -34,27 +35,25 @@ export const primaryCreditLicence = mitLicence(about.windowsProject.rightsHolder
 export const secondaryCreditLicence = mitLicence(about.macProject.rightsHolder);
 
 export const aboutTexts = Object.freeze({
-  close: 'إغلاق عن ولسك',
-  title: 'عن ولسك',
-  tagline: 'ولسك — صاحبك في وقت الصلاة.',
+  close: `إغلاق عن ${arabicName}`,
+  title: `عن ${arabicName}`,
+  tagline: `${arabicName} — صاحبك في وقت الصلاة.`,
   versionLead: 'إصدار ',
   versionTail: ` · نسخة تجريبية ل${platformName}`,
-  social: 'ولسك على فيسبوك',
+  social: `${arabicName} على فيسبوك`,
   verse: 'إِنَّ الصَّلَاةَ كَانَتْ عَلَى الْمُؤْمِنِينَ كِتَابًا مَوْقُوتًا',
   verseSource: 'النساء: ١٠٣',
-  purpose:
-    'ولسك مشروع شخصي بيساعدك ترتّب يومك حوالين الصلاة وتديها وقتها. علشان كده، نظامه الافتراضي صارم: يديك مهلة تقفل شغلك وتستعد، وبعدها يوقفك عند وقت الصلاة. وقفة مقصودة تساعدك تقوم فعلًا، مع إتاحة فتح مؤقت لمدة وعدد مرات محدودين، عند الضرورة.',
-  storyTitle: 'ليه عملت ولسك؟',
-  storyTooltip: 'اقرأ القصة الشخصية وراء ولسك',
-  story:
-    'أنا معظم وقتي شغال من البيت، وساعات بتسحل في الشغل أو التصفح، وأقول «هخلّص اللي في إيدي وأقوم أصلي»… والوقت يعدّي. بدأت ولسك علشان يساعدني أنا على الالتزام، وحبيت أشاركه يمكن ينفع حد تاني زيّي.',
-  behindTitle: 'وراء ولسك',
-  behind: `أنا ${about.author.name}، بكتب برامج صغيرة تخدم يومي، وولسك أولها اللي حبيت أشاركه. بشتغل عليه في وقتي الخاص، وكل ملاحظة منك بتفرق معايا.`,
+  purpose: `${arabicName} مشروع شخصي بيساعدك ترتّب يومك حوالين الصلاة وتديها وقتها. علشان كده، نظامه الافتراضي صارم: يديك مهلة تقفل شغلك وتستعد، وبعدها يوقفك عند وقت الصلاة. وقفة مقصودة تساعدك تقوم فعلًا، مع إتاحة فتح مؤقت لمدة وعدد مرات محدودين، عند الضرورة.`,
+  storyTitle: `ليه عملت ${arabicName}؟`,
+  storyTooltip: `اقرأ القصة الشخصية وراء ${arabicName}`,
+  story: `أنا معظم وقتي شغال من البيت، وساعات بتسحل في الشغل أو التصفح، وأقول «هخلّص اللي في إيدي وأقوم أصلي»… والوقت يعدّي. بدأت ${arabicName} علشان يساعدني أنا على الالتزام، وحبيت أشاركه يمكن ينفع حد تاني زيّي.`,
+  behindTitle: `وراء ${arabicName}`,
+  behind: `أنا ${about.author.name}، بكتب برامج صغيرة تخدم يومي، و${arabicName} أولها اللي حبيت أشاركه. بشتغل عليه في وقتي الخاص، وكل ملاحظة منك بتفرق معايا.`,
   contactLead: 'للتواصل: ',
   contactLabel: `صفحة ${about.author.firstName} على الشبكة المهنية`,
   dedicationTitle: 'الإهداء',
   dedication: [
-    'أرجو من الله أن يجعل ولسك صدقة جارية عني وعن والديّ، وعلمًا يُنتفع به.',
+    `أرجو من الله أن يجعل ${arabicName} صدقة جارية عني وعن والديّ، وعلمًا يُنتفع به.`,
     'لو لقيت فيه نفع، افتكرنا بدعوة صادقة؛ ربنا يغفر لنا ولوالدينا ويجزيهم عنا خيرًا.',
   ] as const,
   thanksTitle: 'الشكر',
@@ -63,7 +62,7 @@ export const aboutTexts = Object.freeze({
   makerLabel: `موقع ${about.maker.name}`,
   tour: 'جولة تعريفية',
   sourcesTitle: 'المصادر والتراخيص',
-  windowsLead: 'ولسك بيستخدم محرك حساب مواقيت الصلاة وأجزاء من التكامل مع ويندوز من مشروع ',
+  windowsLead: `${arabicName} بيستخدم محرك حساب مواقيت الصلاة وأجزاء من التكامل مع ويندوز من مشروع `,
   windowsTail: '، مع تعديلات وإضافات خاصة بيه. شكرًا لصاحب المشروع والمساهمين فيه.',
   windowsLabel: `صفحة كود مشروع ${about.windowsProject.name}`,
   macLead: 'وشكرًا لصاحب مشروع ',

@@ -93,7 +93,7 @@ function rebuildTrack(track: HTMLElement, root: ParentNode, props: PageHostProps
         const text = `${arabicPrayerNames[chip.from.prayer]} ← ${arabicPrayerNames[chip.to.prayer]}: ${h} س ${m} د`;
         return make(
           'span',
-          'rounded-full border border-[#ECE5D8] bg-[#FAF8F5] px-3 py-1 font-semibold text-stone-600',
+          'rounded-full border border-sand-110 bg-sand-30 px-3 py-1 font-semibold text-stone-600',
           text,
         );
       }),

@@ -1,6 +1,7 @@
 // The main window's own texts: the root's notices and the day page's fixed and composed texts.
 import { platformName } from '../../frame/platform';
 import type { KeptNotice } from '../../frame/storage';
+import { arabicName } from '../../frame/identity';
 
 export const rootTexts = Object.freeze({
   settingsSaved: 'تم حفظ التفضيلات محليًا.',
@@ -49,7 +50,7 @@ export const appBarTexts = Object.freeze({
 });
 
 export const footerTexts = Object.freeze({
-  about: 'عن ولسك',
+  about: `عن ${arabicName}`,
   feedback: 'شاركنا رأيك',
   feedbackTitle: 'اقتراح، مشكلة، أو تجربة حابب تحكيها',
   feedbackFailed: 'تعذر فتح الفورم؛ حاول مرة ثانية.',

@@ -44,7 +44,7 @@ function build(container: HTMLElement, tab: Tab, getProps: () => PageHostProps):
 }
 
 export const PAGE_HOST_CLASSES =
-  'stitch min-h-full bg-[#FAF8F5] text-stone-800 flex flex-col justify-between selection:bg-[#102E26] selection:text-white antialiased relative';
+  'stitch min-h-full bg-sand-30 text-stone-800 flex flex-col justify-between selection:bg-emerald-deep selection:text-white antialiased relative';
 
 export default function PageHost(props: PageHostProps) {
   const container = useRef<HTMLDivElement>(null);

@@ -59,7 +59,7 @@ export function wireAppBar(container: HTMLElement, tab: Tab, getProps: () => Pag
   statsLink?.addEventListener('click', go('activity'));
   settingsButton?.addEventListener('click', go('settings'));
   if (tab !== 'day' && dayLink) {
-    dayLink.classList.remove('bg-[#102E26]', 'text-white');
+    dayLink.classList.remove('bg-emerald-deep', 'text-white');
     dayLink.classList.add('text-stone-500');
   }
   if (tab === 'settings') settingsButton?.setAttribute('aria-current', 'page');

@@ -1,9 +1,9 @@
 // The tracking start's editor: the current start, today or yesterday. The root keeps the rule
 // (`isAllowedTrackingStart`) and refuses anything else with its own message.
-import { useRef, useState } from 'react';
+import { useState } from 'react';
 import { addDaysToDateKey } from '../../prayer/dates';
 import { isAllowedTrackingStart } from '../../prayer/missed';
-import { useModalFocus } from '../../frame/ui/useModalFocus';
+import { ModalDialog } from '../../frame/ui/ModalDialog';
 import { formatLongDate } from './format';
 
 export const trackingTexts = {
@@ -38,64 +38,45 @@ export function trackingStartOptions(current: string, today: string): Array<[key
 }
 
 export function TrackingStartDialog({ current, today, save, close }: TrackingStartDialogProps) {
-  const box = useRef<HTMLDivElement>(null);
-  const trapTab = useModalFocus(box);
   const [chosen, setChosen] = useState(current);
   return (
-    <div
-      className="prayer-entry-backdrop"
-      onClick={(event) => {
-        if (event.target === event.currentTarget) close();
-      }}
+    <ModalDialog
+      backdropClass="prayer-entry-backdrop"
+      className="prayer-entry-dialog tracking-start-dialog"
+      labelledBy="tracking-start-title"
+      focusable="select, button"
+      onClose={close}
     >
-      <div
-        ref={box}
-        className="prayer-entry-dialog tracking-start-dialog"
-        role="dialog"
-        aria-modal="true"
-        aria-labelledby="tracking-start-title"
-        dir="rtl"
-        tabIndex={-1}
-        onKeyDown={(event) => {
-          if (event.key === 'Escape') {
-            event.preventDefault();
-            close();
-            return;
-          }
-          trapTab(event, 'select, button');
-        }}
-      >
-        <h2 id="tracking-start-title">{trackingTexts.title}</h2>
-        <p>{trackingTexts.text}</p>
-        <label>
-          {trackingTexts.label}
-          <select
-            aria-label={trackingTexts.selectName}
-            value={chosen}
-            onChange={(event) => setChosen(event.target.value)}
-          >
-            {trackingStartOptions(current, today).map(([key, label]) => (
-              <option key={key} value={key}>
-                {label}
-              </option>
-            ))}
-          </select>
-        </label>
-        <small>{trackingTexts.hint}</small>
-        <div className="prayer-entry-actions">
-          <button
-            type="button"
-            className="prayer-entry-primary"
-            disabled={!isAllowedTrackingStart(chosen, current, today)}
-            onClick={() => save(chosen)}
-          >
-            {trackingTexts.save}
-          </button>
-          <button type="button" onClick={close}>
-            {trackingTexts.cancel}
-          </button>
-        </div>
+      <h2 id="tracking-start-title">{trackingTexts.title}</h2>
+      <p>{trackingTexts.text}</p>
+      <label>
+        {trackingTexts.label}
+        <select
+          aria-label={trackingTexts.selectName}
+          value={chosen}
+          onChange={(event) => setChosen(event.target.value)}
+        >
+          {trackingStartOptions(current, today).map(([key, label]) => (
+            <option key={key} value={key}>
+              {label}
+            </option>
+          ))}
+        </select>
+      </label>
+      <small>{trackingTexts.hint}</small>
+      <div className="prayer-entry-actions">
+        <button
+          type="button"
+          className="prayer-entry-primary"
+          disabled={!isAllowedTrackingStart(chosen, current, today)}
+          onClick={() => save(chosen)}
+        >
+          {trackingTexts.save}
+        </button>
+        <button type="button" onClick={close}>
+          {trackingTexts.cancel}
+        </button>
       </div>
-    </div>
+    </ModalDialog>
   );
 }

@@ -22,6 +22,7 @@ import {
   weekStartOf,
   type WeekFigures,
 } from './model';
+import { palette } from '../../backgrounds/palette';
 import { formatDayLabel, formatKilometers, formatLongDate, formatRangeDate, formatSteps, logDateText } from './format';
 import {
   detailLabels,
@@ -36,7 +37,7 @@ import {
 export { statisticsPageTemplate } from './template';
 
 const MAX_LOG_LINES = 50;
-const COMPLETE_DOT = '#102e26';
+const COMPLETE_DOT = palette['emerald-deep'];
 const EMPTY_DOT = '#e7e5e4';
 
 interface PageState {

@@ -4,13 +4,13 @@
 // address. Every figure below is a placeholder until the first refresh.
 import { statisticsTexts as t } from './texts';
 
-const card = 'rounded-[28px] border border-[#ECE5D8] bg-white p-6 shadow-card-zen';
+const card = 'rounded-[28px] border border-sand-110 bg-white p-6 shadow-card-zen';
 
 const header = `
   <div class="flex flex-wrap items-end justify-between gap-4">
     <div class="flex flex-col gap-1">
-      <p class="text-[11px] font-bold text-[#8A4F0D]" id="historyWeekLabel">${t.label}</p>
-      <h1 class="text-2xl font-extrabold text-[#102E26] md:text-3xl">${t.heading}</h1>
+      <p class="text-[11px] font-bold text-amber-deep" id="historyWeekLabel">${t.label}</p>
+      <h1 class="text-2xl font-extrabold text-emerald-deep md:text-3xl">${t.heading}</h1>
     </div>
     <div class="history-period-controls">
       <div class="history-period">
@@ -31,7 +31,7 @@ const header = `
   </div>`;
 
 const mosqueCard = `
-    <article class="history-wide-card relative overflow-hidden rounded-[28px] border border-[#DCE8DF] bg-gradient-to-br from-[#F0F7F3] to-[#FAF8F5] p-6 md:p-8 md:col-span-2">
+    <article class="history-wide-card relative overflow-hidden rounded-[28px] border border-[#DCE8DF] bg-gradient-to-br from-[#F0F7F3] to-sand-30 p-6 md:p-8 md:col-span-2">
       <div class="flex flex-wrap items-center gap-2">
         <span class="history-badge"><span class="material-symbols-outlined text-[16px]">verified</span>${t.verified}</span>
         <span class="history-badge unknown" id="historyTakbir"></span>
@@ -42,7 +42,7 @@ const mosqueCard = `
           <p>${t.mosqueLine}</p>
         </div>
         <div class="flex flex-col items-end">
-          <span id="historyPercent" class="text-5xl font-extrabold leading-none text-[#102E26] tabular-nums">—</span>
+          <span id="historyPercent" class="text-5xl font-extrabold leading-none text-emerald-deep tabular-nums">—</span>
           <small>${t.percentCaption}</small>
         </div>
       </div>
@@ -51,31 +51,31 @@ const mosqueCard = `
         <strong id="historyRatio"></strong>
       </div>
       <div class="history-bar mt-2 h-2.5 w-full overflow-hidden rounded-full bg-[#E7E5E4]">
-        <div id="historyProgress" class="h-full rounded-full bg-[#102E26]" style="width: 0%" role="progressbar" aria-label="${t.weekRecords}" aria-valuemin="0" aria-valuemax="100" aria-valuenow="0"></div>
+        <div id="historyProgress" class="h-full rounded-full bg-emerald-deep" style="width: 0%" role="progressbar" aria-label="${t.weekRecords}" aria-valuemin="0" aria-valuemax="100" aria-valuenow="0"></div>
       </div>
     </article>
     <article class="${card} flex flex-col gap-2">
       <div class="flex items-center justify-between gap-2">
-        <h3 class="text-sm font-bold text-[#102E26]">${t.completeDays}</h3>
-        <span class="material-symbols-outlined text-[20px] text-[#8A4F0D]">calendar_month</span>
+        <h3 class="text-sm font-bold text-emerald-deep">${t.completeDays}</h3>
+        <span class="material-symbols-outlined text-[20px] text-amber-deep">calendar_month</span>
       </div>
-      <div class="flex items-baseline gap-2"><strong id="historyStreak" class="text-4xl font-extrabold text-[#102E26] tabular-nums">0</strong><small>${t.completeUnit}</small></div>
+      <div class="flex items-baseline gap-2"><strong id="historyStreak" class="text-4xl font-extrabold text-emerald-deep tabular-nums">0</strong><small>${t.completeUnit}</small></div>
       <p id="historyCurrentStreak"></p>
       <div id="historyWeekDots" class="flex items-center gap-2">${'<span class="history-dot"></span>'.repeat(7)}</div>
     </article>
     <article class="${card} flex flex-col gap-2">
       <div class="flex items-center justify-between gap-2">
-        <h3 class="text-sm font-bold text-[#102E26]">${t.firstRowTitle}</h3>
-        <span class="material-symbols-outlined text-[20px] text-[#8A4F0D]">workspace_premium</span>
+        <h3 class="text-sm font-bold text-emerald-deep">${t.firstRowTitle}</h3>
+        <span class="material-symbols-outlined text-[20px] text-amber-deep">workspace_premium</span>
       </div>
-      <div class="flex items-baseline gap-2"><strong id="historyFirstRow" class="text-4xl font-extrabold text-[#102E26] tabular-nums">—</strong><small>${t.firstRowUnit}</small></div>
+      <div class="flex items-baseline gap-2"><strong id="historyFirstRow" class="text-4xl font-extrabold text-emerald-deep tabular-nums">—</strong><small>${t.firstRowUnit}</small></div>
       <p id="historyFirstRowDetail"></p>
     </article>`;
 
 const grid = `
   <section class="${card} md:p-8">
     <div class="mb-4 flex flex-col gap-1">
-      <h3 class="text-lg font-extrabold text-[#102E26]">${t.gridTitle}</h3>
+      <h3 class="text-lg font-extrabold text-emerald-deep">${t.gridTitle}</h3>
       <p>${t.gridLine}</p>
     </div>
     <div class="history-grid-scroll"><div class="history-grid" id="historyGrid"></div></div>
@@ -85,20 +85,20 @@ const grid = `
 const estimate = (title: string, tag: string, body: string, footer: string) => `
     <article class="${card} flex flex-col gap-3">
       <div class="flex items-center justify-between gap-2">
-        <h3 class="text-sm font-bold text-[#102E26]">${title}</h3>
+        <h3 class="text-sm font-bold text-emerald-deep">${title}</h3>
         <span class="history-badge">${tag}</span>
       </div>
       ${body}
-      <div class="mt-auto border-t border-[#F0EDE7] pt-3 text-[11px] text-stone-500">${footer}</div>
+      <div class="mt-auto border-t border-sand-80 pt-3 text-[11px] text-stone-500">${footer}</div>
     </article>`;
 
 const estimates = `
   <section class="grid grid-cols-1 gap-6 md:grid-cols-3">${estimate(
     t.minutesTitle,
     t.minutesTag,
-    `<div class="flex items-baseline gap-2"><strong id="historyReservedMinutes" class="text-4xl font-extrabold text-[#102E26] tabular-nums">0</strong><small>${t.minutesUnit}</small></div>
+    `<div class="flex items-baseline gap-2"><strong id="historyReservedMinutes" class="text-4xl font-extrabold text-emerald-deep tabular-nums">0</strong><small>${t.minutesUnit}</small></div>
       <p>${t.minutesText}</p>`,
-    `${t.minutesFooter} <strong id="historyDailyMinutes" class="text-[#102E26]"></strong>`,
+    `${t.minutesFooter} <strong id="historyDailyMinutes" class="text-emerald-deep"></strong>`,
   )}${estimate(
     t.rankingTitle,
     t.rankingTag,
@@ -107,7 +107,7 @@ const estimates = `
   )}${estimate(
     t.routeTitle,
     t.routeTag,
-    `<div class="flex items-baseline gap-2"><strong id="historyEstimatedSteps" class="text-4xl font-extrabold text-[#102E26] tabular-nums">—</strong><small>${t.stepsUnit}</small></div>
+    `<div class="flex items-baseline gap-2"><strong id="historyEstimatedSteps" class="text-4xl font-extrabold text-emerald-deep tabular-nums">—</strong><small>${t.stepsUnit}</small></div>
       <p>${t.stepsText}</p>
       <details class="history-assumptions">
         <summary>${t.assumptionsTitle}</summary>
@@ -116,7 +116,7 @@ const estimates = `
         <label>${t.unitLabel}<select id="historyDistanceUnit" aria-label="${t.unitName}"><option value="1">${t.meters}</option><option value="1000">${t.kilometers}</option></select></label>
         <small id="historyDistanceStatus" role="status"></small>
       </details>`,
-    `${t.distanceFooter} <strong id="historyEstimatedDistance" class="text-[#102E26]"></strong>`,
+    `${t.distanceFooter} <strong id="historyEstimatedDistance" class="text-emerald-deep"></strong>`,
   )}
   </section>`;
 

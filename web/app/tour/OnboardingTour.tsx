@@ -9,7 +9,7 @@ import { loadWindowModule } from '../../frame/loaders';
 import { pageStorage } from '../../frame/storage';
 import { START_TOUR_EVENT } from '../../settings/page/page';
 import { FINAL_ACTIVE_CLASS } from '../../strict/prayer-screen/StrictFinalController';
-import { cycleFocus } from '../about/focusCycle';
+import { cycleFocus } from '../../frame/ui/focusCycle';
 import { rememberSettingsTab, storedSettingsTab } from '../../settings/frame/tabs';
 import type { Tab } from '../frame/props';
 import StartupPrompt from '../startup/StartupPrompt';

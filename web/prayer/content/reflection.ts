@@ -7,6 +7,7 @@ import { daysFromCivil } from '../tz';
 import { visibleContentItems, type ContentItem } from './library';
 import { builtInReflections } from './builtins';
 import { DAILY_REFLECTION_PREFIX } from '../../frame/keys';
+import { arabicName } from '../../frame/identity';
 
 export interface Reflection {
   id: string;
@@ -25,7 +26,7 @@ export interface DailyReflectionPick {
 }
 
 export const OWN_SOURCE_TEXT = 'من إضافاتك';
-export const THOUGHT_SOURCE_TEXT = 'خاطرة من ولسك';
+export const THOUGHT_SOURCE_TEXT = `خاطرة من ${arabicName}`;
 
 export const reflectionPlaceholder: Omit<Reflection, 'theme'> = Object.freeze({
   id: '',

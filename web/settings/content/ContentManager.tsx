@@ -3,7 +3,7 @@
 // deleted. Everything happens on a draft of the library, stored only by the dialog's save.
 import { useEffect, useRef, useState, type FormEvent } from 'react';
 import { createRoot } from 'react-dom/client';
-import { useModalFocus } from '../../frame/ui/useModalFocus';
+import { ModalDialog } from '../../frame/ui/ModalDialog';
 import {
   MAX_CONTENT_TEXT_LENGTH,
   readContentLibrary,
@@ -59,7 +59,6 @@ export function ContentManager({ kind, hold, opener, onClose }: ContentManagerPr
   const textBox = useRef<HTMLTextAreaElement>(null);
   const sourceBox = useRef<HTMLInputElement>(null);
   const focusNext = useRef<FocusTarget>(null);
-  const trapTab = useModalFocus(box, () => (opener?.isConnected ? opener : null));
 
   useEffect(() => {
     const target = focusNext.current;
@@ -165,152 +164,145 @@ export function ContentManager({ kind, hold, opener, onClose }: ContentManagerPr
   };
 
   return (
-    <div className="content-manager-backdrop" hidden={blocked}>
-      <section
-        ref={box}
-        className="content-manager"
-        role="dialog"
-        aria-modal="true"
-        aria-labelledby="contentManagerTitle"
-        dir="rtl"
-        tabIndex={-1}
-        onKeyDown={(event) => {
-          if (event.key === 'Escape') {
-            event.preventDefault();
-            onClose();
-            return;
-          }
-          trapTab(event, FOCUSABLE);
-        }}
-      >
-        <header className="content-manager-header">
-          <div>
-            <h2 id="contentManagerTitle">{managerTitles[kind]}</h2>
-            <p>{t.lead}</p>
-          </div>
-          <button type="button" aria-label={t.closeLabel} onClick={onClose}>
-            {t.close}
-          </button>
-        </header>
-        <label className="content-group">
-          <span>{t.group}</span>
-          <select
-            aria-label={t.groupLabel}
-            value={group}
-            onChange={(event) => {
-              setGroup(event.target.value);
-              setSelectedId(null);
-              setStatus('');
-            }}
-          >
-            {groups.map(([value, caption]) => (
-              <option key={value} value={value}>
-                {caption}
-              </option>
-            ))}
-          </select>
-        </label>
-        <div className="content-manager-body">
-          <div className="content-manager-list" role="group" aria-label={t.listLabel}>
-            {items.length === 0 ? <p>{t.empty}</p> : null}
-            {items.map((item) => (
-              <button
-                key={item.id}
-                type="button"
-                aria-pressed={item.id === selectedId}
-                onClick={() => {
-                  setSelectedId(item.id);
-                }}
-              >
-                <span className="content-item-text">{item.text}</span>
-                <small>{(hidden.has(item.id) ? t.hidden : t.shown) + (item.custom ? t.own : t.builtIn)}</small>
-              </button>
-            ))}
-          </div>
-          <form className="content-editor" noValidate onSubmit={commit}>
-            {selected ? (
-              <>
-                <label>
-                  <span>{t.text}</span>
-                  <textarea
-                    ref={textBox}
-                    aria-label={t.textLabel}
-                    rows={5}
-                    maxLength={MAX_CONTENT_TEXT_LENGTH}
-                    required
-                    readOnly={!selected.custom}
-                    value={selected.text}
-                    onChange={(event) => edit({ text: event.target.value })}
-                  />
-                </label>
-                {kind === 'reflection' ? (
-                  <>
-                    <label>
-                      <span>{t.source}</span>
-                      <input
-                        ref={sourceBox}
-                        aria-label={t.sourceLabel}
-                        maxLength={MAX_SOURCE_LENGTH}
-                        readOnly={!selected.custom}
-                        value={selected.source ?? ''}
-                        onChange={(event) => edit({ source: event.target.value })}
-                      />
-                    </label>
-                    <label>
-                      <span>{t.note}</span>
-                      <textarea
-                        aria-label={t.noteLabel}
-                        rows={2}
-                        maxLength={MAX_NOTE_LENGTH}
-                        readOnly={!selected.custom}
-                        value={selected.note ?? ''}
-                        onChange={(event) => edit({ note: event.target.value })}
-                      />
-                    </label>
-                  </>
-                ) : null}
-                <label className="content-enabled">
-                  <input
-                    type="checkbox"
-                    checked={!hidden.has(selected.id)}
-                    onChange={(event) => {
-                      setDraft(withShown(draft, selected.id, event.target.checked));
-                      setStatus(t.toggled);
-                    }}
-                  />
-                  <span>{t.enabled}</span>
-                </label>
-                <p className="content-origin">{selected.custom ? t.originOwn : t.originBuiltIn}</p>
-                <div className="content-editor-actions">
-                  <button type="submit" hidden>
-                    {t.commit}
-                  </button>
-                  {selected.custom ? (
-                    <button type="button" onClick={remove}>
-                      {t.remove}
-                    </button>
-                  ) : null}
-                </div>
-              </>
-            ) : (
-              <p className="content-placeholder">{t.placeholder}</p>
-            )}
-          </form>
+    <ModalDialog
+      backdropClass="content-manager-backdrop"
+      className="content-manager"
+      labelledBy="contentManagerTitle"
+      focusable={FOCUSABLE}
+      onClose={onClose}
+      closeOnBackdrop={false}
+      fallbackFocus={() => (opener?.isConnected ? opener : null)}
+      hidden={blocked}
+      as="section"
+      boxRef={box}
+    >
+      <header className="content-manager-header">
+        <div>
+          <h2 id="contentManagerTitle">{managerTitles[kind]}</h2>
+          <p>{t.lead}</p>
         </div>
-        <footer className="content-manager-footer">
-          <button type="button" onClick={add}>
-            {t.add}
-          </button>
-          <p role="status">{status}</p>
-          <button type="button" onClick={onClose}>
-            {t.cancel}
-          </button>
-          <button type="button" className="content-save" onClick={save}>
-            {t.save}
-          </button>
-        </footer>
-      </section>
-    </div>
+        <button type="button" aria-label={t.closeLabel} onClick={onClose}>
+          {t.close}
+        </button>
+      </header>
+      <label className="content-group">
+        <span>{t.group}</span>
+        <select
+          aria-label={t.groupLabel}
+          value={group}
+          onChange={(event) => {
+            setGroup(event.target.value);
+            setSelectedId(null);
+            setStatus('');
+          }}
+        >
+          {groups.map(([value, caption]) => (
+            <option key={value} value={value}>
+              {caption}
+            </option>
+          ))}
+        </select>
+      </label>
+      <div className="content-manager-body">
+        <div className="content-manager-list" role="group" aria-label={t.listLabel}>
+          {items.length === 0 ? <p>{t.empty}</p> : null}
+          {items.map((item) => (
+            <button
+              key={item.id}
+              type="button"
+              aria-pressed={item.id === selectedId}
+              onClick={() => {
+                setSelectedId(item.id);
+              }}
+            >
+              <span className="content-item-text">{item.text}</span>
+              <small>{(hidden.has(item.id) ? t.hidden : t.shown) + (item.custom ? t.own : t.builtIn)}</small>
+            </button>
+          ))}
+        </div>
+        <form className="content-editor" noValidate onSubmit={commit}>
+          {selected ? (
+            <>
+              <label>
+                <span>{t.text}</span>
+                <textarea
+                  ref={textBox}
+                  aria-label={t.textLabel}
+                  rows={5}
+                  maxLength={MAX_CONTENT_TEXT_LENGTH}
+                  required
+                  readOnly={!selected.custom}
+                  value={selected.text}
+                  onChange={(event) => edit({ text: event.target.value })}
+                />
+              </label>
+              {kind === 'reflection' ? (
+                <>
+                  <label>
+                    <span>{t.source}</span>
+                    <input
+                      ref={sourceBox}
+                      aria-label={t.sourceLabel}
+                      maxLength={MAX_SOURCE_LENGTH}
+                      readOnly={!selected.custom}
+                      value={selected.source ?? ''}
+                      onChange={(event) => edit({ source: event.target.value })}
+                    />
+                  </label>
+                  <label>
+                    <span>{t.note}</span>
+                    <textarea
+                      aria-label={t.noteLabel}
+                      rows={2}
+                      maxLength={MAX_NOTE_LENGTH}
+                      readOnly={!selected.custom}
+                      value={selected.note ?? ''}
+                      onChange={(event) => edit({ note: event.target.value })}
+                    />
+                  </label>
+                </>
+              ) : null}
+              <label className="content-enabled">
+                <input
+                  type="checkbox"
+                  checked={!hidden.has(selected.id)}
+                  onChange={(event) => {
+                    setDraft(withShown(draft, selected.id, event.target.checked));
+                    setStatus(t.toggled);
+                  }}
+                />
+                <span>{t.enabled}</span>
+              </label>
+              <p className="content-origin">{selected.custom ? t.originOwn : t.originBuiltIn}</p>
+              <div className="content-editor-actions">
+                <button type="submit" hidden>
+                  {t.commit}
+                </button>
+                {selected.custom ? (
+                  <button type="button" onClick={remove}>
+                    {t.remove}
+                  </button>
+                ) : null}
+              </div>
+            </>
+          ) : (
+            <p className="content-placeholder">{t.placeholder}</p>
+          )}
+        </form>
+      </div>
+      <footer className="content-manager-footer">
+        <button type="button" onClick={add}>
+          {t.add}
+        </button>
+        <p role="status">{status}</p>
+        <button type="button" onClick={onClose}>
+          {t.cancel}
+        </button>
+        <button type="button" className="content-save" onClick={save}>
+          {t.save}
+        </button>
+      </footer>
+    </ModalDialog>
   );
 }
 

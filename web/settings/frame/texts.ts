@@ -1,7 +1,8 @@
 // The settings page frame's own texts.
+import { arabicName } from '../../frame/identity';
 
 export const SETTINGS_TITLE = 'الإعدادات';
-export const SETTINGS_LEAD = 'خصّص ولسك بما يناسب يومك، ثم احفظ التفضيلات.';
+export const SETTINGS_LEAD = `خصّص ${arabicName} بما يناسب يومك، ثم احفظ التفضيلات.`;
 export const SAVE_BUTTON_TEXT = 'حفظ التفضيلات';
 export const SAVE_SCOPE_TEXT =
   'زر الحفظ يطبّق إعدادات الصلاة. الصوت ومكتبة الخلفيات والرسائل تُحفظ مباشرة؛ إدارة النصوص لها حفظ داخل نافذتها.';

@@ -1,4 +1,5 @@
 // The texts of the initial alert card, the prayer screen card and the legacy notice.
+import { arabicName } from '../../frame/identity';
 
 export const ALERT_TITLE = 'التنبيه المبدئي';
 export const ALERT_PREVIEW_LABEL = 'معاينة التنبيه المبدئي';
@@ -20,7 +21,7 @@ export const LIMIT_CAPTION = 'عدد فرص الفتح المؤقت في الي�
 export const methodOptions: readonly (readonly [string, string])[] = Object.freeze([
   ['confirm', 'تأكيد بخطوتين'],
   ['digits', 'إعادة كتابة خمسة أرقام'],
-  ['word', 'إعادة كتابة كلمة ولسك'],
+  ['word', `إعادة كتابة كلمة ${arabicName}`],
 ]);
 export const minuteOptions: readonly string[] = Object.freeze([
   'دقيقة',

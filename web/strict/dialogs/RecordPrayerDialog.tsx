@@ -1,6 +1,6 @@
 // Record or edit one prayer: its place, its timing and optional details. The dialog stores nothing; it
 // hands the answer to its caller.
-import { useRef, useState } from 'react';
+import { useState } from 'react';
 import { arabicPrayerNames } from '../../prayer/config/texts';
 import { recordPlaceLabels } from '../../prayer/notices';
 import type { DayPlan } from '../../prayer/plans';
@@ -14,7 +14,7 @@ import {
   type RecordDetailsState,
 } from './derive';
 import { recordTexts as t } from './texts';
-import { useModalFocus } from '../../frame/ui/useModalFocus';
+import { ModalDialog } from '../../frame/ui/ModalDialog';
 
 export interface RecordPrayerDialogProps {
   plan: Pick<DayPlan, 'key' | 'dateKey' | 'prayer' | 'adhanAt' | 'endsAt'>;
@@ -35,111 +35,92 @@ const places: readonly RecordPlace[] = ['mosque', 'home', 'other'];
 export function RecordPrayerDialog(props: RecordPrayerDialogProps) {
   const { plan, entry, now, demo = false, missed = false } = props;
   const [form, setForm] = useState(() => initialRecordForm(entry, props.initialPlace, missed));
-  const box = useRef<HTMLDivElement>(null);
-  const trapTab = useModalFocus(
-    box,
-    () =>
-      [...document.querySelectorAll<HTMLElement>('[data-record-key]')].find(
-        (el) => el.dataset.recordKey === plan.key,
-      ) ?? null,
-  );
   const early = plan.adhanAt > now;
   const name = arabicPrayerNames[plan.prayer];
   const shown = detailNames.filter((d) => form.place === 'mosque' || !mosqueOnlyDetails.includes(d));
 
   return (
-    <div
-      className="prayer-entry-backdrop"
-      onClick={(event) => {
-        if (event.target === event.currentTarget) props.close();
-      }}
+    <ModalDialog
+      backdropClass="prayer-entry-backdrop"
+      className="prayer-entry-dialog"
+      labelledBy="prayer-entry-title"
+      focusable="select, input, button:not(:disabled)"
+      onClose={props.close}
+      fallbackFocus={() =>
+        [...document.querySelectorAll<HTMLElement>('[data-record-key]')].find(
+          (el) => el.dataset.recordKey === plan.key,
+        ) ?? null
+      }
     >
-      <div
-        ref={box}
-        className="prayer-entry-dialog"
-        role="dialog"
-        aria-modal="true"
-        aria-labelledby="prayer-entry-title"
-        dir="rtl"
-        tabIndex={-1}
-        onKeyDown={(event) => {
-          if (event.key === 'Escape') {
-            props.close();
-            return;
-          }
-          trapTab(event, 'select, input, button:not(:disabled)');
-        }}
-      >
-        <span className="history-badge">{demo ? t.demoBadge : t.badge}</span>
-        <h2 id="prayer-entry-title">{(entry ? t.editTitle : t.confirmTitle) + t.prayerWord + name}</h2>
-        <p>{recordDateText(plan.dateKey)}</p>
+      <span className="history-badge">{demo ? t.demoBadge : t.badge}</span>
+      <h2 id="prayer-entry-title">{(entry ? t.editTitle : t.confirmTitle) + t.prayerWord + name}</h2>
+      <p>{recordDateText(plan.dateKey)}</p>
+      <label>
+        {t.place}
+        <select
+          aria-label={t.place}
+          value={form.place}
+          onChange={(event) => setForm({ ...form, place: event.target.value as RecordPlace })}
+        >
+          {places.map((place) => (
+            <option key={place} value={place}>
+              {recordPlaceLabels[place]}
+            </option>
+          ))}
+        </select>
+      </label>
+      {showsTiming(plan, entry, missed, now) && (
         <label>
-          {t.place}
+          {t.timing}
           <select
-            aria-label={t.place}
-            value={form.place}
-            onChange={(event) => setForm({ ...form, place: event.target.value as RecordPlace })}
+            aria-label={t.timing}
+            value={form.timing}
+            onChange={(event) => setForm({ ...form, timing: event.target.value })}
           >
-            {places.map((place) => (
-              <option key={place} value={place}>
-                {recordPlaceLabels[place]}
-              </option>
-            ))}
+            <option value="on-time">{t.onTime}</option>
+            <option value="makeup">{t.makeup}</option>
           </select>
         </label>
-        {showsTiming(plan, entry, missed, now) && (
-          <label>
-            {t.timing}
-            <select
-              aria-label={t.timing}
-              value={form.timing}
-              onChange={(event) => setForm({ ...form, timing: event.target.value })}
-            >
-              <option value="on-time">{t.onTime}</option>
-              <option value="makeup">{t.makeup}</option>
-            </select>
+      )}
+      <fieldset className="prayer-extra-details">
+        <legend>{t.details}</legend>
+        {shown.map((detail) => (
+          <label key={detail}>
+            <input
+              type="checkbox"
+              checked={form.details[detail] === true}
+              onChange={(event) => setForm({ ...form, details: { ...form.details, [detail]: event.target.checked } })}
+            />
+            {t[detail]}
           </label>
+        ))}
+      </fieldset>
+      <p>{t.note}</p>
+      <p className="settings-hint">{entry ? t.editHint : t.confirmHint}</p>
+      <div className="prayer-entry-actions">
+        <button
+          type="button"
+          className="prayer-entry-primary"
+          disabled={early}
+          onClick={() => props.save(form.place, form.timing, form.details)}
+        >
+          {entry ? t.saveEdit : t.saveConfirm}
+        </button>
+        <button type="button" onClick={props.close}>
+          {t.cancel}
+        </button>
+        {entry && (
+          <button type="button" onClick={props.remove}>
+            {t.remove}
+          </button>
         )}
-        <fieldset className="prayer-extra-details">
-          <legend>{t.details}</legend>
-          {shown.map((detail) => (
-            <label key={detail}>
-              <input
-                type="checkbox"
-                checked={form.details[detail] === true}
-                onChange={(event) => setForm({ ...form, details: { ...form.details, [detail]: event.target.checked } })}
-              />
-              {t[detail]}
-            </label>
-          ))}
-        </fieldset>
-        <p>{t.note}</p>
-        <p className="settings-hint">{entry ? t.editHint : t.confirmHint}</p>
-        <div className="prayer-entry-actions">
-          <button
-            type="button"
-            className="prayer-entry-primary"
-            disabled={early}
-            onClick={() => props.save(form.place, form.timing, form.details)}
-          >
-            {entry ? t.saveEdit : t.saveConfirm}
-          </button>
-          <button type="button" onClick={props.close}>
-            {t.cancel}
-          </button>
-          {entry && (
-            <button type="button" onClick={props.remove}>
-              {t.remove}
-            </button>
-          )}
-        </div>
-        {early && <p>{t.notYet}</p>}
-        {props.error ? (
-          <p role="alert" className="prayer-entry-error">
-            {props.error}
-          </p>
-        ) : null}
       </div>
-    </div>
+      {early && <p>{t.notYet}</p>}
+      {props.error ? (
+        <p role="alert" className="prayer-entry-error">
+          {props.error}
+        </p>
+      ) : null}
+    </ModalDialog>
   );
 }

@@ -4,7 +4,7 @@
 // our own controls come in). The data-onclick attributes are inert data: nothing reads them.
 export const PRAYER_SCREEN_TEMPLATE = `
 <div id="strictFinalModal" role="dialog" aria-modal="true"
-  class="fixed inset-0 flex items-center justify-center p-4 backdrop-blur-sm bg-[#102e26]/40">
+  class="fixed inset-0 flex items-center justify-center p-4 backdrop-blur-sm bg-emerald-deep/40">
   <div id="strictFinalCard" class="relative w-full max-w-xl overflow-hidden rounded-3xl border p-8 text-center">
     <div class="pointer-events-none absolute -top-24 -right-24 h-64 w-64 rounded-full bg-[#cfe6d8]/40 blur-3xl"></div>
     <div class="pointer-events-none absolute -bottom-24 -left-24 h-64 w-64 rounded-full bg-[#efe2c8]/40 blur-3xl"></div>
@@ -12,7 +12,7 @@ export const PRAYER_SCREEN_TEMPLATE = `
       <span class="material-symbols-outlined">close</span>
     </button>
     <div class="relative z-10 flex flex-col items-center">
-      <div class="w-12 h-12 mb-4 flex items-center justify-center rounded-2xl bg-[#102e26]/10">
+      <div class="w-12 h-12 mb-4 flex items-center justify-center rounded-2xl bg-emerald-deep/10">
         <span class="material-symbols-outlined">mosque</span>
       </div>
       <div class="inline-flex items-center gap-2 mb-4 rounded-full px-3 py-1 text-xs">

@@ -1,7 +1,8 @@
 // The texts of the prayer screen, its unlock and its host's alerts.
 import { platformName } from '../../frame/platform';
+import { arabicName } from '../../frame/identity';
 
-export const CHALLENGE_WORD = 'ولسك';
+export const CHALLENGE_WORD = `${arabicName}`;
 
 export const GRANT_WRITE_FAILED_TEXT = 'تعذّر حفظ الفتح المؤقت؛ لم نفتح الجهاز.';
 export const LEDGER_UNREADABLE_TEXT = 'تعذّر قراءة رصيد الفتح المؤقت.';
@@ -25,12 +26,12 @@ export function unlockDurationText(minutes: number): string {
 // The overlay.
 export const overlayTexts = Object.freeze({
   title: (prayerName: string) => `حان وقت صلاة ${prayerName}`,
-  subtitle: 'سيب شغلك في أمان، وخد وقتك للصلاة. ولسك مستني رجوعك.',
+  subtitle: `سيب شغلك في أمان، وخد وقتك للصلاة. ${arabicName} مستني رجوعك.`,
   badge: 'حان الآن وقت الصلاة',
   routeEnd: ' • نهاية المسار ',
   countCaption: 'عداد الصلاة والعودة',
   countHelp: 'التنبيه يقفل تلقائيًا عند نهاية المسار؛ انتهاء العد وحده مش تسجيل للصلاة.',
-  arrivalQuestion: 'فتحت ولسك بعد الأذان. صلّيت بالفعل؟',
+  arrivalQuestion: `فتحت ${arabicName} بعد الأذان. صلّيت بالفعل؟`,
   arrivalYes: 'أيوه، أسجّل الصلاة',
   arrivalNotYet: 'لسه، هقوم أصلّي',
   record: 'صليت ورجعت',
@@ -38,9 +39,9 @@ export const overlayTexts = Object.freeze({
   challengeSentence: (duration: string) =>
     `الجهاز هيفتح ${duration}، وبعدها شاشة الصلاة هيرجع وتبدأ مهلة الخمس دقايق من جديد.`,
   digitsLabel: 'اكتب الأرقام الظاهرة',
-  wordLabel: 'اكتب كلمة ولسك',
+  wordLabel: `اكتب كلمة ${arabicName}`,
   digitsInput: 'إعادة كتابة الأرقام',
-  wordInput: 'إعادة كتابة كلمة ولسك',
+  wordInput: `إعادة كتابة كلمة ${arabicName}`,
   openNow: 'افتح مؤقتًا',
   back: 'رجوع',
   open: (duration: string) => `فتح مؤقت ${duration}`,

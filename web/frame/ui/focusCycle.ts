@@ -4,7 +4,11 @@
 
 /** The controls of the box that Tab may reach, in document order. */
 export function reachableControls(box: HTMLElement, selector: string): HTMLElement[] {
-  return Array.from(box.querySelectorAll<HTMLElement>(selector)).filter((control) => {
+  // Sorted: a selector list's matches may come grouped by its parts (as in the unit tests' DOM).
+  const matches = Array.from(box.querySelectorAll<HTMLElement>(selector)).sort((a, b) =>
+    a.compareDocumentPosition(b) & Node.DOCUMENT_POSITION_FOLLOWING ? -1 : 1,
+  );
+  return matches.filter((control) => {
     for (let node = control.parentElement; node && node !== box; node = node.parentElement) {
       if (node instanceof HTMLDetailsElement && !node.open) {
         const ownTitle = control.tagName === 'SUMMARY' && control.parentElement === node;
