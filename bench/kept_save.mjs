@@ -155,6 +155,7 @@ for (const count of counts) {
       ],
     );
     await app.page("main").reload({ waitUntil: "load" });
+    if (process.env.BENCH_TRACE) console.error("reloaded");
     await app.refreshPages();
     await sleep(1500);
     await app.evaluate("main", () =>

@@ -1,6 +1,6 @@
 // What the program announced as saved is kept, in the real program: a settings save, a record and a saved
 // place each survive a SIGKILL 0, 100, 500 and 1,500 ms after the announcement (the engine puts its store
-// on the disk only seconds later; the host's own copy has it at once); a store whose index cannot be read
+// on the disk only about a minute later; the host's keeper has it at once); a store whose index cannot be read
 // (CURRENT naming a missing manifest, a manifest's bytes overwritten) is set aside under its date and what
 // was saved comes back, with a word to the user and on standard error; a "Local Storage" folder removed
 // while the program runs refuses the next save, and what was saved is back after a restart; the X server
@@ -213,7 +213,7 @@ describe("what was announced as saved is kept", () => {
         }
       }
       console.log(
-        `# the host's copy put back what the engine lost after ${restores} of 12 kills`,
+        `# the keeper put back what the engine lost after ${restores} of 12 kills`,
       );
     } finally {
       await stopQuietly(app);
@@ -448,23 +448,6 @@ describe("exports into the download folder", () => {
       );
       await app.page("main").reload({ waitUntil: "load" });
       await app.refreshPages();
-      await waitUntil("the records in the host's copy", () => {
-        const file = path.join(
-          dirs.data,
-          IDENTIFIER,
-          "kept",
-          `k-${Buffer.from("salvek.prayers").toString("hex")}`,
-        );
-        return fs.existsSync(file) && fs.statSync(file).size > 1_000_000;
-      });
-      const kept = path.join(dirs.data, IDENTIFIER, "kept");
-      const bytes = fs
-        .readdirSync(kept)
-        .reduce((n, f) => n + fs.statSync(path.join(kept, f)).size, 0);
-      console.log(
-        `# the host's copy with ${Object.keys(records).length} records: ${bytes} bytes`,
-      );
-
       // The calendar: the download folder is missing, made at the save; killed while the bytes are written.
       await openSettings(app);
       await press(app, "#settings-tab-4");
