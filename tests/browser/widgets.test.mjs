@@ -398,7 +398,8 @@ test("with a host: the bubble page asks once to hide its window when its time is
   );
   assert.ok(hides[0][0] >= until, "not before its end");
 
-  const first = browser.now() + 1500;
+  // The newer bubble must be stored before the first one's end: room for a page that is slow to open.
+  const first = browser.now() + 5000;
   await open("?coaching=true", 320, 112, {
     "salvek.coachingBubble": {
       text: "الأول",
@@ -410,6 +411,10 @@ test("with a host: the bubble page asks once to hide its window when its time is
   await page.evaluate(
     (b) => localStorage.setItem("salvek.coachingBubble", JSON.stringify(b)),
     { text: "الثاني", until: first + 60000, variant: "ring", start: 1 },
+  );
+  assert.ok(
+    browser.now() < first,
+    "the newer bubble stored before the first one's end",
   );
   await page.waitForTimeout(Math.max(0, first - browser.now()) + 600);
   assert.deepEqual(
