@@ -91,8 +91,10 @@ cmake -S tests/run -B build/run -DSALVEK_JOBS="$jobs" -DSALVEK_WITNESS="$witness
   -DSALVEK_BROWSER_FILES="$(changed_like '^tests/browser/.*\.test\.mjs$')" \
   -DSALVEK_E2E_FILES="$(changed_like '^tests/e2e/.*\.e2e\.mjs$')" \
   -DSALVEK_DESKTOP_FILES=ALL >/dev/null
-# Most tests wait on their pages: at least four run at once, also on two cores.
-ctest --test-dir build/run -j "$((jobs > 4 ? jobs : 4))" --resource-spec-file "$PWD/build/run/resources.json" \
+# Four tests at once, more on a machine of more than eight cores: most of them wait on their pages,
+# and those that time what a page does want the cores that are left.
+parallel=$((jobs / 2 > 4 ? jobs / 2 : 4))
+ctest --test-dir build/run -j "$parallel" --resource-spec-file "$PWD/build/run/resources.json" \
   --output-on-failure 2>&1 | tee "$ctest_log"
 
 step "installers (Debian package and archive: validated, installed in a private namespace, started, purged)"
