@@ -58,6 +58,6 @@ if(SALVEK_BUILD_TESTS)
     include(GoogleTest)
     # Offscreen platform: no X server needed; one process per test keeps QApplication state apart.
     gtest_discover_tests(salvek_qt_tests DISCOVERY_TIMEOUT 60
-      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" LABELS native)
   endif()
 endif()

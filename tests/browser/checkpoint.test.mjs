@@ -442,7 +442,20 @@ test("with a host: the go button's state goes to set_go_hint, its own tip stays 
       visible: true,
     }),
   );
-  await page.waitForTimeout(100); // the fill's 60 ms transition
+  // The panel shows the new state, then the fill's transition runs to its end.
+  await page.waitForFunction(
+    () =>
+      document.querySelector(".go-hint-panel small")?.textContent ===
+      "كمّل الضغط… ٣",
+  );
+  await page.evaluate(() =>
+    Promise.all(
+      document
+        .querySelector(".floating-go-fill")
+        .getAnimations()
+        .map((a) => a.finished),
+    ),
+  );
   assert.deepEqual(await panel(), {
     display: "flex",
     box: [0, 0, 235, 56],

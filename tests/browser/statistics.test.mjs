@@ -102,7 +102,8 @@ for (const width of [1280, 540]) {
         const tip = badge.querySelector(".achievement-tooltip");
         const before = cs(tip).opacity;
         badge.click();
-        await new Promise((done) => setTimeout(done, 300));
+        // The tooltip fades in: its look is read once the fade is over, however long the machine takes.
+        await Promise.all(tip.getAnimations().map((a) => a.finished));
         return {
           main: document
             .querySelector("main")

@@ -135,12 +135,13 @@ test("the classic widget turns urgent in the last fifth of a phase and shows the
 });
 
 test("the ring widget: arcs by thirds, side by side at its default size, stacked when narrow", async () => {
-  await open("?ringWidget=true", 300, 56, {
-    "salvek.strictPreview": preview("ring", 10000),
-  });
+  // Two fifths of the work phase gone: the second third, with room for a page that opens late.
+  const p = preview("ring", 8000);
+  await open("?ringWidget=true", 300, 56, { "salvek.strictPreview": p });
   const ring = await page.evaluate(() => {
     const circles = [...document.querySelectorAll(".work-ring circle")];
     return {
+      now: Date.now(),
       label: document.querySelector(".work-ring").getAttribute("aria-label"),
       strokes: circles.map((c) => c.getAttribute("stroke")),
       dashes: circles
@@ -156,7 +157,10 @@ test("the ring widget: arcs by thirds, side by side at its default size, stacked
   const percent = Number(
     ring.label.match(/^انتهاء (\d+) بالمئة من مهلة تقفيل الشغل$/)[1],
   );
-  assert.ok(percent >= 50 && percent <= 60, ring.label);
+  // The share of the work phase gone when it was read, within a second's ticks.
+  const gone = ((ring.now - p.start) / (p.ready - p.start)) * 100;
+  assert.ok(Math.abs(percent - gone) <= 6, `${ring.label} at ${gone} %`);
+  assert.ok(percent > 100 / 3 && percent < 200 / 3, ring.label);
   assert.deepEqual(ring.strokes, ["#444947", "#79d8a2", "#f3d16f", "#ff8d83"]);
   assert.ok(Math.abs(ring.dashes[0][0] - L) < 1e-6);
   assert.ok(
@@ -398,7 +402,8 @@ test("with a host: the bubble page asks once to hide its window when its time is
   );
   assert.ok(hides[0][0] >= until, "not before its end");
 
-  const first = browser.now() + 1500;
+  // The newer bubble must be stored before the first one's end: room for a page that is slow to open.
+  const first = browser.now() + 5000;
   await open("?coaching=true", 320, 112, {
     "salvek.coachingBubble": {
       text: "الأول",
@@ -410,6 +415,10 @@ test("with a host: the bubble page asks once to hide its window when its time is
   await page.evaluate(
     (b) => localStorage.setItem("salvek.coachingBubble", JSON.stringify(b)),
     { text: "الثاني", until: first + 60000, variant: "ring", start: 1 },
+  );
+  assert.ok(
+    browser.now() < first,
+    "the newer bubble stored before the first one's end",
   );
   await page.waitForTimeout(Math.max(0, first - browser.now()) + 600);
   assert.deepEqual(

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Runs the program on other desktops' compositors (tests/desktops/*.desktop.mjs, or the files given),
-# all files side by side: each starts its own compositor with its own XWayland, bus and folders. Prints
-# each file's time.
+# Runs the program on other desktops' compositors: the files given, or every tests/desktops/*.desktop.mjs,
+# one after the other (the full run, scripts/test.sh, starts each as a ctest test of its own, side by side):
+# each starts its own compositor with its own XWayland, bus and folders.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
@@ -14,31 +14,12 @@ for tool in mutter kwin_wayland Xwayland dbus-daemon dbus-send xprop xdotool xwi
 done
 
 if [ $# -gt 0 ]; then files=("$@"); else files=(tests/desktops/*.desktop.mjs); fi
-logs="$(mktemp -d)"
-trap 'rm -rf "$logs"' EXIT
-begun=$SECONDS
-pids=()
-for f in "${files[@]}"; do
-  log="$logs/$(basename "$f").log"
-  (
-    started=$SECONDS
-    rc=0
-    node --test --test-concurrency=1 --test-reporter=spec "$f" >"$log" 2>&1 || rc=$?
-    echo "$((SECONDS - started))" >"$log.s"
-    echo "$rc" >"$log.rc"
-  ) &
-  pids+=($!)
-done
-for pid in "${pids[@]}"; do wait "$pid" || true; done
 failed=()
 for f in "${files[@]}"; do
-  log="$logs/$(basename "$f").log"
-  printf '\n-- %s (%ss)\n' "$f" "$(cat "$log.s" 2>/dev/null)"
-  cat "$log"
-  [ "$(cat "$log.rc" 2>/dev/null)" = 0 ] || failed+=("$f")
+  [ $# -eq 1 ] || printf '\n-- %s\n' "$f"
+  node --test --test-concurrency=1 --test-reporter=spec "$f" || failed+=("$f")
 done
-printf '\ndesktop checks: %d files in %ss\n' "${#files[@]}" "$((SECONDS - begun))"
 if [ ${#failed[@]} -gt 0 ]; then
-  printf 'failed: %s\n' "${failed[@]}" >&2
+  printf '\ndesktop failures in: %s\n' "${failed[*]}" >&2
   exit 1
 fi

@@ -25,19 +25,25 @@ async function screenshot(app, name) {
   if (shots) await app.x("import", "-window", "root", `${shots}/${name}.png`);
 }
 
-/** Kills every renderer of the program; resolves with the output's length before the kill. */
-async function killRenderer(app) {
+/**
+ * Kills every renderer of the program, none of `gone` (renderers killed before, perhaps not yet reaped);
+ * resolves with the output's length before the kill and the killed renderers.
+ */
+async function killRenderer(app, gone = []) {
   const pids = await until("a renderer", () => {
-    const found = renderers(app.pid);
+    const found = renderers(app.pid).filter((pid) => !gone.includes(pid));
     return found.length ? found : null;
   });
   const mark = app.output().length;
   for (const pid of pids) process.kill(pid, "SIGKILL");
-  return mark;
+  return { mark, pids };
 }
 
-/** Waits until every page has loaded again after `mark`, then reconnects and checks each bridge. */
-async function allBack(app, mark, timeoutMs) {
+/**
+ * Waits until every page has loaded again after `mark` and every window's page, as DevTools lists it
+ * now, answers through its own bridge; then checks each bridge with a call to the host.
+ */
+async function allBack(app, { mark }, timeoutMs) {
   const started = Date.now();
   await until(
     "every page loaded again",
@@ -50,20 +56,33 @@ async function allBack(app, mark, timeoutMs) {
   );
   await app.disconnect();
   await app.reconnect();
-  // Each page answers through its own bridge (the host's reply names the window that asked).
-  await until("every page's bridge", async () => {
-    for (const label of labels) {
-      const has = await app
-        .evaluate(
-          label,
-          () =>
-            typeof window.__SALVEK_BRIDGE__ === "object" &&
-            window.__SALVEK_BRIDGE__.label,
-        )
-        .catch(() => null);
-      if (has !== label) return false;
-    }
-    return true;
+  // A load reported above may be one the host then found without its bridge, or one whose renderer was
+  // lost again: the host gives such a window a new page (a new DevTools target), so the pages are
+  // looked up anew on every try. The bridge names the window it was made for.
+  const answers = {};
+  await until(
+    "every page's bridge",
+    async () => {
+      await app.refreshPages();
+      for (const label of labels) {
+        answers[label] = await app
+          .evaluate(
+            label,
+            () =>
+              typeof window.__SALVEK_BRIDGE__ === "object" &&
+              window.__SALVEK_BRIDGE__.label,
+          )
+          .catch((e) => String(e.message).split("\n")[0]);
+        if (answers[label] !== label) return false;
+      }
+      return true;
+    },
+    timeoutMs,
+    100,
+  ).catch((e) => {
+    throw new Error(
+      `${e.message}: ${JSON.stringify(answers)}\n${app.output().slice(mark)}`,
+    );
   });
   for (const label of labels) {
     const r = await app.tryInvoke(label, "__test_window_geometry", { label });
@@ -98,7 +117,7 @@ test("a renderer lost during a prayer-screen preview lets the desktop go", async
     const freedAfter = Date.now() - killedAt;
     assert.ok(
       freedAfter <= 30000,
-      `let go ${freedAfter} ms after the kill\n${app.output().slice(mark)}`,
+      `let go ${freedAfter} ms after the kill\n${app.output().slice(mark.mark)}`,
     );
     await allBack(app, mark, 20000);
     assert.deepEqual(await app.invoke("main", "get_final_pause"), {
@@ -123,16 +142,10 @@ test("a renderer lost after the clock went back, twice in a second and four time
     await allBack(app, mark, 20000);
     await app.invoke("main", "__test_shift_wall_clock", { offsetMs: 0 });
 
-    // Twice within a second.
+    // Twice within a second: the renderer that replaced the killed one is killed as soon as it is there.
     mark = await killRenderer(app);
     await sleep(500);
-    await until(
-      "the renderer again",
-      () => renderers(app.pid).length > 0,
-      5000,
-      20,
-    );
-    for (const pid of renderers(app.pid)) process.kill(pid, "SIGKILL");
+    await killRenderer(app, mark.pids);
     await allBack(app, mark, 20000);
 
     // Four times in a minute.
@@ -187,16 +200,24 @@ test("a renderer lost during a real screen brings the screen back, held", async 
     );
     const mark = await killRenderer(app);
     await allBack(app, mark, 20000);
-    // The reloaded page finds its session and holds the desktop again.
+    // The reloaded page finds its session and holds the desktop again (the bound leaves room for a
+    // loaded machine; the page is looked up anew on every try, as in allBack).
     await until(
       "the screen back",
-      () =>
-        app.evaluate(
-          "main",
-          () => document.querySelector("#strictFinalCard") !== null,
-        ),
-      10000,
-    );
+      async () => {
+        await app.refreshPages();
+        return app
+          .evaluate(
+            "main",
+            () => document.querySelector("#strictFinalCard") !== null,
+          )
+          .catch(() => false);
+      },
+      30000,
+      100,
+    ).catch((e) => {
+      throw new Error(`${e.message}\n${app.output().slice(mark.mark)}`);
+    });
     await sleep(6000); // past the host's grace after the load
     assert.ok(await isHeld(app), "held after the reload");
     const pause = await app.invoke("main", "get_final_pause");

@@ -106,6 +106,8 @@ for c in "${chosen[@]}"; do
       printf '%-14s %-7s FAILED (%s)\n' "$name" "$suite" "$log"
       # the failing tests' names: vitest's FAIL lines, node's "not ok" lines
       sed 's/\x1b\[[0-9;]*m//g' "$log" | grep -E '^ *FAIL |^not ok ' | sort -u | head -20 | sed 's/^/    /'
+      # One case of one suite (as the full run starts them): its whole log.
+      if [ ${#chosen[@]} -eq 1 ] && [ "$suites" = browser ]; then cat "$log"; fi
     fi
   done
 done
