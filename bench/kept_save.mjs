@@ -116,22 +116,33 @@ const settingsSave = (app, n) =>
         "value",
       ).set.call(select, options[round % options.length].value);
       select.dispatchEvent(new Event("change", { bubbles: true }));
-      await new Promise((r) => setTimeout(r, 100));
+      const button = document.querySelector("#btn-save");
+      for (let i = 0; i < 500 && button.disabled; i += 1)
+        await new Promise((r) => setTimeout(r, 10));
+      if (button.disabled)
+        throw new Error(
+          `the save button stays disabled (city ${select.value})`,
+        );
       document
         .querySelectorAll("[role='status'].toast")
         .forEach((el) => (el.textContent = ""));
       const started = performance.now();
       document.querySelector("#btn-save").click();
+      const seen = new Set();
       for (;;) {
         const shown =
           document.querySelector("[role='status'].toast")?.textContent ?? "";
         if (shown === saved) return performance.now() - started;
+        if (shown) seen.add(shown);
+        if (performance.now() - started > 10_000)
+          throw new Error(`no "${saved}"; shown: ${[...seen].join(" | ")}`);
         await new Promise((r) => setTimeout(r, 1));
       }
     },
     [n, SAVED],
   );
 
+const trace = (what) => process.env.BENCH_TRACE && console.error(`# ${what}`);
 const fixed = (xs) => xs.map((x) => x.toFixed(0)).join(" ");
 console.log(
   `load before: ${os
@@ -155,7 +166,6 @@ for (const count of counts) {
       ],
     );
     await app.page("main").reload({ waitUntil: "load" });
-    if (process.env.BENCH_TRACE) console.error("reloaded");
     await app.refreshPages();
     await sleep(1500);
     await app.evaluate("main", () =>
@@ -166,8 +176,10 @@ for (const count of counts) {
       document.querySelector("#historyPrevWeek").click(),
     );
     // The first record save sends the whole map to the keeper: not counted.
+    trace("first record");
     await openRecordDialog(app);
     await recordSave(app);
+    trace("first record saved");
     await app.evaluate("main", () =>
       document.querySelector(".prayer-celebration-close")?.click(),
     );
@@ -176,6 +188,7 @@ for (const count of counts) {
     for (let i = 0; i < rounds; i += 1) {
       await sleep(300);
       await openRecordDialog(app);
+      trace(`record ${i}`);
       const [ms, stall] = await withStallProbe(app, () => recordSave(app));
       record.push(ms);
       recordStall.push(stall);
@@ -183,12 +196,19 @@ for (const count of counts) {
         document.querySelector(".prayer-celebration-close")?.click(),
       );
     }
+    trace("settings");
     await openSettings(app);
     const settings = [];
     const settingsStall = [];
     for (let i = 0; i < rounds; i += 1) {
       await sleep(300);
-      const [ms, stall] = await withStallProbe(app, () => settingsSave(app, i));
+      const [ms, stall] = await withStallProbe(app, () =>
+        settingsSave(app, i).catch(async (error) => {
+          if (process.env.BENCH_SHOT)
+            await app.page("main").screenshot({ path: process.env.BENCH_SHOT });
+          throw error;
+        }),
+      );
       settings.push(ms);
       settingsStall.push(stall);
     }

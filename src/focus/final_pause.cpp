@@ -10,8 +10,8 @@
 
 #include "commands/host_events.h"
 #include "commands/window_labels.h"
-#include "focus/widget_commands.h"
 #include "focus/placement.h"
+#include "focus/widget_commands.h"
 
 namespace salvek::focus {
 

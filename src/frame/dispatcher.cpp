@@ -115,7 +115,7 @@ bool dispatch_command(const AppPtr& app, CommandRequest request) {
   auto owned = std::make_shared<CommandRequest>(std::move(request));
   auto job = [command, app, owned] { run(*command, app, *owned); };
   auto spawned = command->runs_on == commands::RunsOn::Ordered ? app->spawn_ordered(std::move(job))
-                                                                : app->spawn_blocking(std::move(job));
+                                                               : app->spawn_blocking(std::move(job));
   // The job never ran, so the request is still ours to answer.
   if (!spawned) owned->reply(make_error(commands::error_to_string(std::move(spawned))));
   return true;

@@ -53,7 +53,7 @@ bool is_keeper_key(std::string_view key) {
   return true;
 }
 
-Keeper::Keeper(fs::path folder, fs::path former_folder) : former_folder_(std::move(former_folder)) {
+Keeper::Keeper(const fs::path& folder, fs::path former_folder) : former_folder_(std::move(former_folder)) {
   if (auto made = shell::ensure_private_folder(folder); !made) {
     std::error_code ignored;
     fs::create_directories(folder.parent_path(), ignored);

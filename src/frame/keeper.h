@@ -25,7 +25,7 @@ namespace salvek::frame {
 
 // The largest value the keeper takes, key and text together: the engine's web storage holds no more
 // for the origin, so nothing larger could ever be put back into a page.
-inline constexpr std::size_t kKeptValueMaxBytes = 10u * 1024u * 1024u;
+inline constexpr std::size_t kKeptValueMaxBytes = std::size_t{10} * 1024 * 1024;
 // How long a page's start waits for another page being brought in line before it does that itself.
 inline constexpr std::int64_t kKeeperSyncGraceMs = 10'000;
 
@@ -47,7 +47,7 @@ struct KeeperSync {
 };
 
 // Texts from this size on are changed through `keep_stored_change` once a page knows their version.
-inline constexpr std::size_t kKeptChangeFromBytes = 64u * 1024u;
+inline constexpr std::size_t kKeptChangeFromBytes = std::size_t{64} * 1024;
 
 // The UTF-8 byte offset of `units` UTF-16 code units into `text`; nullopt past its end or inside a
 // character's bytes (a code unit offset between the two halves of a pair, too).
@@ -57,7 +57,7 @@ class Keeper {
  public:
   // Opens the store in `folder` (owner-only; made when missing). The previous format's copy folder, when
   // there is one, is taken into a store that holds nothing yet.
-  Keeper(std::filesystem::path folder, std::filesystem::path former_folder);
+  Keeper(const std::filesystem::path& folder, std::filesystem::path former_folder);
 
   // Why nothing can be kept, or empty.
   const std::string& unavailable() const { return unavailable_; }
@@ -98,8 +98,8 @@ class Keeper {
 
 // The keeper and the session's state around it, shared by the commands.
 struct KeeperState {
-  KeeperState(std::filesystem::path folder, std::filesystem::path former)
-      : keeper(std::move(folder), std::move(former)) {}
+  KeeperState(const std::filesystem::path& folder, std::filesystem::path former)
+      : keeper(folder, std::move(former)) {}
   Keeper keeper;
   // The unreadable web store moved aside before the engine opened the profile.
   std::optional<std::filesystem::path> set_aside;

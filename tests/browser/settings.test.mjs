@@ -295,11 +295,19 @@ describe("the settings page at each width", () => {
 describe("coaching, audio, reflection and appearance cards, and the content manager", () => {
   test("the reminders tab: the two coaching cards, the interval row hidden in stage mode, the later features", async () => {
     await open(1280, "2");
-    const state = await page.evaluate(() => {
+    const state = await page.evaluate(async () => {
       const mode = document.querySelector("#coachingMode");
       mode.value = "stage";
       mode.dispatchEvent(new Event("change", { bubbles: true }));
       const row = document.querySelector("#coachingInterval").closest("label");
+      // The card takes the change once it is kept: until then it shows what is kept.
+      for (
+        let i = 0;
+        i < 200 && getComputedStyle(row).display !== "none";
+        i += 1
+      ) {
+        await new Promise((r) => setTimeout(r, 10));
+      }
       return {
         cards: [
           ...document.querySelectorAll("#coachingSettings > section"),

@@ -58,6 +58,9 @@ describe("background library", () => {
           .textContent,
     );
   const press = (spec) => inMain((s) => window.__pick(s).click(), spec);
+  // A change is announced once the keeper has it: the word is waited for.
+  const announced = (text) =>
+    waitFor(`the word ${text}`, async () => (await status()) === text, 15_000);
   // A control: a selector, or { tile, sel } for a control of the tile of that background id (found from
   // its choice button; this engine has no :has()). Defined in the page by before().
   function definePick() {
@@ -371,16 +374,16 @@ describe("background library", () => {
   test("choice, pool and motion are stored at once with their texts, outside the page's draft", async () => {
     const [big] = uploaded;
     await press(`[data-final-background="${big.id}"]`);
-    assert.equal(await status(), SAVED);
+    await announced(SAVED);
     assert.equal((await stored(SETTING)).choice, big.id);
 
     await change("#finalBackgroundChoice", "rotate");
-    assert.equal(await status(), SAVED);
+    await announced(SAVED);
     await change(inTile(big.id, ".background-pool-choice input"), true);
-    assert.equal(await status(), SAVED);
+    await announced(SAVED);
     await change(inTile("sage", ".background-pool-choice input"), false);
     await change("#finalBackgroundMotion", false);
-    assert.equal(await status(), SAVED);
+    await announced(SAVED);
     assert.deepEqual(await stored(SETTING), {
       choice: "rotate",
       pool: [...BUILT_INS.filter((id) => id !== "sage"), big.id],
@@ -420,7 +423,7 @@ describe("background library", () => {
     const [big, small] = uploaded;
     const setting = await stored(SETTING);
     await press(inTile(big.id, ".background-library-delete"));
-    assert.equal(await status(), "حُذفت الخلفية؛ يمكنك التراجع.");
+    await announced("حُذفت الخلفية؛ يمكنك التراجع.");
     assert.deepEqual(
       (await stored(UPLOADS)).map((r) => r.id),
       [small.id],
@@ -438,7 +441,7 @@ describe("background library", () => {
     await shot("card-deleted");
 
     await press("#undoFinalBackground");
-    assert.equal(await status(), "استُعيدت الخلفية.");
+    await announced("استُعيدت الخلفية.");
     const list = await stored(UPLOADS);
     assert.deepEqual(list, [small, big]);
     assert.deepEqual(await stored(SETTING), setting);

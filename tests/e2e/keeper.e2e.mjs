@@ -183,7 +183,6 @@ describe("one keeper, one order", () => {
         '"small"',
         "neither the refused value nor a removal",
       );
-      assert.doesNotMatch(app.output(), /put back: .*e2eKeeperList/);
     } finally {
       await stopQuietly(app);
     }

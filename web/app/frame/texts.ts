@@ -46,7 +46,7 @@ export const dayTexts = Object.freeze({
 /** The app bar's way out on a desktop without a tray icon (the tray menu's own word). */
 export const appBarTexts = Object.freeze({
   quit: 'خروج',
-  quitTitle: 'إنهاء ولسك تمامًا (Ctrl+Q)',
+  quitTitle: `إنهاء ${arabicName} تمامًا (Ctrl+Q)`,
 });
 
 export const footerTexts = Object.freeze({

@@ -63,7 +63,7 @@ export const tourTexts = Object.freeze({
     },
   ] as const,
   /** The last step's text where the desktop shows no tray icon: the window minimizes, the app bar quits. */
-  lastStepWithoutTray: `إغلاق النافذة بيصغّرها، وولسك بيفضل شغّال وظاهر في مبدّل النوافذ، لأن سطح المكتب ده مش بيعرض أيقونة بجوار الساعة. لو عايز تقفله تمامًا، اضغط «خروج» أعلى الصفحة أو Ctrl+Q. لو فعّلت البدء مع ${platformName}، يبدأ مصغّرًا؛ وفتحه بنفسك يُظهر النافذة.`,
+  lastStepWithoutTray: `إغلاق النافذة بيصغّرها، و${arabicName} بيفضل شغّال وظاهر في مبدّل النوافذ، لأن سطح المكتب ده مش بيعرض أيقونة بجوار الساعة. لو عايز تقفله تمامًا، اضغط «خروج» أعلى الصفحة أو Ctrl+Q. لو فعّلت البدء مع ${platformName}، يبدأ مصغّرًا؛ وفتحه بنفسك يُظهر النافذة.`,
   stepCount: (n: number, of: number) => `خطوة ${n} من ${of}`,
   where: (settings: boolean) => `تقدر تلاقي الجزء ده في ${settings ? 'الإعدادات' : 'صفحة يومك'}.`,
   intro: {
