@@ -12,7 +12,12 @@ import fs from "node:fs";
 import path from "node:path";
 import { describe, test } from "node:test";
 
-import { makeEnvironmentDirs, start, waitFor } from "./lib/harness.mjs";
+import {
+  makeEnvironmentDirs,
+  start,
+  STORAGE_HOOK_SCRIPT,
+  waitFor,
+} from "./lib/harness.mjs";
 
 const IDENTIFIER = "local.salvek.companion";
 const KEY = "salvek.e2eKeeperList";
@@ -43,13 +48,8 @@ function write(app, label, key, text) {
   );
 }
 
-// The test build's page script: the tour counts as done (as the harness has it), and the pages' own
-// storage path is reachable (`__salvekStorage`).
-const STORAGE_SCRIPT =
-  "try { if (!localStorage.getItem('salvek.onboarding.v1')) localStorage.setItem('salvek.onboarding.v1', " +
-  "JSON.stringify({ status: 'skipped', at: 0 })); } catch (e) {} window.__SALVEK_TEST_STORAGE__ = true;";
 const withStorage = (dirs) =>
-  start({ dirs, env: { SALVEK_TEST_PAGE_SCRIPT: STORAGE_SCRIPT } });
+  start({ dirs, env: { SALVEK_TEST_PAGE_SCRIPT: STORAGE_HOOK_SCRIPT } });
 
 // Appends `entry` to the list under KEY through the pages' own storage (read, change, write: sent to the
 // host at once); `answered` waits for the window's word that all it wrote is kept.

@@ -7,7 +7,7 @@
 import { after, before, test } from "node:test";
 import assert from "node:assert/strict";
 
-import { AUDIO_RATE, start } from "./lib/harness.mjs";
+import { AUDIO_RATE, start, STORAGE_HOOK_SCRIPT } from "./lib/harness.mjs";
 import { sineWav } from "./lib/wav.mjs";
 import {
   CLASSIC_TITLE,
@@ -29,7 +29,12 @@ const shots = process.env.SALVEK_E2E_SHOTS; // a folder for screenshots, when se
 let app;
 
 before(async () => {
-  app = await start({ audio: true, compositor: true, args: ["--autostart"] });
+  app = await start({
+    audio: true,
+    compositor: true,
+    args: ["--autostart"],
+    env: { SALVEK_TEST_PAGE_SCRIPT: STORAGE_HOOK_SCRIPT },
+  });
 });
 
 after(async () => {
@@ -503,15 +508,19 @@ test("widget size and position survive a restart; a position off every monitor i
     height: 70,
   });
   await app.invoke("ring", "plugin:window|set_position", { x: 1200, y: 300 });
-  await app.evaluate("strict", () => {
-    localStorage.setItem(
+  // Written as the widget itself would write them, through the pages' storage, so that the host keeps them.
+  await app.evaluate("strict", async () => {
+    const storage = window.__salvekStorage.pageStorage();
+    storage.setItem(
       "salvek.strictWidgetSize",
       JSON.stringify({ width: 260, height: 100 }),
     );
-    localStorage.setItem(
+    storage.setItem(
       "salvek.strictWidgetPosition",
       JSON.stringify({ x: 5000, y: -4000 }),
     );
+    if (!(await window.__salvekStorage.writesKept()))
+      throw new Error("the geometry was not kept");
   });
   await until("the ring's geometry stored", () =>
     app.evaluate(
@@ -525,7 +534,12 @@ test("widget size and position survive a restart; a position off every monitor i
   );
   const dirs = app.dirs;
   assert.equal(await app.stop({ keepDirs: true }), 0);
-  app = await start({ dirs, compositor: true, args: ["--autostart"] });
+  app = await start({
+    dirs,
+    compositor: true,
+    args: ["--autostart"],
+    env: { SALVEK_TEST_PAGE_SCRIPT: STORAGE_HOOK_SCRIPT },
+  });
 
   const geometry = (label) =>
     app.invoke("main", "__test_window_geometry", { label });

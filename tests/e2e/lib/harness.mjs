@@ -54,6 +54,11 @@ export const TOUR_DONE_SCRIPT =
   "try { if (!localStorage.getItem('salvek.onboarding.v1')) localStorage.setItem('salvek.onboarding.v1', " +
   "JSON.stringify({ status: 'skipped', at: 0 })); } catch (e) {}";
 
+// The same, with the pages' own storage path reachable (`__salvekStorage`): a test that writes what a
+// page would write goes through it, so that the host's keeper holds the value as it would in use.
+export const STORAGE_HOOK_SCRIPT =
+  TOUR_DONE_SCRIPT + " window.__SALVEK_TEST_STORAGE__ = true;";
+
 // Everything a start() spawned, so that a test process that dies early leaves no desktop behind.
 const live = new Set();
 function track(proc) {
