@@ -1,6 +1,7 @@
-// What a save costs in the real program at a number of records: the settings save (a preference changed,
-// click to "saved"), the record save (the statistics' record dialog, click to the dialog closed) and the
-// longest pause of another window's timers meanwhile (the ring window counts every 5 ms). Each count is a
+// What a save costs in the real program at a number of records: the settings save (a preference
+// changed, click to the page's saved line), the record save (the statistics' record dialog, click to the
+// dialog closed) and the longest pause of another window's timers meanwhile (the ring window counts
+// every 5 ms). Each count is a
 // profile of its own; the records are put in as earlier versions stored them and kept by the first record
 // save, which is not counted (its whole text goes to the keeper once).
 //   node bench/kept_save.mjs [rounds] [counts]        e.g. node bench/kept_save.mjs 6 0,1825,18250,50000
@@ -8,7 +9,7 @@
 import os from "node:os";
 
 import { start } from "../tests/e2e/lib/harness.mjs";
-import { openSettings, SAVED } from "../tests/e2e/lib/settings.mjs";
+import { openSettings, SAVED_STATUS } from "../tests/e2e/lib/settings.mjs";
 
 const rounds = Number(process.argv[2] ?? 6);
 const counts = (process.argv[3] ?? "0,1825,18250,50000").split(",").map(Number);
@@ -123,15 +124,16 @@ const settingsSave = (app, n) =>
         throw new Error(
           `the save button stays disabled (city ${select.value})`,
         );
-      document
-        .querySelectorAll("[role='status'].toast")
-        .forEach((el) => (el.textContent = ""));
+      // The page's own word for the saved draft; it reads otherwise while the new city is unsaved.
+      const status = () =>
+        document.querySelector("#settingsSaveStatus")?.textContent ?? "";
+      if (status() === saved)
+        throw new Error("the changed draft still reads as saved");
       const started = performance.now();
       document.querySelector("#btn-save").click();
       const seen = new Set();
       for (;;) {
-        const shown =
-          document.querySelector("[role='status'].toast")?.textContent ?? "";
+        const shown = status();
         if (shown === saved) return performance.now() - started;
         if (shown) seen.add(shown);
         if (performance.now() - started > 10_000)
@@ -139,7 +141,7 @@ const settingsSave = (app, n) =>
         await new Promise((r) => setTimeout(r, 1));
       }
     },
-    [n, SAVED],
+    [n, SAVED_STATUS],
   );
 
 const trace = (what) => process.env.BENCH_TRACE && console.error(`# ${what}`);

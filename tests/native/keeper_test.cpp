@@ -13,6 +13,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <regex>
 #include <sstream>
 
 #include "shell/linux/kept_copy.h"
@@ -48,6 +49,32 @@ TEST(TextDigest, MatchesThePagesFnvOverUtf8Bytes) {
   EXPECT_EQ(text_digest("a"), "1:e40c292c");
   EXPECT_EQ(text_digest("\xd8\xb5\xd9\x84\xd8\xa7\xd8\xa9"), "8:2612e5bd");  // "صلاة"
   EXPECT_NE(text_digest("{\"city\":\"a\"}"), text_digest("{\"city\":\"b\"}"));
+}
+
+// The pages send every key of theirs the host should keep; the host takes only keys of its own shape.
+// Each key the pages name (with a variable tail, its fixed head) must be one the host takes, or its
+// saves would be refused.
+TEST(KeeperKey, TakesEveryKeyThePagesName) {
+  std::vector<std::string> keys;
+  for (const char* relative : {"web/frame/keys.ts", "web/strict/audio/store.ts"}) {
+    std::ifstream in(std::filesystem::path(SALVEK_SOURCE_DIR) / relative);
+    ASSERT_TRUE(in) << relative;
+    const std::string source((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    static const std::regex literal(R"(['`](salvek\.[^'`$]*))");
+    for (auto it = std::sregex_iterator(source.begin(), source.end(), literal); it != std::sregex_iterator(); ++it) {
+      keys.push_back((*it)[1].str());
+    }
+  }
+  ASSERT_GT(keys.size(), 40U);  // the files still hold the keys
+  for (const auto& key : keys) {
+    std::string whole = key;
+    if (whole.back() == '.') whole += "x";  // a head such as "salvek.places." takes a tail
+    EXPECT_TRUE(frame::is_keeper_key(whole)) << whole;
+  }
+  for (const std::string& refused : {std::string("salvek."), std::string("other.key"), std::string("salvek.a b"),
+                                     "salvek." + std::string(114, 'k')}) {
+    EXPECT_FALSE(frame::is_keeper_key(refused)) << refused;
+  }
 }
 
 TEST(KeyStore, KeepsTextsAndRemovalsAcrossAnOpenAndRollsBackAFailedWrite) {

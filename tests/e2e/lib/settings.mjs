@@ -2,6 +2,8 @@
 
 // The settings save's own words, as the page shows them.
 export const SAVED = "تم حفظ التفضيلات محليًا.";
+// The save button's line once the draft is the saved settings.
+export const SAVED_STATUS = "إعدادات الصلاة والصارم محفوظة";
 export const SAVE_FAILED = "تعذر الحفظ المحلي؛ صدّر إعداداتك قبل إغلاق الصفحة.";
 
 export const main = (app) => app.page("main");
@@ -66,9 +68,7 @@ export async function save(app) {
   await press(app, "#btn-save");
   await waitUntil(
     "the saved status",
-    async () =>
-      (await text(app, "#settingsSaveStatus")) ===
-      "إعدادات الصلاة والصارم محفوظة",
+    async () => (await text(app, "#settingsSaveStatus")) === SAVED_STATUS,
   );
 }
 
