@@ -156,17 +156,26 @@ for (const count of counts) {
   const app = await start();
   try {
     const now = Date.now();
-    await app.evaluate(
+    const text = JSON.stringify(records(count, now));
+    const taken = await app.evaluate(
       "main",
       ([text, day]) => {
-        localStorage.setItem("salvek.prayers", text);
+        try {
+          localStorage.setItem("salvek.prayers", text);
+        } catch {
+          return false; // over the page store's quota for the origin
+        }
         localStorage.setItem("salvek.trackingStart", JSON.stringify(day));
+        return true;
       },
-      [
-        JSON.stringify(records(count, now)),
-        new Date(now - 14 * DAY).toISOString().slice(0, 10),
-      ],
+      [text, new Date(now - 14 * DAY).toISOString().slice(0, 10)],
     );
+    if (!taken) {
+      console.log(
+        `${String(count).padStart(6)} records: the map (${text.length} characters) is over the page store's quota; not measured`,
+      );
+      continue;
+    }
     await app.page("main").reload({ waitUntil: "load" });
     await app.refreshPages();
     await sleep(1500);
