@@ -98,8 +98,7 @@ class Keeper {
 
 // The keeper and the session's state around it, shared by the commands.
 struct KeeperState {
-  KeeperState(const std::filesystem::path& folder, std::filesystem::path former)
-      : keeper(folder, std::move(former)) {}
+  KeeperState(const std::filesystem::path& folder, std::filesystem::path former) : keeper(folder, std::move(former)) {}
   Keeper keeper;
   // The unreadable web store moved aside before the engine opened the profile.
   std::optional<std::filesystem::path> set_aside;

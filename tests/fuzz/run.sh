@@ -31,7 +31,7 @@ run_target() {
   local name="$1" corpus="$2" dict="$3" max_len="$4" secs="$5"
   clang++ -std=c++20 -O1 -g -fsanitize=fuzzer,$sanitize -fno-sanitize-recover=all -fno-omit-frame-pointer \
     -Isrc -I. -I"$build/generated" "tests/fuzz/$name.cpp" "$build/libsalvek_core.a" \
-    $(pkg-config --libs libbrotlidec libbrotlienc) -pthread -o "$build/$name" || return 1
+    $(pkg-config --libs libbrotlidec libbrotlienc sqlite3) -pthread -o "$build/$name" || return 1
   mkdir -p "$work/$name"
   "$build/$name" -max_total_time="$secs" -timeout=10 -rss_limit_mb=2048 -max_len="$max_len" \
     -dict="$dict" -artifact_prefix="$build/artifacts/$name-" -print_final_stats=1 \
