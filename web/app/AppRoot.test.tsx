@@ -220,7 +220,7 @@ describe('the root’s saves with a storage that cannot keep them', () => {
     },
   );
 
-  it('a settings save writes each of the root’s stored keys once', async () => {
+  it('a settings save writes the configuration once and leaves the records, which it did not change, alone', async () => {
     await mount();
     await click('.header-context > button');
     await pickAnotherCity();
@@ -230,6 +230,7 @@ describe('the root’s saves with a storage that cannot keep them', () => {
     const writes = setItem.mock.calls.map(([key]) => key).filter((key) => key !== 'salvek.muted');
     expect(writes.filter((key) => key === 'salvek.config')).toHaveLength(1);
     expect(new Set(writes).size).toBe(writes.length);
+    expect(writes).not.toContain('salvek.prayers');
     expect(storedCity()).not.toBe('الإسماعيلية');
   });
 

@@ -47,6 +47,7 @@ import {
   writeMuted,
   writePreviewFlag,
   writeRootState,
+  WRITE_ORDER,
   type WrittenState,
 } from './root/stored';
 import type { RouteAssumptions } from './frame/props';
@@ -105,18 +106,27 @@ export default function AppRoot() {
   const [trackingEditorOpen, setTrackingEditorOpen] = useState(false);
 
   // The write sequence: after the first render, on every change of the user's data, and once the host
-  // says the profile keeps writes again (what was written while it could not is written again). A state
-  // that storeState below has just written, value for value, is not written a second time.
+  // says the profile keeps writes again (what was written while it could not is written again). After a
+  // whole write, only the fields that changed since are written (by identity: each is replaced, never
+  // changed in place); after a failure or a new storage revision, every field again.
   const [storageRevision, setStorageRevision] = useState(0);
-  const stored = useRef<{ state: WrittenState; revision: number } | null>(null);
+  const written = useRef<{ state: WrittenState; revision: number } | null>(null);
+  const writeState = (state: WrittenState, also: readonly (keyof WrittenState)[] = []): boolean => {
+    const last = written.current;
+    const only =
+      last && last.revision === storageRevision
+        ? new Set(WRITE_ORDER.filter((field) => state[field] !== last.state[field] || also.includes(field)))
+        : undefined;
+    if (only && only.size === 0) return true;
+    const ok = writeRootState(pageStorage(), state, only);
+    written.current = ok ? { state, revision: storageRevision } : null;
+    // The write's outcome is the storage warning: state that only a write can know.
+    setStorageError(!ok);
+    return ok;
+  };
   useEffect(() => {
-    const state: WrittenState = { config, responses, logs, records, missedMarks, trackingStart, routeAssumptions };
-    const last = stored.current;
-    stored.current = null;
-    const keys = Object.keys(state) as (keyof WrittenState)[];
-    if (last && last.revision === storageRevision && keys.every((key) => state[key] === last.state[key])) return;
-    // The write's outcome is the storage warning: state that only this effect can know.
-    setStorageError(!writeRootState(pageStorage(), state));
+    writeState({ config, responses, logs, records, missedMarks, trackingStart, routeAssumptions });
+    // eslint-disable-next-line react-hooks/exhaustive-deps -- writeState reads only the refs and the revision
   }, [config, responses, logs, records, missedMarks, trackingStart, routeAssumptions, storageRevision]);
   useEffect(() => {
     const changed = () => {
@@ -126,14 +136,13 @@ export default function AppRoot() {
     window.addEventListener(STORAGE_KEPT_CHANGED_EVENT, changed);
     return () => window.removeEventListener(STORAGE_KEPT_CHANGED_EVENT, changed);
   }, []);
-  // A save writes the next state itself before showing it: what is on screen is what was stored.
-  const storeState = (change: Partial<WrittenState>): boolean => {
-    const state = { config, responses, logs, records, missedMarks, trackingStart, routeAssumptions, ...change };
-    const written = writeRootState(pageStorage(), state);
-    stored.current = written ? { state, revision: storageRevision } : null;
-    setStorageError(!written);
-    return written;
-  };
+  // A save writes the next state itself before showing it (its own fields always): what is on screen is
+  // what was stored.
+  const storeState = (change: Partial<WrittenState>): boolean =>
+    writeState(
+      { config, responses, logs, records, missedMarks, trackingStart, routeAssumptions, ...change },
+      Object.keys(change) as (keyof WrittenState)[],
+    );
   useEffect(() => writeMuted(pageStorage(), muted), [muted]);
   // The other windows learn from this flag that a prayer-screen preview runs; one left over from an
   // earlier run goes at the first render.

@@ -145,6 +145,18 @@ describe('the write sequence', () => {
     expect(storage.getItem(TRACKING_START_KEY)).toBe('"2026-03-10"');
   });
 
+  it('with named fields, writes those keys alone, in the same order', () => {
+    const storage = new MemoryStorage();
+    const order: string[] = [];
+    const setItem = storage.setItem.bind(storage);
+    storage.setItem = (key, value) => {
+      order.push(key);
+      setItem(key, value);
+    };
+    expect(writeRootState(storage, fresh(), new Set(['trackingStart', 'config'] as const))).toBe(true);
+    expect(order).toEqual([CONFIG_KEY, TRACKING_START_KEY]);
+  });
+
   it('the first failing key ends it: earlier keys are written, that key and the later ones keep their texts', () => {
     const storage = new MemoryStorage({ [LOGS_KEY]: '[]', [PRAYER_RECORDS_KEY]: '{}' });
     storage.refusedKeys.add(LOGS_KEY);

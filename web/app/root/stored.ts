@@ -139,27 +139,52 @@ export function readRootState(storage: KeyValueStorage | null, now: number): Sta
 
 export type WrittenState = Omit<RootStoredState, 'muted'>;
 
-/** The seven keys in their write order, each as one group (a kept-apart text goes with its key). */
-export function rootStateWrites(storage: KeyValueStorage | null, state: WrittenState): StoredWrite[][] {
+/** The state's fields in their write order. */
+export const WRITE_ORDER = [
+  'config',
+  'responses',
+  'logs',
+  'records',
+  'missedMarks',
+  'trackingStart',
+  'routeAssumptions',
+] as const satisfies readonly (keyof WrittenState)[];
+
+/**
+ * The seven keys in their write order, each as one group (a kept-apart text goes with its key); with
+ * `only`, the groups of those fields alone, in the same order (a save need not write ten years of
+ * records again because a preference changed).
+ */
+export function rootStateWrites(
+  storage: KeyValueStorage | null,
+  state: WrittenState,
+  only?: ReadonlySet<keyof WrittenState>,
+): StoredWrite[][] {
   const guarded = (key: string, value: unknown, backup: string, loses: (text: string) => boolean) =>
     guardedWrites(storage, key, JSON.stringify(value), backup, loses);
-  return [
-    configWrites(storage, state.config),
-    guarded(RESPONSES_STORAGE_KEY, state.responses, UNREADABLE_RESPONSES_KEY, responsesLose),
-    guarded(LOGS_KEY, state.logs.slice(0, MAX_LOG_ENTRIES), UNREADABLE_LOGS_KEY, logsLose),
-    prayerRecordWrites(storage, state.records),
-    guarded(MISSED_PRAYERS_KEY, state.missedMarks, UNREADABLE_MISSED_KEY, missedLose),
-    guarded(TRACKING_START_KEY, state.trackingStart, UNREADABLE_TRACKING_START_KEY, startLoses),
-    guarded(ROUTE_DISTANCE_KEY, state.routeAssumptions, UNREADABLE_ROUTE_KEY, routeLose),
-  ];
+  const writes: Record<keyof WrittenState, () => StoredWrite[]> = {
+    config: () => configWrites(storage, state.config),
+    responses: () => guarded(RESPONSES_STORAGE_KEY, state.responses, UNREADABLE_RESPONSES_KEY, responsesLose),
+    logs: () => guarded(LOGS_KEY, state.logs.slice(0, MAX_LOG_ENTRIES), UNREADABLE_LOGS_KEY, logsLose),
+    records: () => prayerRecordWrites(storage, state.records),
+    missedMarks: () => guarded(MISSED_PRAYERS_KEY, state.missedMarks, UNREADABLE_MISSED_KEY, missedLose),
+    trackingStart: () => guarded(TRACKING_START_KEY, state.trackingStart, UNREADABLE_TRACKING_START_KEY, startLoses),
+    routeAssumptions: () => guarded(ROUTE_DISTANCE_KEY, state.routeAssumptions, UNREADABLE_ROUTE_KEY, routeLose),
+  };
+  return WRITE_ORDER.filter((field) => !only || only.has(field)).map((field) => writes[field]());
 }
 
 /**
- * The write sequence: the keys in order; the first key whose write fails ends it (that key keeps its
- * previous text, the keys before it stay written). True when every key was written.
+ * The write sequence: the keys in order (with `only`, those fields' keys); the first key whose write fails
+ * ends it (that key keeps its previous text, the keys before it stay written). True when every key was
+ * written.
  */
-export function writeRootState(storage: KeyValueStorage | null, state: WrittenState): boolean {
-  for (const group of rootStateWrites(storage, state)) if (!writeStoredTexts(storage, group)) return false;
+export function writeRootState(
+  storage: KeyValueStorage | null,
+  state: WrittenState,
+  only?: ReadonlySet<keyof WrittenState>,
+): boolean {
+  for (const group of rootStateWrites(storage, state, only)) if (!writeStoredTexts(storage, group)) return false;
   return true;
 }
 
