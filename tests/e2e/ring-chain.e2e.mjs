@@ -166,7 +166,11 @@ describe("from the ring to the prayer screen", () => {
     await sleep(Math.max(0, pressed + 5600 - Date.now()));
     await app.x("xdotool", "keyup", "space");
 
-    const answer = await stored("checkpoint", "salvek.ringAcknowledgement");
+    // the answer is stored once the host has kept it
+    const answer = await until("the answer stored", async () => {
+      const a = await stored("checkpoint", "salvek.ringAcknowledgement");
+      return a?.key === p.start ? a : null;
+    });
     assert.deepEqual([answer?.key, answer?.kind], [p.start, "going"]);
     await until(
       "the checkpoint unmapped",
