@@ -1,28 +1,39 @@
-// The Qt shell itself: web storage survives a quit by signal, and physical pixels follow the scale.
+// The Qt shell itself: a kept write survives a quit by signal, and physical pixels follow the scale.
 import assert from "node:assert/strict";
 import fs from "node:fs";
 import { test } from "node:test";
 
-import { start } from "./lib/harness.mjs";
+import { start, STORAGE_HOOK_SCRIPT, waitFor } from "./lib/harness.mjs";
 
-test("a localStorage write just before SIGTERM is there on the next start", async () => {
-  const first = await start();
+test("a write the host has kept just before SIGTERM is there on the next start", async () => {
+  const first = await start({
+    env: { SALVEK_TEST_PAGE_SCRIPT: STORAGE_HOOK_SCRIPT },
+  });
   let dirs;
   try {
     dirs = first.dirs;
-    await first.evaluate("main", () =>
-      localStorage.setItem("salvek.e2eKept", "kept"),
+    await waitFor("the page's storage", () =>
+      first.evaluate("main", () => !!window.__salvekStorage),
+    );
+    // written as a page writes, through its storage, and told kept as a save is before it is announced
+    assert.equal(
+      await first.evaluate("main", () => {
+        window.__salvekStorage.pageStorage().setItem("salvek.e2eKept", "kept");
+        return window.__salvekStorage.writesKept();
+      }),
+      true,
     );
   } finally {
     assert.equal(await first.stop({ keepDirs: true }), 0);
   }
   const second = await start({ dirs });
   try {
-    assert.equal(
-      await second.evaluate("pause", () =>
-        localStorage.getItem("salvek.e2eKept"),
+    // every window reads it once the session's first page start has put the keeper's values in place
+    await waitFor("the kept value in the pause window", () =>
+      second.evaluate(
+        "pause",
+        () => localStorage.getItem("salvek.e2eKept") === "kept",
       ),
-      "kept",
     );
   } finally {
     assert.equal(await second.stop(), 0);
