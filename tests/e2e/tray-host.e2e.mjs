@@ -135,10 +135,16 @@ test("without a tray host the app bar's quit ends the program, and the start-up 
 test("without a tray host Ctrl+Q in the main window ends the program", async () => {
   const app = await start({});
   try {
-    const id = await app.waitForMappedWindow(MAIN);
     await waitFor("the quit button in the app bar", () => quitShown(app));
+    const id = await app.waitForMappedWindow(MAIN);
     await app.x("xdotool", "windowactivate", "--sync", String(id));
-    await app.x("xdotool", "key", "--window", String(id), "ctrl+q");
+    // The program may end, and its window go, before xdotool is done with it (BadWindow): what counts
+    // is the program's end.
+    await app
+      .x("xdotool", "key", "--window", String(id), "ctrl+q")
+      .catch((error) =>
+        console.log(`# xdotool: ${error.message.split("\n")[0]}`),
+      );
     assert.equal(await ended(app), 0);
   } finally {
     await app.stop();
