@@ -9,6 +9,7 @@
 import os from "node:os";
 
 import { start } from "../tests/e2e/lib/harness.mjs";
+import { madeUpRecords, untilInMain as until } from "./lib.mjs";
 import { openSettings, SAVED_STATUS } from "../tests/e2e/lib/settings.mjs";
 
 const rounds = Number(process.argv[2] ?? 6);
@@ -16,37 +17,6 @@ const counts = (process.argv[3] ?? "0,1825,18250,50000").split(",").map(Number);
 const DAY = 86_400_000;
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
-const PRAYERS = ["fajr", "dhuhr", "asr", "maghrib", "isha"];
-
-// `n` records, five a day, ending a month before `lastDay`.
-function records(n, lastDay) {
-  const out = {};
-  for (let i = 0; i < n; i += 1) {
-    const day = Math.floor(i / 5);
-    const dateKey = new Date(lastDay - (day + 30) * DAY)
-      .toISOString()
-      .slice(0, 10);
-    const key = `${dateKey}:${PRAYERS[i % 5]}`;
-    out[key] = {
-      key,
-      dateKey,
-      prayer: PRAYERS[i % 5],
-      place: "mosque",
-      recordedAt: lastDay - (day + 29) * DAY,
-    };
-  }
-  return out;
-}
-
-async function until(app, fn, timeoutMs = 30_000) {
-  const end = Date.now() + timeoutMs;
-  for (;;) {
-    if (await app.evaluate("main", fn)) return;
-    if (Date.now() > end) throw new Error(`timed out: ${fn}`);
-    await sleep(20);
-  }
-}
-
 // The ring window's timers, counted while `body` runs; resolves with [body's result, longest pause in ms].
 async function withStallProbe(app, body) {
   await app.evaluate("ring", () => {
@@ -156,7 +126,7 @@ for (const count of counts) {
   const app = await start();
   try {
     const now = Date.now();
-    const text = JSON.stringify(records(count, now));
+    const text = JSON.stringify(madeUpRecords(count, now));
     const taken = await app.evaluate(
       "main",
       ([text, day]) => {

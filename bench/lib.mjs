@@ -826,3 +826,36 @@ export async function printStateReadings(desktop, pid, seconds) {
   );
   console.log(await counted);
 }
+
+const RECORD_PRAYERS = ["fajr", "dhuhr", "asr", "maghrib", "isha"];
+const DAY_MS = 86_400_000;
+
+/** `n` made-up prayer records, five a day, ending a month before `lastDay`, as the pages store them. */
+export function madeUpRecords(n, lastDay) {
+  const out = {};
+  for (let i = 0; i < n; i += 1) {
+    const day = Math.floor(i / 5);
+    const dateKey = new Date(lastDay - (day + 30) * DAY_MS)
+      .toISOString()
+      .slice(0, 10);
+    const key = `${dateKey}:${RECORD_PRAYERS[i % 5]}`;
+    out[key] = {
+      key,
+      dateKey,
+      prayer: RECORD_PRAYERS[i % 5],
+      place: "mosque",
+      recordedAt: lastDay - (day + 29) * DAY_MS,
+    };
+  }
+  return out;
+}
+
+/** Polls `fn` in the program's main page until it holds. */
+export async function untilInMain(app, fn, timeoutMs = 30_000) {
+  const end = Date.now() + timeoutMs;
+  for (;;) {
+    if (await app.evaluate("main", fn)) return;
+    if (Date.now() > end) throw new Error(`timed out: ${fn}`);
+    await new Promise((r) => setTimeout(r, 20));
+  }
+}

@@ -2,32 +2,13 @@
 // script profile from the click to the dialog closed, summed by function (self time), the largest first.
 //   node bench/save_profile.mjs [records] [top]
 import { start } from "../tests/e2e/lib/harness.mjs";
+import { madeUpRecords, untilInMain } from "./lib.mjs";
 
 const count = Number(process.argv[2] ?? 18250);
 const top = Number(process.argv[3] ?? 25);
 const DAY = 86_400_000;
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
-function records(n, lastDay) {
-  const out = {};
-  const prayers = ["fajr", "dhuhr", "asr", "maghrib", "isha"];
-  for (let i = 0; i < n; i += 1) {
-    const day = Math.floor(i / 5);
-    const dateKey = new Date(lastDay - (day + 30) * DAY).toISOString().slice(0, 10);
-    const key = `${dateKey}:${prayers[i % 5]}`;
-    out[key] = { key, dateKey, prayer: prayers[i % 5], place: "mosque", recordedAt: lastDay - (day + 29) * DAY };
-  }
-  return out;
-}
-
-async function until(app, fn, timeoutMs = 20_000) {
-  const end = Date.now() + timeoutMs;
-  for (;;) {
-    if (await app.evaluate("main", fn)) return;
-    if (Date.now() > end) throw new Error(`timed out: ${fn}`);
-    await sleep(20);
-  }
-}
 
 const app = await start();
 try {
@@ -38,21 +19,21 @@ try {
       localStorage.setItem("salvek.prayers", text);
       localStorage.setItem("salvek.trackingStart", JSON.stringify(day));
     },
-    [JSON.stringify(records(count, now)), new Date(now - 14 * DAY).toISOString().slice(0, 10)],
+    [JSON.stringify(madeUpRecords(count, now)), new Date(now - 14 * DAY).toISOString().slice(0, 10)],
   );
   await app.page("main").reload({ waitUntil: "load" });
   await app.refreshPages();
   await sleep(2000);
   await app.evaluate("main", () => document.querySelectorAll("header nav a")[1].click());
-  await until(app, () => !!document.querySelector("#historyPrevWeek"));
+  await untilInMain(app, () => !!document.querySelector("#historyPrevWeek"));
   await app.evaluate("main", () => document.querySelector("#historyPrevWeek").click());
-  await until(app, () => {
+  await untilInMain(app, () => {
     const stored = JSON.parse(localStorage.getItem("salvek.prayers") ?? "{}");
     const cell = [...document.querySelectorAll("[data-record-key]")].find((c) => !(c.dataset.recordKey in stored));
     cell?.click();
     return !!cell;
   });
-  await until(app, () => {
+  await untilInMain(app, () => {
     if (document.querySelector(".prayer-entry-dialog select")) return true;
     document.querySelector(".prayer-review-actions .prayer-entry-primary")?.click();
     return false;
